@@ -1,0 +1,23 @@
+#include "driver/convert.h"
+
+#include "driver/dialogue.h"
+#include "platform/memory.h"
+
+namespace vornik {
+
+Converted convert_document(std::string_view html, std::string_view name, std::size_t buffer_size) {
+  platform::MemoryFileSystem fs;
+  platform::ScriptedConsole console;
+  std::string input(name);
+  fs.put(input, std::string(html));
+  Converted out;
+  out.status = run(fs, console, {input}, buffer_size);
+  std::size_t dot = extension_dot(input);
+  std::string output = (dot == std::string::npos ? input + "." : input.substr(0, dot + 1)) + "RTF";
+  out.rtf = fs.content(output);
+  out.trace = fs.content("TRACE.DOC");
+  out.console = console.text();
+  return out;
+}
+
+}  // namespace vornik

@@ -1,0 +1,161 @@
+#include "driver/dialogue.h"
+
+#include <string>
+
+#include "driver/report.h"
+#include "html/scanner.h"
+
+namespace vornik {
+
+std::size_t extension_dot(std::string_view name) {
+  // The last character is never taken for the dot.
+  for (std::size_t i = name.size() < 2 ? 0 : name.size() - 1; i-- > 0;) {
+    if (name[i] == '.') return i;
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
+enum class Answer { Given, NoAnswer };
+
+Answer ask_line(Conversion& c, std::string_view question, CHAINE& into) {
+  c.console->write(question);
+  std::string line;
+  if (!c.console->read_line(line)) return Answer::NoAnswer;
+  into = CHAINE(line);
+  return Answer::Given;
+}
+
+// A name typed at the overwrite question is taken in the input's
+// directory, unless it names its own directory from the root.
+CHAINE in_input_directory(const Conversion& c, const CHAINE& typed) {
+  if (is_separator(typed.front())) return typed;
+  return concat(c.PATH, typed);
+}
+
+void no_answer(Conversion& c) {
+  c.console->write_line("");
+  c.console->write_line("No answer came from the console: nothing was converted.");
+}
+
+// Sets the default extension, the output name, the lower-cased base name
+// and PATH from FIC1NAME.
+void derive_names(Conversion& c) {
+  std::size_t dot = extension_dot(c.FIC1NAME);
+  // d, counted from 1, is dot + 1: the output name keeps the first d
+  // characters.
+  c.FIC2NAME = concat(c.FIC1NAME.view().substr(0, dot + 1), "RTF");
+  for (std::size_t p = dot; p-- > 0;) {
+    if (is_separator(c.FIC1NAME[p])) break;
+    c.FIC1NAME[p] = lower_ascii(c.FIC1NAME[p]);
+  }
+  c.PATH.clear();
+  for (std::size_t p = dot; p-- > 0;) {
+    if (is_separator(c.FIC1NAME[p])) {
+      c.PATH = CHAINE(c.FIC1NAME.view().substr(0, p + 1));
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
+  platform::Console& con = *c.console;
+  // The first loop: until the input is open.
+  bool FIN = false;
+  while (!FIN) {
+    if (!args.empty()) {
+      c.FIC1NAME = CHAINE(args.front());
+    } else if (ask_line(c, "Input file name : ", c.FIC1NAME) == Answer::NoAnswer) {
+      no_answer(c);
+      return Files::NoAnswer;
+    }
+    if (extension_dot(c.FIC1NAME) == std::string_view::npos) c.FIC1NAME += ".htm";
+    auto source = c.fs->open_read(c.FIC1NAME);
+    if (source) {
+      c.FIC1.open(std::move(source), c.buffer_size);
+      FIN = true;
+      break;
+    }
+    con.write("Input file not found. Abort ? [Y/N] : ");
+    char TOUCHE;
+    if (!con.read_key(TOUCHE)) {
+      no_answer(c);
+      return Files::NoAnswer;
+    }
+    con.write_line("");
+    if (upper_ascii(TOUCHE) == 'Y') return Files::Ended;
+  }
+
+  derive_names(c);
+
+  // The second loop settles the output name; it is passed once.
+  if (EQUIVAL(c.FIC1NAME, c.FIC2NAME)) {
+    con.write_line("Default name for output file is the same as for input file");
+    if (ask_line(c, "Output file name : ", c.FIC2NAME) == Answer::NoAnswer) {
+      no_answer(c);
+      c.FIC1.close();
+      return Files::NoAnswer;
+    }
+    if (c.FIC2NAME.empty() || EQUIVAL(c.FIC1NAME, c.FIC2NAME)) {
+      con.write("Make your mind up");
+      c.FIC1.close();
+      return Files::Ended;
+    }
+  } else {
+    con.write_line(concat("The output file name will be ", c.FIC2NAME));
+  }
+
+  if (c.fs->open_read(c.FIC2NAME) != nullptr) {
+    con.write("The output file already exists - Overwrite ? [Y/N] : ");
+    char TOUCHE;
+    do {
+      if (!con.read_key(TOUCHE)) {
+        no_answer(c);
+        c.FIC1.close();
+        return Files::NoAnswer;
+      }
+    } while (TOUCHE != 'N' && TOUCHE != 'Y' && TOUCHE != 'n' && TOUCHE != 'y');
+    con.write_line("");
+    if (upper_ascii(TOUCHE) == 'N') {
+      CHAINE typed;
+      if (ask_line(c, "New output file name : ", typed) == Answer::NoAnswer) {
+        no_answer(c);
+        c.FIC1.close();
+        return Files::NoAnswer;
+      }
+      CHAINE name = in_input_directory(c, typed);
+      if (typed.empty() || EQUIVAL(c.FIC1NAME, name)) {
+        con.write("Make your mind up");
+        c.FIC1.close();
+        return Files::Ended;
+      }
+      c.FIC2NAME = name;
+    }
+  }
+
+  auto body = c.fs->create(c.FIC2NAME);
+  if (!body) {
+    con.write_line(concat("Cannot create the output file ", c.FIC2NAME));
+    c.FIC1.close();
+    return Files::Failed;
+  }
+  c.FIC2.open(std::move(body), c.buffer_size);
+
+  CHAINE trace_name = concat(c.PATH, "TRACE.DOC");
+  auto trace = c.fs->create(trace_name, true);
+  if (!trace) {
+    con.write_line(concat("Cannot create the trace file ", trace_name));
+    c.FIC2.close();
+    c.fs->erase(c.FIC2NAME);
+    c.FIC1.close();
+    return Files::Failed;
+  }
+  c.FIC3.open(std::move(trace), c.buffer_size);
+  REPORT(c, concat("Fichier trait\xe9 : ", c.FIC1NAME));
+  return Files::Ready;
+}
+
+}  // namespace vornik

@@ -1,0 +1,32 @@
+// One run of the program: the start screen, the naming and opening of the
+// files, the read loop, the end of input, the assembly of the document and
+// the end message.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/state.h"
+#include "platform/platform.h"
+
+namespace vornik {
+
+// Exit statuses of the program.
+enum class Exit : int {
+  // The conversion is done, or the user ended it at a question.
+  Done = 0,
+  // A file could not be created, written, read or renamed.
+  FileFailure = 1,
+  // The console input ended at a question: no one was there to answer.
+  NoAnswer = 2,
+};
+
+// Sets the state INIT owns to its start values.
+void INIT(Conversion& c);
+
+// Runs the program on `args` (the command-line arguments after the program
+// name; only the first counts).
+Exit run(platform::FileSystem& fs, platform::Console& console, const std::vector<std::string>& args,
+         std::size_t buffer_size = platform::DEFAULT_BUFFER);
+
+}  // namespace vornik

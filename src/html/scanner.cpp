@@ -1,0 +1,343 @@
+#include "html/scanner.h"
+
+#include <span>
+
+#include "driver/report.h"
+#include "html/block_tags.h"
+#include "html/entities.h"
+#include "html/inline_tags.h"
+#include "html/structure_tags.h"
+#include "html/table_tags.h"
+#include "rtf/writer.h"
+
+namespace vornik {
+namespace {
+
+// How a row of the dispatch compares its keyword with the tag text.
+enum class Match {
+  // EQUIVAL: the keyword, then the end of the text, a blank or "=".
+  Keyword,
+  // The first characters of the text, as many as the keyword has, equal to
+  // the keyword with letter case ignored, whatever follows.
+  Prefix,
+  // The first characters of the text equal to the keyword exactly.
+  Exact,
+};
+
+struct TagRow {
+  std::string_view keyword;
+  Match match;
+  TagHandler handler;
+};
+
+constexpr Match K = Match::Keyword;
+
+// Opening tags, by the first character of the tag text; within a group the
+// rows are tried in order and the first that matches translates the tag.
+constexpr TagRow OPEN_A[] = {
+    {"A HREF", Match::Prefix, tag_a_href},
+    {"A NAME", K, tag_a_name},
+    {"applet", K, tag_applet},
+    {"address", K, tag_address},
+};
+constexpr TagRow OPEN_B[] = {
+    {"B", K, tag_b},         {"BR", K, tag_br},
+    {"BR/", K, tag_br},      {"body", K, tag_body},
+    {"blockquote", K, tag_blockquote},
+};
+constexpr TagRow OPEN_C[] = {{"CODE", K, tag_code}, {"CENTER", K, tag_center}};
+constexpr TagRow OPEN_D[] = {{"div", K, tag_div}, {"dt", K, tag_dt}, {"dd", K, tag_dd}};
+constexpr TagRow OPEN_E[] = {{"em", K, tag_em}};
+constexpr TagRow OPEN_F[] = {{"font", K, tag_font}};
+constexpr TagRow OPEN_H[] = {{"html", K, tag_html}, {"head", K, tag_head}};
+constexpr TagRow OPEN_I[] = {{"I", K, tag_i}, {"IMG", K, tag_img}, {"ins", K, tag_ins}};
+constexpr TagRow OPEN_L[] = {{"LI", K, tag_li}, {"link", K, tag_link}};
+constexpr TagRow OPEN_M[] = {{"meta", K, tag_meta}};
+constexpr TagRow OPEN_O[] = {{"OL", K, tag_ol}, {"o:", Match::Exact, tag_namespace}};
+constexpr TagRow OPEN_P[] = {{"P", K, tag_p}, {"PRE", K, tag_pre}, {"PAGE", K, tag_page}};
+constexpr TagRow OPEN_S[] = {
+    {"strong", K, tag_strong}, {"strike", K, tag_strike}, {"s", K, tag_strike},
+    {"samp", K, tag_samp},     {"sup", K, tag_sup},       {"sub", K, tag_sub},
+    {"script", K, tag_script}, {"style", K, tag_style},   {"span", Match::Prefix, tag_span},
+};
+constexpr TagRow OPEN_T[] = {
+    {"TITLE", K, tag_title}, {"tr", K, tag_tr},       {"TD", K, tag_td},
+    {"TH", K, tag_td},       {"table", K, tag_table}, {"tt", K, tag_tt},
+};
+constexpr TagRow OPEN_U[] = {{"U", K, tag_u}, {"UL", K, tag_ul}};
+constexpr TagRow OPEN_V[] = {{"var", K, tag_var}};
+constexpr TagRow OPEN_W[] = {{"w:", Match::Exact, tag_namespace}};
+constexpr TagRow OPEN_X[] = {{"xml", K, tag_xml}};
+
+// Closing tags, by the second character of the tag text.
+constexpr TagRow CLOSE_A[] = {
+    {"/a", K, tag_end_a}, {"/applet", K, tag_end_applet}, {"/address", K, tag_end_address}};
+constexpr TagRow CLOSE_B[] = {
+    {"/B", K, tag_end_group},
+    {"/body", K, tag_end_body},
+    {"/BR", K, tag_end_br},
+    {"/blockquote", K, tag_end_blockquote},
+};
+constexpr TagRow CLOSE_C[] = {{"/CODE", K, tag_end_code}, {"/CENTER", K, tag_end_center}};
+constexpr TagRow CLOSE_D[] = {
+    {"/dt", K, tag_end_dt}, {"/dd", K, tag_end_dt}, {"/dl", K, tag_end_dt}, {"/div", K, tag_end_div}};
+constexpr TagRow CLOSE_E[] = {{"/em", K, tag_end_group}};
+constexpr TagRow CLOSE_F[] = {{"/font", K, tag_end_font}};
+constexpr TagRow CLOSE_H[] = {{"/HTML", K, tag_end_html}, {"/head", K, tag_end_html}};
+constexpr TagRow CLOSE_I[] = {{"/I", K, tag_end_group}, {"/ins", K, tag_end_group}};
+constexpr TagRow CLOSE_L[] = {{"/LI", K, tag_end_li}};
+constexpr TagRow CLOSE_O[] = {{"/OL", K, tag_end_ol}, {"/o:", Match::Exact, tag_end_namespace}};
+constexpr TagRow CLOSE_P[] = {{"/P", K, tag_end_p}, {"/PRE", K, tag_end_pre}};
+constexpr TagRow CLOSE_S[] = {
+    {"/strong", K, tag_end_group}, {"/strike", K, tag_end_group}, {"/s", K, tag_end_group},
+    {"/sub", K, tag_end_group},    {"/sup", K, tag_end_group},    {"/samp", K, tag_end_group},
+    {"/script", K, tag_end_script}, {"/style", K, tag_end_style}, {"/span", K, tag_end_span},
+};
+constexpr TagRow CLOSE_T[] = {
+    {"/TITLE", K, tag_end_title}, {"/tt", K, tag_end_group}, {"/tr", K, tag_end_tr},
+    {"/td", K, tag_end_td},       {"/th", K, tag_end_td},    {"/table", K, tag_end_table},
+};
+constexpr TagRow CLOSE_U[] = {{"/U", K, tag_end_group}, {"/UL", K, tag_end_ul}};
+constexpr TagRow CLOSE_V[] = {{"/var", K, tag_end_group}};
+constexpr TagRow CLOSE_W[] = {{"/w:", Match::Exact, tag_end_namespace}};
+constexpr TagRow CLOSE_X[] = {{"/xml", K, tag_end_xml}};
+
+std::span<const TagRow> opening_rows(char first) {
+  switch (lower_ascii(first)) {
+    case 'a': return OPEN_A;
+    case 'b': return OPEN_B;
+    case 'c': return OPEN_C;
+    case 'd': return OPEN_D;
+    case 'e': return OPEN_E;
+    case 'f': return OPEN_F;
+    case 'h': return OPEN_H;
+    case 'i': return OPEN_I;
+    case 'l': return OPEN_L;
+    case 'm': return OPEN_M;
+    case 'o': return OPEN_O;
+    case 'p': return OPEN_P;
+    case 's': return OPEN_S;
+    case 't': return OPEN_T;
+    case 'u': return OPEN_U;
+    case 'v': return OPEN_V;
+    case 'w': return OPEN_W;
+    case 'x': return OPEN_X;
+    default: return {};
+  }
+}
+
+std::span<const TagRow> closing_rows(char second) {
+  switch (lower_ascii(second)) {
+    case 'a': return CLOSE_A;
+    case 'b': return CLOSE_B;
+    case 'c': return CLOSE_C;
+    case 'd': return CLOSE_D;
+    case 'e': return CLOSE_E;
+    case 'f': return CLOSE_F;
+    case 'h': return CLOSE_H;
+    case 'i': return CLOSE_I;
+    case 'l': return CLOSE_L;
+    case 'o': return CLOSE_O;
+    case 'p': return CLOSE_P;
+    case 's': return CLOSE_S;
+    case 't': return CLOSE_T;
+    case 'u': return CLOSE_U;
+    case 'v': return CLOSE_V;
+    case 'w': return CLOSE_W;
+    case 'x': return CLOSE_X;
+    default: return {};
+  }
+}
+
+bool row_matches(const TagRow& row, const CHAINE& LIGNE) {
+  switch (row.match) {
+    case Match::Keyword:
+      return EQUIVAL(LIGNE, row.keyword);
+    case Match::Prefix:
+      return LIGNE.size() >= row.keyword.size() &&
+             EQUIVAL(LIGNE.view().substr(0, row.keyword.size()), row.keyword);
+    case Match::Exact:
+      return LIGNE.view().starts_with(row.keyword);
+  }
+  return false;
+}
+
+// Runs the first row that matches; false when none does.
+bool try_rows(Conversion& c, std::span<const TagRow> rows, const CHAINE& LIGNE) {
+  for (const TagRow& row : rows) {
+    if (row_matches(row, LIGNE)) {
+      row.handler(c, LIGNE);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_heading_digit(char ch) { return ch >= '1' && ch <= '6'; }
+
+// Dispatches a cleaned tag text; returns false when the tag is not handled.
+bool dispatch(Conversion& c, const CHAINE& LIGNE) {
+  char first = LIGNE.at(0);
+  if (first == '!') return true;  // declarations and comments
+  if (first == '/') {
+    char second = LIGNE.at(1);
+    if (lower_ascii(second) == 'h' && is_heading_digit(LIGNE.at(2))) {
+      tag_end_heading(c, LIGNE);
+      return true;
+    }
+    return try_rows(c, closing_rows(second), LIGNE);
+  }
+  if (try_rows(c, opening_rows(first), LIGNE)) return true;
+  if (lower_ascii(first) == 'h') {
+    // Any other tag beginning with H is classified by its second character.
+    if (LIGNE.size() == 1) return true;
+    char second = LIGNE.at(1);
+    if (is_heading_digit(second)) {
+      tag_heading(c, LIGNE, second - '0');
+      return true;
+    }
+    if (lower_ascii(second) == 'r') {
+      tag_hr(c, LIGNE);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads a tag whose "<" is in CAR1, up to its ">", and translates it.
+// Nothing is left pending: the ">" is consumed.
+void tag(Conversion& c) {
+  char CAR2;
+  // Blanks and line ends before the tag name are skipped; a tab is not.
+  do {
+    CAR2 = NEXTCAR(c);
+  } while (CAR2 == ' ' || CAR2 == '\r' || CAR2 == '\n');
+  CHAINE LIGNE;
+  // The first character is always taken, even a ">".
+  do {
+    LIGNE.append(CAR2 == '\r' || CAR2 == '\n' ? ' ' : CAR2);
+    CAR2 = NEXTCAR(c);
+  } while (CAR2 != '>' && !LIGNE.full());
+  if (CAR2 != '>') {
+    REPORT(c, "<255> ligne trop longue : ");
+    REPORT(c, LIGNE);
+    // The rest of the tag is dropped, up to its ">" or the end of input.
+    while (CAR2 != '>' && !c.FIC1.at_end()) CAR2 = NEXTCAR(c);
+  }
+  NETTOYER(LIGNE);
+  if (!dispatch(c, LIGNE)) REPORT(c, concat("marqueur non trait\xe9 : <", LIGNE, ">"));
+}
+
+bool is_run_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+}  // namespace
+
+void TRAITER(Conversion& c, char& CAR1) {
+  if (c.BLIND && CAR1 != '<') return;
+  switch (CAR1) {
+    case '\\':
+      PUT(c, "\\\\");
+      return;
+    case '{':
+    case '}':
+      PUT(c, concat("\\'", HEXAD(c, CAR1)));
+      return;
+    case ' ':
+    case '\t':
+      PUT(c, " ");
+      if (!c.PREFORM) {
+        do {
+          CAR1 = NEXTCAR(c);
+        } while (is_run_blank(CAR1));
+        c.DEJA_LU = true;
+      }
+      return;
+    case '\n':
+    case '\r':
+      if (c.PREFORM) {
+        do {
+          CAR1 = NEXTCAR(c);
+        } while (CAR1 == '\r' || CAR1 == '\n');
+        c.DEJA_LU = true;
+        FIN_PAR(c);
+      } else {
+        do {
+          CAR1 = NEXTCAR(c);
+        } while (CAR1 == '\r' || CAR1 == '\n' || CAR1 == ' ');
+        c.DEJA_LU = true;
+        PUT(c, " ");
+      }
+      return;
+    case '&':
+      entity_reference(c, CAR1);
+      return;
+    case '<':
+      tag(c);
+      return;
+    default:
+      CHANGE(c, false);
+      PUT(c, std::string_view(&CAR1, 1));
+      return;
+  }
+}
+
+bool EQUIVAL(std::string_view CH1, std::string_view CH2) {
+  if (CH2.empty() || CH2.size() > CH1.size()) return false;
+  for (std::size_t i = 0; i < CH2.size(); ++i) {
+    char a = CH1[i], b = CH2[i];
+    if (a != b && !((a >= 'a' && a <= 'z' && b == a - 32) || (b >= 'a' && b <= 'z' && a == b - 32)))
+      return false;
+  }
+  if (CH1.size() == CH2.size()) return true;
+  char next = CH1[CH2.size()];
+  return next == ' ' || next == '=';
+}
+
+void NETTOYER(CHAINE& CH) {
+  CHAINE out;
+  bool after_blank = false;
+  for (char ch : CH.view()) {
+    if (ch == ' ') {
+      if (after_blank) continue;
+      after_blank = true;
+    } else {
+      after_blank = false;
+    }
+    out.append(ch);
+  }
+  CH = out;
+}
+
+char CAR_HEXA(Conversion& c, std::int16_t H) {
+  if (H >= 0 && H <= 9) return static_cast<char>('0' + H);
+  if (H >= 10 && H <= 15) return static_cast<char>('a' + H - 10);
+  REPORT(c, concat("erreur sur la valeur en entr\xe9" "e dans car_hexa : ", INT2STR(H)));
+  return '0';
+}
+
+CHAINE HEXAD(Conversion& c, char CARA) {
+  auto code = static_cast<std::int16_t>(static_cast<unsigned char>(CARA));
+  CHAINE out;
+  out.append(CAR_HEXA(c, static_cast<std::int16_t>(code / 16)));
+  out.append(CAR_HEXA(c, static_cast<std::int16_t>(code % 16)));
+  return out;
+}
+
+namespace {
+std::string_view escaped_form(const char& ch) {
+  switch (ch) {
+    case '\\': return "\\\\";
+    case '{': return "\\'7b";
+    case '}': return "\\'7d";
+    default: return {&ch, 1};
+  }
+}
+}  // namespace
+
+void write_escaped_char(platform::Writer& out, char ch) { out.write(escaped_form(ch)); }
+
+void put_escaped(Conversion& c, std::string_view text) {
+  for (const char& ch : text) PUT(c, escaped_form(ch));
+}
+
+}  // namespace vornik

@@ -1,0 +1,54 @@
+#include "platform/byte_io.h"
+
+namespace vornik::platform {
+
+void Reader::open(std::unique_ptr<ByteSource> source, std::size_t buffer_size) {
+  source_ = std::move(source);
+  buffer_.assign(buffer_size == 0 ? 1 : buffer_size, '\0');
+  pos_ = end_ = 0;
+}
+
+void Reader::close() {
+  source_.reset();
+  pos_ = end_ = 0;
+}
+
+bool Reader::refill() {
+  if (source_ == nullptr) return false;
+  pos_ = 0;
+  end_ = source_->read(buffer_.data(), buffer_.size());
+  return end_ != 0;
+}
+
+void Writer::open(std::unique_ptr<ByteSink> sink, std::size_t buffer_size) {
+  sink_ = std::move(sink);
+  capacity_ = buffer_size == 0 ? 1 : buffer_size;
+  buffer_.assign(capacity_, '\0');
+  used_ = 0;
+  failed_ = sink_ == nullptr;
+}
+
+void Writer::write_slow(std::string_view bytes) {
+  flush();
+  if (bytes.size() >= capacity_) {
+    if (sink_ && !failed_ && !sink_->write(bytes.data(), bytes.size())) failed_ = true;
+    return;
+  }
+  std::char_traits<char>::copy(buffer_.data(), bytes.data(), bytes.size());
+  used_ = bytes.size();
+}
+
+void Writer::flush() {
+  if (used_ != 0 && sink_ && !failed_ && !sink_->write(buffer_.data(), used_)) failed_ = true;
+  used_ = 0;
+}
+
+bool Writer::close() {
+  if (!sink_) return !failed_;
+  flush();
+  if (!sink_->close()) failed_ = true;
+  sink_.reset();
+  return !failed_;
+}
+
+}  // namespace vornik::platform

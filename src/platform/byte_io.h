@@ -1,0 +1,99 @@
+// Buffered byte reading and writing over the platform's files: the input is
+// read in blocks and handed out a byte at a time, output is gathered in a
+// block and written when full and at close. Never one system call per byte.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vornik::platform {
+
+// The filler a read past the end of the input yields, and the byte whose
+// presence ends the input (Ctrl-Z).
+inline constexpr char END_OF_TEXT = 26;
+
+inline constexpr std::size_t DEFAULT_BUFFER = 64 * 1024;
+
+class Reader {
+ public:
+  Reader() = default;
+  void open(std::unique_ptr<ByteSource> source, std::size_t buffer_size = DEFAULT_BUFFER);
+  void close();
+  bool is_open() const { return source_ != nullptr; }
+
+  // The next byte, or the filler 26 once the input is exhausted.
+  char next() {
+    if (pos_ == end_ && !refill()) {
+      return END_OF_TEXT;
+    }
+    return buffer_[pos_++];
+  }
+  // True when no byte is left or the next unread byte is 26.
+  bool at_end() {
+    if (pos_ == end_ && !refill()) return true;
+    return buffer_[pos_] == END_OF_TEXT;
+  }
+  // The next block of bytes as they are, byte 26 included, handed out
+  // whole; empty at the end. Valid until the next read.
+  std::string_view next_block() {
+    if (pos_ == end_ && !refill()) return {};
+    std::string_view block(buffer_.data() + pos_, end_ - pos_);
+    pos_ = end_;
+    return block;
+  }
+  // True when a read failed (the input then ends there).
+  bool failed() const { return source_ != nullptr && source_->failed(); }
+
+ private:
+  bool refill();
+
+  std::unique_ptr<ByteSource> source_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+};
+
+class Writer {
+ public:
+  Writer() = default;
+  ~Writer() = default;
+  void open(std::unique_ptr<ByteSink> sink, std::size_t buffer_size = DEFAULT_BUFFER);
+  bool is_open() const { return sink_ != nullptr; }
+
+  void write(std::string_view bytes) {
+    if (bytes.size() <= capacity_ - used_) {
+      if (!bytes.empty()) std::char_traits<char>::copy(buffer_.data() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      write_slow(bytes);
+    }
+  }
+  void put(char ch) {
+    if (used_ == capacity_) flush();
+    buffer_[used_++] = ch;
+  }
+  // Writes the text and a CR LF line end.
+  void write_line(std::string_view text) {
+    write(text);
+    write("\r\n");
+  }
+  void flush();
+  // Flushes and closes; returns false if any write failed.
+  bool close();
+  bool failed() const { return failed_; }
+
+ private:
+  void write_slow(std::string_view bytes);
+
+  std::unique_ptr<ByteSink> sink_;
+  std::vector<char> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace vornik::platform

@@ -1,0 +1,66 @@
+// An in-memory file system and a scripted console, so that a whole
+// conversion, dialogue included, can run inside a test, a fuzzer or a
+// benchmark without touching the disk or the terminal.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vornik::platform {
+
+// Files are whole byte strings under their exact names. Each name gets its
+// own identity; `link()` makes a second name for the same file.
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<ByteSource> open_read(std::string_view name) override;
+  std::unique_ptr<ByteSink> create(std::string_view name, bool no_follow = false) override;
+  bool erase(std::string_view name) override;
+  bool rename(std::string_view from, std::string_view to) override;
+  std::optional<FileId> identity(std::string_view name) override;
+
+  void put(const std::string& name, std::string content);
+  bool exists(const std::string& name) const;
+  // The content of a file; empty when there is none.
+  std::string content(const std::string& name) const;
+  // Gives `alias` the very file that `name` is.
+  void link(const std::string& name, const std::string& alias);
+  // Makes every later create() of this name fail.
+  void refuse_create(const std::string& name) { refused_.insert({name, true}); }
+  std::map<std::string, std::shared_ptr<std::string>> const& files() const { return files_; }
+
+ private:
+  std::map<std::string, std::shared_ptr<std::string>> files_;
+  std::map<std::string, bool> refused_;
+};
+
+// A console whose input comes from a script and whose output is kept as
+// plain text: escape-free, one "\n" per line end, "<clear>", "<colour N>"
+// and "<at C,R>" marks where the screen is changed.
+class ScriptedConsole : public Console {
+ public:
+  void clear() override;
+  void colour(int code) override;
+  void move_to(int column, int row) override;
+  void write(std::string_view text) override;
+  void write_line(std::string_view text) override;
+  bool read_line(std::string& line) override;
+  bool read_key(char& key) override;
+  void flush() override {}
+
+  void add_line(std::string line) { lines_.push_back(std::move(line)); }
+  void add_key(char key) { keys_.push_back(key); }
+  const std::string& output() const { return output_; }
+  // The output without the screen marks.
+  std::string text() const;
+
+ private:
+  std::deque<std::string> lines_;
+  std::deque<char> keys_;
+  std::string output_;
+};
+
+}  // namespace vornik::platform

@@ -1,0 +1,328 @@
+#include "platform/posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vornik::platform {
+namespace {
+
+std::string c_name(std::string_view name) { return std::string(name); }
+
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  ~FdSource() override { ::close(fd_); }
+  std::size_t read(char* buffer, std::size_t n) override {
+    if (failed_) return 0;
+    for (;;) {
+      ssize_t got = ::read(fd_, buffer, n);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno == EINTR) continue;
+      failed_ = true;
+      return 0;
+    }
+  }
+  bool failed() const override { return failed_; }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+};
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  ~FdSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool write(const char* data, std::size_t n) override {
+    while (n != 0) {
+      ssize_t done = ::write(fd_, data, n);
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      data += done;
+      n -= static_cast<std::size_t>(done);
+    }
+    return true;
+  }
+  bool close() override {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool copy_file(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  FdSink sink(out);
+  std::vector<char> buffer(64 * 1024);
+  bool ok = true;
+  for (;;) {
+    ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    if (!sink.write(buffer.data(), static_cast<std::size_t>(got))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  return sink.close() && ok;
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<ByteSource> open_read(std::string_view name) override {
+    std::string path = c_name(name);
+    if (path.empty()) return nullptr;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<FdSource>(fd);
+  }
+
+  std::unique_ptr<ByteSink> create(std::string_view name, bool no_follow) override {
+    std::string path = c_name(name);
+    if (path.empty()) return nullptr;
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (no_follow) {
+      // A symbolic link under the name is removed, so that the new file
+      // takes its place and the link's target is left alone.
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
+      flags |= O_NOFOLLOW;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FdSink>(fd);
+  }
+
+  bool erase(std::string_view name) override { return ::unlink(c_name(name).c_str()) == 0; }
+
+  bool rename(std::string_view from, std::string_view to) override {
+    std::string a = c_name(from), b = c_name(to);
+    if (::rename(a.c_str(), b.c_str()) == 0) return true;
+    // Across file systems the file is copied, then the original removed.
+    if (errno != EXDEV) return false;
+    if (!copy_file(a, b)) {
+      ::unlink(b.c_str());
+      return false;
+    }
+    return ::unlink(a.c_str()) == 0;
+  }
+
+  std::optional<FileId> identity(std::string_view name) override {
+    struct stat st {};
+    std::string path = c_name(name);
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  }
+};
+
+// The 16 colours of the text palette as ANSI foreground codes.
+constexpr int ANSI_COLOUR[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+
+bool locale_is_utf8() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v != nullptr && *v != '\0') {
+      std::string s(v);
+      for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// Code page 1252 from 0x80 to 0x9F; 0 where the code page has no character.
+constexpr unsigned short CP1252_HIGH[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void append_utf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+class PosixConsole : public Console {
+ public:
+  PosixConsole()
+      : out_tty_(::isatty(STDOUT_FILENO) == 1),
+        in_tty_(::isatty(STDIN_FILENO) == 1),
+        utf8_(locale_is_utf8()) {}
+  ~PosixConsole() override { flush(); }
+
+  void clear() override {
+    if (out_tty_) pending_ += "\x1b[2J\x1b[H";
+    column_ = 1;
+  }
+  void colour(int code) override {
+    if (!out_tty_) return;
+    int base = code & 15;
+    pending_ += (code & 128) != 0 ? "\x1b[0;5;" : "\x1b[0;";
+    pending_ += std::to_string(ANSI_COLOUR[base]);
+    pending_ += 'm';
+  }
+  void move_to(int column, int row) override {
+    if (out_tty_) {
+      pending_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+      column_ = column;
+      return;
+    }
+    // Without a screen the text goes on a new line, indented to its column.
+    if (column_ > 1) pending_ += '\n';
+    pending_.append(static_cast<std::size_t>(column > 1 ? column - 1 : 0), ' ');
+    column_ = column;
+  }
+  void write(std::string_view text) override {
+    for (char ch : text) put_char(static_cast<unsigned char>(ch));
+    if (pending_.size() > 4096) flush();
+  }
+  void write_line(std::string_view text) override {
+    write(text);
+    pending_ += '\n';
+    column_ = 1;
+  }
+
+  bool read_line(std::string& line) override {
+    flush();
+    line.clear();
+    bool any = false;
+    for (;;) {
+      char ch;
+      ssize_t got = ::read(STDIN_FILENO, &ch, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      any = true;
+      if (ch == '\n') break;
+      if (line.size() < 255) line += ch;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!in_tty_ && any) {
+      // Piped answers are shown as a terminal would echo them.
+      write_line(line);
+    }
+    column_ = 1;
+    return any;
+  }
+
+  bool read_key(char& key) override {
+    flush();
+    if (!in_tty_) {
+      // Without a terminal each key is a line of its own: its first byte,
+      // or Enter for an empty line.
+      std::string line;
+      bool any = false;
+      for (;;) {
+        char ch;
+        ssize_t got = ::read(STDIN_FILENO, &ch, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        any = true;
+        if (ch == '\n') break;
+        line += ch;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      key = line.empty() ? '\r' : line[0];
+      if (!any) column_ = 1;
+      return any;
+    }
+    struct termios saved {};
+    if (::tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+    struct termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    ssize_t got;
+    char ch = 0;
+    do {
+      got = ::read(STDIN_FILENO, &ch, 1);
+    } while (got < 0 && errno == EINTR);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (got <= 0 || ch == 4) return false;  // end of input, or Ctrl-D
+    key = ch == '\n' ? '\r' : ch;
+    return true;
+  }
+
+  void flush() override {
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+      ssize_t n = ::write(STDOUT_FILENO, pending_.data() + done, pending_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    pending_.clear();
+  }
+
+ private:
+  // Control characters are shown in caret form ("^[" for ESC), so that no
+  // text can move the cursor or change the terminal; bytes from 128 on are
+  // code page 1252 characters.
+  void put_char(unsigned char ch) {
+    ++column_;
+    if (ch < 32 || ch == 127) {
+      pending_ += '^';
+      pending_ += static_cast<char>(ch == 127 ? '?' : ch + 64);
+      ++column_;
+      return;
+    }
+    if (ch < 128 || !utf8_) {
+      pending_ += static_cast<char>(ch);
+      return;
+    }
+    unsigned code = ch >= 0xA0 ? ch : CP1252_HIGH[ch - 0x80];
+    if (code == 0) code = 0xFFFD;
+    append_utf8(pending_, code);
+  }
+
+  bool out_tty_;
+  bool in_tty_;
+  bool utf8_;
+  int column_ = 1;
+  std::string pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> make_posix_file_system() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<Console> make_posix_console() { return std::make_unique<PosixConsole>(); }
+
+}  // namespace vornik::platform

@@ -1,0 +1,69 @@
+#include "rtf/writer.h"
+
+#include "driver/report.h"
+#include "rtf/table.h"
+
+namespace vornik {
+
+void PUT(Conversion& c, std::string_view CH) {
+  if (c.BLIND) {
+    RIEN();
+    return;
+  }
+  if (CH.size() > CHAINE_LONG_MAX) CH = CH.substr(0, CHAINE_LONG_MAX);
+  if (!(CH.empty() || CH == " ")) c.VIDE = false;
+  std::string_view CH2 = CH;
+  if (!CH.empty() && CH.front() == '{') {
+    c.BRACKET = clamp16(long{c.BRACKET} + 1);
+    if (c.NIVEAU == -1) c.B_INROW = clamp16(long{c.B_INROW} + 1);
+  }
+  if (!CH.empty() && CH.back() == '}') {
+    if (c.BRACKET == 1) {
+      REPORT(c, "Erreur de fermeture totale des accolades en milieu de fichier");
+      CH2.remove_suffix(1);
+    } else if (c.NIVEAU == -1) {
+      if (c.B_INROW == 0) {
+        REPORT(c, "Erreur de fermeture totale des accolades en milieu de rang");
+        CH2.remove_suffix(1);
+      } else {
+        --c.B_INROW;
+        --c.BRACKET;
+      }
+    } else {
+      --c.BRACKET;
+    }
+  }
+  // A blank behind a blank is dropped outside preformatted text.
+  if (!c.PREFORM && c.DECR == ' ' && CH2 == " ") return;
+  if (c.NIVEAU != 0) {
+    AJOUTER(c, CH2);
+  } else {
+    c.FIC2.write(CH2);
+  }
+  c.DECR = CH2.empty() ? '\0' : CH2.back();
+}
+
+void PUTLN(Conversion& c, std::string_view CH) {
+  PUT(c, CH);
+  PUT(c, "\r\n");
+}
+
+void NEW_PAR(Conversion& c) {
+  if (c.FIN_PARA || c.VIDE) {
+    CHANGE(c, false);
+  } else {
+    PUTLN(c, "\\par");
+  }
+  PUT(c, "\\pard\\plain ");
+  if (c.NIVEAU == -1) PUT(c, "\\intbl ");
+  c.VIDE = true;
+}
+
+void FIN_PAR(Conversion& c) {
+  if (c.VIDE) return;
+  PUTLN(c, "\\par ");
+  CHANGE(c, true);
+  c.VIDE = true;
+}
+
+}  // namespace vornik

@@ -1,0 +1,33 @@
+// The one door for body text. Every fragment of RTF that a translation
+// produces goes through PUT or PUTLN, which decide whether it is written at
+// all (hidden mode), count its groups, collapse blanks and send it to the
+// body file or, while a table row is open, to the row buffer.
+#pragma once
+
+#include <string_view>
+
+#include "driver/state.h"
+
+namespace vornik {
+
+// Writes one fragment of body text (at most 255 characters). Reads and
+// changes BLIND, VIDE, BRACKET, B_INROW, DECR; sends the text to FIC2, or to
+// the row buffer while NIVEAU is -1. Only the first and the last character
+// of a fragment count toward the group depth: "{" first opens one, "}" last
+// closes one. A "}" that would close the document's own group, or inside a
+// row a group opened before the row, is dropped and reported.
+void PUT(Conversion& c, std::string_view CH);
+
+// PUT(CH), then PUT of CR LF; both pass through every rule of PUT.
+void PUTLN(Conversion& c, std::string_view CH);
+
+// Opens a paragraph: "\par" first when the running one holds visible text
+// and was not just ended, then "\pard\plain " (and "\intbl " inside a
+// row). Leaves VIDE set.
+void NEW_PAR(Conversion& c);
+
+// Ends the paragraph with "\par " and a line end if it holds visible text;
+// then FIN_PARA and VIDE are set.
+void FIN_PAR(Conversion& c);
+
+}  // namespace vornik

@@ -1,0 +1,59 @@
+// Helpers shared by the tests: whole conversions in memory and the pieces
+// of their output that a case looks at.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/convert.h"
+
+namespace vornik::test {
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The end of the prologue: the last line of the page footer and the empty
+// line behind it.
+inline constexpr std::string_view PROLOGUE_END = "{\\fldrslt 11 Niv\xf4se An CCVIII}}{\\par }}\r\n\r\n";
+
+// The body of a finished document: everything behind the prologue.
+inline std::string body_of(const std::string& rtf) {
+  std::size_t at = rtf.find(PROLOGUE_END);
+  if (at == std::string::npos) return "<no prologue>";
+  return rtf.substr(at + PROLOGUE_END.size());
+}
+
+// The body that converting `html` gives.
+inline std::string body(std::string_view html) { return body_of(convert_document(html).rtf); }
+
+// The trace lines a conversion wrote about the page itself: every line
+// but the opening lines (the file name and the font listing, twelve lines)
+// and the closing one.
+inline std::vector<std::string> diagnostics(const std::string& trace) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < trace.size()) {
+    std::size_t end = trace.find("\r\n", start);
+    if (end == std::string::npos) end = trace.size();
+    lines.push_back(trace.substr(start, end - start));
+    start = end + 2;
+  }
+  if (lines.size() >= 13) {
+    lines.erase(lines.begin(), lines.begin() + 12);
+    lines.pop_back();
+  }
+  return lines;
+}
+
+inline std::vector<std::string> diagnostics_of(std::string_view html) {
+  return diagnostics(convert_document(html).trace);
+}
+
+}  // namespace vornik::test
