@@ -72,6 +72,7 @@ class CHAINE {
 
   friend bool operator==(const CHAINE& a, const CHAINE& b) { return a.view() == b.view(); }
   friend bool operator==(const CHAINE& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const CHAINE& a, const char* b) { return a.view() == std::string_view(b); }
 
  private:
   std::uint8_t len_ = 0;
