@@ -1,0 +1,121 @@
+// The program itself on the real file system and a console that is not a
+// terminal: where its files go, what the console shows, how it exits.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support.h"
+
+namespace fs = std::filesystem;
+
+namespace vornik::test {
+namespace {
+
+struct Dir {
+  fs::path path;
+  Dir() {
+    char tmpl[] = "/tmp/vornik-test-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~Dir() { fs::remove_all(path); }
+  void write(const std::string& name, const std::string& content) const {
+    fs::create_directories((path / name).parent_path());
+    std::ofstream(path / name, std::ios::binary) << content;
+  }
+  std::string read(const std::string& name) const { return read_file((path / name).string()); }
+  bool has(const std::string& name) const { return fs::exists(fs::symlink_status(path / name)); }
+};
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+// Runs the program in `dir` with `args`, `input` as its standard input and
+// standard output captured.
+Result run_program(const Dir& dir, const std::string& args, const std::string& input,
+                   const std::string& env = "") {
+  std::string in_file = (dir.path / ".stdin").string();
+  std::ofstream(in_file, std::ios::binary) << input;
+  std::string cmd = "cd '" + dir.path.string() + "' && " + env + " '" VORNIK_BINARY "' " + args +
+                    " < .stdin 2>&1";
+  Result r{0, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) != 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  fs::remove(in_file);
+  return r;
+}
+
+TEST(Program, WritesItsFilesInTheInputsDirectory) {
+  Dir d;
+  d.write("docs/Page.htm", "Caf\xe9 {x}");
+  Result r = run_program(d, "docs/Page.htm", "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(body_of(d.read("docs/Page.RTF")), "Caf\xe9 \\'7bx\\'7d}\r\n");
+  EXPECT_EQ(d.read("docs/TRACE.DOC").substr(0, 32), "Fichier trait\xe9 : docs/page.htm\r\n");
+  EXPECT_FALSE(d.has("docs/~tempo.txt"));
+  EXPECT_FALSE(d.has("TRACE.DOC"));
+}
+
+TEST(Program, ShowsPlainTextWithoutATerminal) {
+  Dir d;
+  d.write("p.htm", "x");
+  Result r = run_program(d, "p.htm", "", "LC_ALL=C.UTF-8");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no escape sequences";
+  EXPECT_NE(r.out.find("Fichier trait\xc3\xa9 : p.htm\n"), std::string::npos) << "UTF-8 on a UTF-8 locale";
+  EXPECT_NE(r.out.find("CONVERSION ACHIEVED"), std::string::npos);
+  Result latin = run_program(d, "p.htm", "y\n", "LC_ALL=C");
+  EXPECT_NE(latin.out.find("Fichier trait\xe9 : p.htm\n"), std::string::npos) << "code page bytes otherwise";
+}
+
+TEST(Program, ShowsControlCharactersFromThePageVisibly) {
+  Dir d;
+  d.write("p.htm", "<\x1b]0;title\x07>");
+  Result r = run_program(d, "p.htm", "", "LC_ALL=C.UTF-8");
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.out.find('\x07'), std::string::npos);
+  EXPECT_NE(r.out.find("marqueur non trait\xc3\xa9 : <^[]0;title^G>"), std::string::npos) << r.out;
+  EXPECT_NE(d.read("TRACE.DOC").find("<\x1b]0;title\x07>"), std::string::npos)
+      << "the trace keeps the bytes";
+}
+
+TEST(Program, AnswersComeFromPipedLines) {
+  Dir d;
+  d.write("p.htm", "new");
+  d.write("p.RTF", "old");
+  Result r = run_program(d, "", "p\nn\nq.rtf\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(d.read("p.RTF"), "old");
+  EXPECT_NE(d.read("q.rtf").find("new}"), std::string::npos);
+}
+
+TEST(Program, EndsWithStatusTwoWhenNoAnswerComes) {
+  Dir d;
+  Result r = run_program(d, "", "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("No answer came from the console"), std::string::npos);
+  Result again = run_program(d, "missing.htm", "n\n");
+  EXPECT_EQ(again.status, 2);
+  EXPECT_TRUE(fs::is_empty(d.path));
+}
+
+TEST(Program, EndsWithStatusOneWhenTheOutputCannotBeWritten) {
+  Dir d;
+  d.write("p.htm", "x");
+  fs::create_directory(d.path / "p.RTF");  // a directory stands under the output name
+  Result r = run_program(d, "p.htm", "y\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_FALSE(d.has("~tempo.txt"));
+}
+
+}  // namespace
+}  // namespace vornik::test
