@@ -117,5 +117,76 @@ TEST(Program, EndsWithStatusOneWhenTheOutputCannotBeWritten) {
   EXPECT_FALSE(d.has("~tempo.txt"));
 }
 
+TEST(FileSafety, AnInputThatIsTheTraceOrTemporaryFileIsRefused) {
+  for (std::string name : {"TRACE.DOC", "~tempo.txt", "alias.htm"}) {
+    SCOPED_TRACE(name);
+    Dir d;
+    d.write("TRACE.DOC", "precious");
+    d.write("~tempo.txt", "precious too");
+    fs::create_symlink("TRACE.DOC", d.path / "alias.htm");
+    Result r = run_program(d, name, "y\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("which the conversion itself writes"), std::string::npos) << r.out;
+    EXPECT_EQ(d.read("TRACE.DOC"), "precious");
+    EXPECT_EQ(d.read("~tempo.txt"), "precious too");
+  }
+}
+
+TEST(FileSafety, AnOutputNameForAProtectedFileGetsMakeYourMindUp) {
+  // Asked for at the question for an output name (an .rtf input) and at
+  // the question for a new name (the output exists).
+  struct Case {
+    const char* typed;
+  } cases[] = {{"./x.rtf"}, {"hard.rtf"}, {"soft.rtf"}, {"trace.doc"}, {"~TEMPO.TXT"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    Dir d;
+    d.write("x.rtf", "input");
+    fs::create_hard_link(d.path / "x.rtf", d.path / "hard.rtf");
+    fs::create_symlink("x.rtf", d.path / "soft.rtf");
+    Result r = run_program(d, "x.rtf", std::string(k.typed) + "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Make your mind up"), std::string::npos) << r.out;
+    EXPECT_EQ(d.read("x.rtf"), "input");
+    EXPECT_FALSE(d.has("TRACE.DOC"));
+
+    Dir e;
+    e.write("p.htm", "input");
+    e.write("p.RTF", "old");
+    fs::create_symlink("p.htm", e.path / "soft.rtf");
+    fs::create_hard_link(e.path / "p.htm", e.path / "hard.rtf");
+    std::string typed = k.typed == std::string("./x.rtf") ? "./p.htm" : k.typed;
+    Result q = run_program(e, "p.htm", "n\n" + typed + "\n");
+    EXPECT_NE(q.out.find("Make your mind up"), std::string::npos) << q.out;
+    EXPECT_EQ(e.read("p.htm"), "input");
+    EXPECT_EQ(e.read("p.RTF"), "old");
+  }
+}
+
+TEST(FileSafety, ADefaultOutputThatIsTheInputIsAskedFor) {
+  Dir d;
+  d.write("p.htm", "input");
+  fs::create_symlink("p.htm", d.path / "p.RTF");
+  Result r = run_program(d, "p.htm", "q.rtf\n");
+  EXPECT_NE(r.out.find("Default name for output file is the same as for input file"), std::string::npos);
+  EXPECT_EQ(d.read("p.htm"), "input");
+  EXPECT_NE(d.read("q.rtf").find("input}"), std::string::npos);
+}
+
+TEST(FileSafety, LinksUnderTheTraceAndTemporaryNamesAreReplacedNotFollowed) {
+  Dir d;
+  d.write("p.htm", "x");
+  d.write("victim1", "keep");
+  d.write("victim2", "keep");
+  fs::create_symlink("victim1", d.path / "TRACE.DOC");
+  fs::create_symlink("victim2", d.path / "~tempo.txt");
+  Result r = run_program(d, "p.htm", "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(d.read("victim1"), "keep");
+  EXPECT_EQ(d.read("victim2"), "keep");
+  EXPECT_FALSE(fs::is_symlink(d.path / "TRACE.DOC"));
+  EXPECT_FALSE(d.has("~tempo.txt"));
+}
+
 }  // namespace
 }  // namespace vornik::test
