@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test: the suite in a Debug build with
 # warnings as errors, and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make libgtest-dev libgmock-dev
@@ -17,4 +17,8 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNI
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+echo "== Fuzzing"
+scripts/deps.sh clang libclang-rt-14-dev
+fuzz/run.sh
 echo "== All tests passed"

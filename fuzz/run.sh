@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the conversion fuzzer and runs it for a fixed time on a corpus made
+# of the test fixtures' inputs. Fails when the fuzzer writes a finding
+# (crash, leak, timeout, out-of-memory), which is left in the findings
+# directory to be turned into a regression fixture.
+#
+# Usage: fuzz/run.sh [SECONDS]   (default 120; FUZZ_TIME works as well)
+# FUZZ_BUILD names the build directory (default build/fuzz).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-${FUZZ_TIME:-120}}
+build=${FUZZ_BUILD:-build/fuzz}
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF -DVORNIK_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target convert_fuzzer
+
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+shopt -s globstar nullglob
+n=0
+for seed in tests/fixtures/**/*.htm examples/*.htm; do
+  cp "$seed" "$corpus/seed_$n.htm"
+  n=$((n + 1))
+done
+echo "Seed corpus: $n inputs"
+
+findings="$build/findings"
+rm -rf "$findings"
+mkdir -p "$findings"
+log="$build/fuzz.log"
+echo "Fuzzing for $seconds s (log: $log)"
+status=0
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "$build/fuzz/convert_fuzzer" "$corpus" -dict=fuzz/vornik.dict -max_total_time="$seconds" \
+  -max_len=8192 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1 \
+  || status=$?
+
+found=("$findings"/*)
+if [ ${#found[@]} -ne 0 ] || [ "$status" -ne 0 ]; then
+  tail -n 60 "$log"
+  echo "The fuzzer found a fault (exit status $status); findings:"
+  ls -l "$findings"
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" || true
+echo "No finding in $seconds s"
