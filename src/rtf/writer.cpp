@@ -14,8 +14,16 @@ void PUT(Conversion& c, std::string_view CH) {
   if (!(CH.empty() || CH == " ")) c.VIDE = false;
   std::string_view CH2 = CH;
   if (!CH.empty() && CH.front() == '{') {
-    c.BRACKET = clamp16(long{c.BRACKET} + 1);
-    if (c.NIVEAU == -1) c.B_INROW = clamp16(long{c.B_INROW} + 1);
+    if (c.BRACKET == INT16_MAX) {
+      // No deeper group than the counter can hold: the brace is neither
+      // written nor counted, so the document still closes every group it
+      // opened. B_INROW never exceeds BRACKET and needs no limit of its own.
+      REPORT(c, "Erreur : trop d'accolades ouvrantes");
+      CH2.remove_prefix(1);
+    } else {
+      ++c.BRACKET;
+      if (c.NIVEAU == -1) ++c.B_INROW;
+    }
   }
   if (!CH.empty() && CH.back() == '}') {
     if (c.BRACKET == 1) {

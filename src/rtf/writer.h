@@ -15,7 +15,8 @@ namespace vornik {
 // the row buffer while NIVEAU is -1. Only the first and the last character
 // of a fragment count toward the group depth: "{" first opens one, "}" last
 // closes one. A "}" that would close the document's own group, or inside a
-// row a group opened before the row, is dropped and reported.
+// row a group opened before the row, is dropped and reported; so is a "{"
+// that would open a group deeper than 32767.
 void PUT(Conversion& c, std::string_view CH);
 
 // PUT(CH), then PUT of CR LF; both pass through every rule of PUT.
