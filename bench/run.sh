@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Benchmark: builds a Release binary in build/bench-release, writes the
+# three benchmark pages (text, tags, table) at 10 MB and 100 MB into a
+# scratch directory under /tmp, and converts each several times, pinned to
+# one core. For every page it reports the median wall time, the throughput,
+# the peak resident memory, and the same file copied with cp in the same
+# run as the floor. It also checks that each document is the one recorded
+# in bench/checksums (or, with --reference, the one an older build writes).
+#
+# Usage: bench/run.sh [--runs N] [--sizes "10 100"] [--mixes "text tags table"]
+#                     [--cpu N] [--reference GIT-REVISION] [--update-checksums]
+#                     [--keep]
+#   --runs N            runs of each command (default 5); the median counts
+#   --sizes LIST        page sizes in MB (default "10 100")
+#   --mixes LIST        which pages (default "text tags table")
+#   --cpu N             the core the commands are pinned to (default 1)
+#   --reference REV     also build REV in a scratch work tree and require
+#                       its documents to be byte for byte the same
+#   --update-checksums  record the documents' checksums in bench/checksums
+#                       instead of checking them
+#   --keep              leave the scratch directory in place
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+runs=5
+sizes="10 100"
+mixes="text tags table"
+cpu=1
+reference=""
+update=0
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --sizes) sizes=$2; shift 2 ;;
+    --mixes) mixes=$2; shift 2 ;;
+    --cpu) cpu=$2; shift 2 ;;
+    --reference) reference=$2; shift 2 ;;
+    --update-checksums) update=1; shift ;;
+    --keep) keep=1; shift ;;
+    *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
+  esac
+done
+
+scripts/deps.sh cmake g++ make util-linux coreutils
+build=build/bench-release
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
+cmake --build "$build" -j 2 --target vornik vornik_bench_generate vornik_bench_time >/dev/null
+vornik=$root/$build/vornik
+generate=$root/$build/bench/vornik_bench_generate
+timeit=$root/$build/bench/vornik_bench_time
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vornik-bench.XXXXXX")
+ref_tree=""
+cleanup() {
+  if [ -n "$ref_tree" ]; then git -C "$root" worktree remove --force "$ref_tree" >/dev/null 2>&1 || true; fi
+  if [ "$keep" -eq 0 ]; then rm -rf "$work"; else echo "Scratch directory kept: $work"; fi
+}
+trap cleanup EXIT
+
+ref_vornik=""
+if [ -n "$reference" ]; then
+  ref_tree=$work/reference-tree
+  git -C "$root" worktree add --detach "$ref_tree" "$reference" >/dev/null 2>&1
+  cmake -S "$ref_tree" -B "$work/reference-build" -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
+  cmake --build "$work/reference-build" -j 2 --target vornik >/dev/null
+  ref_vornik=$work/reference-build/vornik
+fi
+
+pin=()
+if command -v taskset >/dev/null && taskset -c "$cpu" true 2>/dev/null; then pin=(taskset -c "$cpu"); fi
+
+# Runs a command under the timer; prints "SECONDS PEAK_KB".
+measure() {
+  local result
+  result=$("$timeit" "${pin[@]}" "$@" 2>&1 >/dev/null </dev/null | tail -n 1)
+  set -- $result
+  if [ "${3:-1}" != 0 ]; then
+    echo "command failed: $result" >&2
+    return 1
+  fi
+  echo "$1 $2"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Converts INPUT with the program given, leaving INPUT's document in place.
+convert() {
+  local program=$1 input=$2
+  rm -f "${input%.htm}.RTF"
+  measure "$program" "$input"
+}
+
+checksums=bench/checksums
+new_checksums=$work/checksums
+failed=0
+declare -A seconds
+
+printf '%-6s %6s %10s %9s %10s %9s %8s %9s  %s\n' \
+  mix MB "cp s" "cp MB/s" "vornik s" "MB/s" "vs cp" "peak KB" check
+for mix in $mixes; do
+  for size in $sizes; do
+    input=$work/$mix-$size.htm
+    "$generate" "$mix" "$size" 1 "$input"
+    bytes=$(stat -c %s "$input")
+    : >"$work/cp.times"
+    : >"$work/vornik.times"
+    : >"$work/vornik.rss"
+    for ((n = 0; n < runs; n++)); do
+      rm -f "$work/copy.htm"
+      measure cp "$input" "$work/copy.htm" | cut -d' ' -f1 >>"$work/cp.times"
+      set -- $(convert "$vornik" "$input")
+      echo "$1" >>"$work/vornik.times"
+      echo "$2" >>"$work/vornik.rss"
+    done
+    rm -f "$work/copy.htm"
+    cp_s=$(median <"$work/cp.times")
+    vk_s=$(median <"$work/vornik.times")
+    rss=$(sort -n "$work/vornik.rss" | tail -n 1)
+    seconds[$mix-$size]=$vk_s
+    document=${input%.htm}.RTF
+    sum=$(sha256sum "$document" | cut -d' ' -f1)
+    echo "$mix $size $sum" >>"$new_checksums"
+    check=ok
+    if [ "$update" -eq 0 ]; then
+      recorded=$(awk -v m="$mix" -v s="$size" '$1 == m && $2 == s { print $3 }' "$checksums" 2>/dev/null || true)
+      if [ -z "$recorded" ]; then
+        check="no checksum"
+      elif [ "$recorded" != "$sum" ]; then
+        check="CHECKSUM DIFFERS"
+        failed=1
+      fi
+    fi
+    if [ -n "$ref_vornik" ]; then
+      mv "$document" "$work/fast.RTF"
+      convert "$ref_vornik" "$input" >/dev/null
+      if cmp -s "$document" "$work/fast.RTF"; then
+        check="$check, same as $reference"
+      else
+        check="$check, DIFFERS FROM $reference"
+        failed=1
+      fi
+    fi
+    rm -f "$document" "$work/fast.RTF" "$work/TRACE.DOC"
+    awk -v mix="$mix" -v size="$size" -v b="$bytes" -v c="$cp_s" -v v="$vk_s" -v r="$rss" -v k="$check" \
+      'BEGIN { printf "%-6s %6s %10.4f %9.0f %10.4f %9.0f %8.3f %9d  %s\n",
+               mix, size, c, b / 1e6 / c, v, b / 1e6 / v, c / v, r, k }'
+    rm -f "$input"
+  done
+done
+
+# Growth of the time with the input: the largest size against the smallest.
+set -- $sizes
+if [ $# -ge 2 ]; then
+  small=$1
+  large=${!#}
+  for mix in $mixes; do
+    awk -v m="$mix" -v s="$small" -v l="$large" -v a="${seconds[$mix-$small]}" -v b="${seconds[$mix-$large]}" \
+      'BEGIN { printf "%s: %s MB takes %.2f times as long as %s MB\n", m, l, b / a, s }'
+  done
+fi
+
+if [ "$update" -eq 1 ]; then
+  cp "$new_checksums" "$checksums"
+  echo "Recorded the documents' checksums in $checksums"
+fi
+if [ "$failed" -ne 0 ]; then
+  echo "A document is not the one expected" >&2
+  exit 1
+fi
