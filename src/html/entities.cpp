@@ -1,13 +1,227 @@
 #include "html/entities.h"
 
+#include <optional>
+#include <span>
+
 #include "driver/report.h"
+#include "html/scanner.h"
 #include "rtf/writer.h"
 
 namespace vornik {
+namespace {
 
-void entity_reference(Conversion& c, char&) {
+// How a row of the name table compares its name with the reference name.
+enum class NameMatch {
+  // Character for character, letter case included, and nothing more.
+  Exact,
+  // EQUIVAL: letter case ignored, and a longer name still matches when a
+  // blank or "=" follows the row's letters.
+  Keyword,
+  // The first characters of the name equal the row's name exactly,
+  // whatever follows ("divide" is "div").
+  Prefix,
+};
+
+struct EntityRow {
+  std::string_view name;
+  // The code in the document's character set (code page 1252).
+  unsigned char code;
+  NameMatch match = NameMatch::Exact;
+};
+
+// The named references, by the first character of the name; within a group
+// the rows are tried in order and the first that matches gives the code.
+// Five rows give a plain ASCII letter or sign where the character set has
+// no room for the real one: oelig, OElig, Yuml, trade and rsquo.
+constexpr EntityRow ROWS_a[] = {
+    {"agrave", 0xe0}, {"acirc", 0xe2},  {"auml", 0xe4},   {"amp", 0x26},   {"aelig", 0xe6},
+    {"aring", 0xe5},  {"aacute", 0xe1}, {"atilde", 0xe3}, {"acute", 0xb4},
+};
+constexpr EntityRow ROWS_e[] = {
+    {"eacute", 0xe9}, {"egrave", 0xe8}, {"ecirc", 0xea}, {"euml", 0xeb}, {"eth", 0xf0},
+};
+constexpr EntityRow ROWS_i[] = {
+    {"icirc", 0xee},  {"iuml", 0xef},  {"igrave", 0xec},
+    {"iacute", 0xed}, {"iexcl", 0xa1}, {"iquest", 0xbf},
+};
+constexpr EntityRow ROWS_o[] = {
+    {"ocirc", 0xf4}, {"ouml", 0xf6}, {"oelig", 0x6f},  {"ograve", 0xf2}, {"oacute", 0xf3},
+    {"ordm", 0xba},  {"ordf", 0xaa}, {"otilde", 0xf5}, {"oslash", 0xf8},
+};
+constexpr EntityRow ROWS_u[] = {
+    {"ugrave", 0xf9}, {"ucirc", 0xfb}, {"uuml", 0xfc}, {"uacute", 0xfa}, {"uml", 0xa8},
+};
+// Reached from "g" and "G".
+constexpr EntityRow ROWS_g[] = {{"gt", 0x3e, NameMatch::Keyword}};
+constexpr EntityRow ROWS_d[] = {{"deg", 0xb0}, {"div", 0xf7, NameMatch::Prefix}};
+// Reached from "l" and "L".
+constexpr EntityRow ROWS_l[] = {{"lt", 0x3c, NameMatch::Keyword}, {"laquo", 0xab}};
+constexpr EntityRow ROWS_q[] = {{"quot", 0x22}};
+constexpr EntityRow ROWS_y[] = {{"yuml", 0xff}, {"yacute", 0xfd}, {"yen", 0xa5}};
+constexpr EntityRow ROWS_c[] = {
+    {"ccedil", 0xe7}, {"copy", 0xa9}, {"curren", 0xa4}, {"cedil", 0xb8}, {"cent", 0xa2},
+};
+constexpr EntityRow ROWS_C[] = {{"Ccedil", 0xc7}};
+constexpr EntityRow ROWS_A[] = {
+    {"Agrave", 0xc0}, {"Acirc", 0xc2}, {"Auml", 0xc4},   {"Aacute", 0xc1},
+    {"Aring", 0xc5},  {"AElig", 0xc6}, {"Atilde", 0xc3},
+};
+constexpr EntityRow ROWS_E[] = {
+    {"Eacute", 0xc9}, {"Egrave", 0xc8}, {"Ecirc", 0xca}, {"Euml", 0xcb}, {"ETH", 0xd0},
+};
+constexpr EntityRow ROWS_I[] = {
+    {"Icirc", 0xce}, {"Iuml", 0xcf}, {"Igrave", 0xcc}, {"Iacute", 0xcd},
+};
+constexpr EntityRow ROWS_O[] = {
+    {"Ocirc", 0xd4},  {"Ouml", 0xd6},   {"OElig", 0x4f},  {"Ograve", 0xd2},
+    {"Oacute", 0xd3}, {"Otilde", 0xd5}, {"Oslash", 0xd8},
+};
+constexpr EntityRow ROWS_U[] = {
+    {"Ugrave", 0xd9}, {"Ucirc", 0xdb}, {"Uuml", 0xdc}, {"Uacute", 0xda},
+};
+constexpr EntityRow ROWS_Y[] = {{"Yuml", 0x59}, {"Yacute", 0xdd}};
+constexpr EntityRow ROWS_n[] = {{"nbsp", 0xa0}, {"ntilde", 0xf1}, {"not", 0xac}};
+constexpr EntityRow ROWS_N[] = {{"Ntilde", 0xd1}};
+constexpr EntityRow ROWS_T[] = {{"THORN", 0xde}};
+constexpr EntityRow ROWS_f[] = {{"frac14", 0xbc}, {"frac12", 0xbd}, {"frac34", 0xbe}};
+constexpr EntityRow ROWS_s[] = {
+    {"szlig", 0xdf}, {"sect", 0xa7}, {"sup1", 0xb9}, {"sup2", 0xb2}, {"sup3", 0xb3}, {"shy", 0xad},
+};
+constexpr EntityRow ROWS_t[] = {{"thorn", 0xfe}, {"times", 0xd7}, {"trade", 0x54}};
+constexpr EntityRow ROWS_b[] = {{"brvbar", 0xa6}};
+constexpr EntityRow ROWS_r[] = {{"raquo", 0xbb}, {"rsquo", 0x27}, {"reg", 0xae}};
+constexpr EntityRow ROWS_m[] = {{"macr", 0xaf}, {"micro", 0xb5}, {"middot", 0xb7}};
+constexpr EntityRow ROWS_p[] = {{"pound", 0xa3}, {"para", 0xb6}, {"plusmn", 0xb1}};
+
+// The group of names that begin with `first`; empty when no name does.
+std::span<const EntityRow> named_rows(char first) {
+  switch (first) {
+    case 'a': return ROWS_a;
+    case 'e': return ROWS_e;
+    case 'i': return ROWS_i;
+    case 'o': return ROWS_o;
+    case 'u': return ROWS_u;
+    case 'g': case 'G': return ROWS_g;
+    case 'd': return ROWS_d;
+    case 'l': case 'L': return ROWS_l;
+    case 'q': return ROWS_q;
+    case 'y': return ROWS_y;
+    case 'c': return ROWS_c;
+    case 'C': return ROWS_C;
+    case 'A': return ROWS_A;
+    case 'E': return ROWS_E;
+    case 'I': return ROWS_I;
+    case 'O': return ROWS_O;
+    case 'U': return ROWS_U;
+    case 'Y': return ROWS_Y;
+    case 'n': return ROWS_n;
+    case 'N': return ROWS_N;
+    case 'T': return ROWS_T;
+    case 'f': return ROWS_f;
+    case 's': return ROWS_s;
+    case 't': return ROWS_t;
+    case 'b': return ROWS_b;
+    case 'r': return ROWS_r;
+    case 'm': return ROWS_m;
+    case 'p': return ROWS_p;
+    default: return {};
+  }
+}
+
+bool row_matches(const EntityRow& row, std::string_view name) {
+  switch (row.match) {
+    case NameMatch::Exact: return name == row.name;
+    case NameMatch::Keyword: return EQUIVAL(name, row.name);
+    case NameMatch::Prefix: return name.starts_with(row.name);
+  }
+  return false;
+}
+
+struct NumericRow {
+  std::int16_t value;
+  unsigned char code;
+};
+
+// Numeric references above 255 that have a character in the document's
+// character set, or a stand-in for one: the dashes become a hyphen, the
+// double quotation marks guillemets.
+constexpr NumericRow NUMERIC_ROWS[] = {
+    {339, 0x9c},  {8211, 0x2d}, {8212, 0x2d}, {8216, 0x91},
+    {8217, 0x92}, {8220, 0xab}, {8221, 0xbb}, {8230, 0x85},
+};
+
+// The code of the numeric reference whose text behind the "#" is `digits`.
+// Every character counts as value * 10 + (code - 48), digit or not, as
+// STR2INT reads it; nothing at all, a value that leaves the 16-bit range on
+// the way, or one that the table does not list, gives none.
+std::optional<char> numeric_code(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  bool in_range = true;
+  std::int16_t value = STR2INT(digits, &in_range);
+  if (!in_range || value < 0) return std::nullopt;
+  if (value <= 255) return static_cast<char>(value);
+  for (const NumericRow& row : NUMERIC_ROWS) {
+    if (row.value == value) return static_cast<char>(row.code);
+  }
+  return std::nullopt;
+}
+
+std::optional<char> named_code(std::string_view name) {
+  for (const EntityRow& row : named_rows(name.empty() ? '\0' : name.front())) {
+    if (row_matches(row, name)) return static_cast<char>(row.code);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+char ISO8859(const CHAINE& LIGNE, bool& INCONNU) {
+  std::string_view name = LIGNE.view();
+  std::optional<char> code = name.starts_with('#') ? numeric_code(name.substr(1)) : named_code(name);
+  INCONNU = !code.has_value();
+  return code.value_or(' ');
+}
+
+void entity_reference(Conversion& c, char& CAR1) {
   CHANGE(c, false);
-  PUT(c, "&");
+  // A "&" that ends the input stands for itself.
+  if (c.FIC1.at_end()) {
+    PUT(c, "&");
+    return;
+  }
+  char CAR2 = NEXTCAR(c);
+  if (CAR2 == ' ') {
+    PUT(c, "& ");
+    return;
+  }
+  // The first character is taken whatever it is. The end of input ends the
+  // name as a terminator would; the filler that a read past the end gives
+  // never joins it. Characters past the 255th are read and dropped.
+  CHAINE LIGNE;
+  for (;;) {
+    LIGNE.append(CAR2);
+    if (c.FIC1.at_end()) break;
+    CAR2 = NEXTCAR(c);
+    if (CAR2 == ' ' || CAR2 == ';') break;
+    if (CAR2 == '<') {
+      CAR1 = CAR2;
+      c.DEJA_LU = true;
+      break;
+    }
+  }
+  char CARA = ISO8859(LIGNE, c.ECHEC);
+  if (c.ECHEC) {
+    // The name is page text: escaped, and written a character at a time so
+    // that neither a control word or group inside it nor a cut at 255
+    // characters can upset the bold group around it.
+    PUT(c, "{\\b\\f4 &");
+    put_escaped(c, LIGNE);
+    PUT(c, ";}");
+    REPORT(c, concat("caract\xe8re non trait\xe9 : &", LIGNE, ";"));
+  } else {
+    // Always an escape, plain ASCII characters included.
+    PUT(c, concat("\\'", HEXAD(c, CARA)));
+  }
 }
 
 }  // namespace vornik
