@@ -10,13 +10,17 @@ jobs=$(nproc)
 echo "== Debug build and tests"
 cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON >/dev/null
 cmake --build build/debug -j "$jobs"
-ctest --test-dir build/debug --output-on-failure -j "$jobs"
+ctest --test-dir build/debug --output-on-failure -j "$jobs" -LE 'readers|install'
+
+echo "== Real RTF readers on every fixture and the sample; the installed program and manual page"
+scripts/deps.sh libreoffice-writer-nogui unrtf poppler-utils man-db
+ctest --test-dir build/debug --output-on-failure -L 'readers|install'
 
 echo "== Sanitizer build and tests"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE 'readers|install'
 
 echo "== Fuzzing"
 scripts/deps.sh clang libclang-rt-14-dev

@@ -1,0 +1,649 @@
+#!/usr/bin/env python3
+"""Opens what vornik writes with two RTF readers that we did not write.
+
+Usage: readers_test.py VORNIK PAGE_OR_DIRECTORY...
+
+Every page (a .htm file, directories searched for them) is converted with
+the program VORNIK in a scratch directory, the way a user would run it.
+Each document is then checked three ways:
+
+- its structure: braces balance, no text after the last one, every \\'
+  escape has two hexadecimal digits;
+- LibreOffice Writer, headless, with the RTF filter forced, turns it into
+  UTF-8 text; the text must exist;
+- unrtf --text turns it into text.
+
+From each reader's text, runs of letters and digits are compared with
+those of the page's visible text, worked out here from the page itself
+(see VisibleText): the share of the page's words that come out in order
+(a longest common subsequence) must reach THRESHOLD. Words that a reader
+adds (list numbers, picture names, the page footer) do not count against
+the document.
+
+Exit status: 0 when every document passes, 1 when one fails, 77 when the
+readers are not installed (CTest counts that as skipped) unless the
+variable CI is set: there, missing readers are a failure.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+SKIP = 77
+# The share of the page's words, in order, that each reader must show.
+THRESHOLD = 1.0
+READERS = {"soffice": "libreoffice-writer-nogui", "unrtf": "unrtf"}
+
+# A position where the page's text cannot be foretold exactly (a picture
+# field, a control character, a reference the page leaves unfinished): the
+# words touching it are left out of the comparison.
+UNSURE = "\x00"
+
+
+# ---------------------------------------------------------------- the page
+
+def equival(text, keyword):
+    """The keyword comparison of tag names: `text` begins with `keyword`,
+    ASCII letters without regard to case, and ends there or goes on with a
+    blank or '='."""
+    if not keyword or len(keyword) > len(text):
+        return False
+    for a, b in zip(text, keyword):
+        if a != b and not (a.isascii() and b.isascii() and a.isalpha() and a.lower() == b.lower()):
+            return False
+    return len(text) == len(keyword) or text[len(keyword)] in " ="
+
+
+# The named references the program knows, by name; the first character of
+# a name chooses its group, "gt", "lt" and "div" are matched specially.
+NAMED = {
+    "agrave": 0xE0, "acirc": 0xE2, "auml": 0xE4, "amp": 0x26, "aelig": 0xE6, "aring": 0xE5,
+    "aacute": 0xE1, "atilde": 0xE3, "acute": 0xB4,
+    "eacute": 0xE9, "egrave": 0xE8, "ecirc": 0xEA, "euml": 0xEB, "eth": 0xF0,
+    "icirc": 0xEE, "iuml": 0xEF, "igrave": 0xEC, "iacute": 0xED, "iexcl": 0xA1, "iquest": 0xBF,
+    "ocirc": 0xF4, "ouml": 0xF6, "oelig": 0x6F, "ograve": 0xF2, "oacute": 0xF3, "ordm": 0xBA,
+    "ordf": 0xAA, "otilde": 0xF5, "oslash": 0xF8,
+    "ugrave": 0xF9, "ucirc": 0xFB, "uuml": 0xFC, "uacute": 0xFA, "uml": 0xA8,
+    "deg": 0xB0, "laquo": 0xAB, "quot": 0x22,
+    "yuml": 0xFF, "yacute": 0xFD, "yen": 0xA5,
+    "ccedil": 0xE7, "copy": 0xA9, "curren": 0xA4, "cedil": 0xB8, "cent": 0xA2, "Ccedil": 0xC7,
+    "Agrave": 0xC0, "Acirc": 0xC2, "Auml": 0xC4, "Aacute": 0xC1, "Aring": 0xC5, "AElig": 0xC6,
+    "Atilde": 0xC3,
+    "Eacute": 0xC9, "Egrave": 0xC8, "Ecirc": 0xCA, "Euml": 0xCB, "ETH": 0xD0,
+    "Icirc": 0xCE, "Iuml": 0xCF, "Igrave": 0xCC, "Iacute": 0xCD,
+    "Ocirc": 0xD4, "Ouml": 0xD6, "OElig": 0x4F, "Ograve": 0xD2, "Oacute": 0xD3, "Otilde": 0xD5,
+    "Oslash": 0xD8,
+    "Ugrave": 0xD9, "Ucirc": 0xDB, "Uuml": 0xDC, "Uacute": 0xDA,
+    "Yuml": 0x59, "Yacute": 0xDD,
+    "nbsp": 0xA0, "ntilde": 0xF1, "not": 0xAC, "Ntilde": 0xD1, "THORN": 0xDE,
+    "frac14": 0xBC, "frac12": 0xBD, "frac34": 0xBE,
+    "szlig": 0xDF, "sect": 0xA7, "sup1": 0xB9, "sup2": 0xB2, "sup3": 0xB3, "shy": 0xAD,
+    "thorn": 0xFE, "times": 0xD7, "trade": 0x54, "brvbar": 0xA6,
+    "raquo": 0xBB, "rsquo": 0x27, "reg": 0xAE,
+    "macr": 0xAF, "micro": 0xB5, "middot": 0xB7, "pound": 0xA3, "para": 0xB6, "plusmn": 0xB1,
+}
+NUMERIC = {339: 0x9C, 8211: 0x2D, 8212: 0x2D, 8216: 0x91, 8217: 0x92, 8220: 0xAB, 8221: 0xBB,
+           8230: 0x85}
+
+
+def reference(name):
+    """The byte that the reference &name stands for; None when the program
+    does not know the name, UNSURE where the result is not foretold."""
+    if name[0] == "#":
+        if len(name) == 1:
+            return UNSURE
+        value = 0
+        for ch in name[1:]:
+            value = value * 10 + ord(ch) - 48
+            if not -32768 <= value <= 32767:
+                return UNSURE
+        if 0 <= value <= 255:
+            return value
+        return NUMERIC.get(value)
+    first = name[0]
+    if first in "gG":
+        return 0x3E if equival(name, "gt") else None
+    if first in "lL":
+        if equival(name, "lt"):
+            return 0x3C
+        return 0xAB if name == "laquo" else None
+    if first == "d":
+        if name == "deg":
+            return 0xB0
+        return 0xF7 if name.startswith("div") else None
+    return NAMED.get(name)
+
+
+class VisibleText:
+    """The text of a page as the documents show it, in two views: `lo`, as
+    a reader that takes the document's code page shows it, and `ascii`, as
+    unrtf shows it (it drops the page's own bytes above 127 and maps the
+    escapes from 0x80 to 0x9F to odd characters).
+
+    The page is read as the program reads it: a tag runs from '<' to the
+    next '>', quotes or not; a reference runs from '&' to a blank, ';' or
+    '<'; runs of blanks and line ends are one blank. Left out: tag texts,
+    the first title (it becomes the page header), the content of scripts,
+    style sheets and XML blocks, applet notes, and a table row still open
+    at the end of the page (it is never written). A tag that starts or ends
+    a paragraph, a line, a cell or a row separates words; a formatting tag
+    does not ("<b>x</b>y" is one word)."""
+
+    def __init__(self, page: bytes):
+        self.lo = []
+        self.ascii = []
+        self.row = None  # the text of an open table row, or None
+        self.cell_open = False
+        self.blind = False  # script, style or xml content
+        self.script_group = False  # the hidden group a script opens
+        self.in_title = False  # the first title: page header
+        self.first_title = True
+        self.applet_note = False  # hidden text until the next paragraph
+        self.href = False
+        self.read(page)
+        if self.row is not None:
+            self.row = None  # never written
+
+    # -- output
+
+    def visible(self):
+        return not (self.blind or self.in_title or self.applet_note or self.script_group)
+
+    def text(self, lo, asc):
+        """Appends to both views, or to the open row, what is shown."""
+        if self.visible():
+            views = self.row if self.row is not None else (self.lo, self.ascii)
+            views[0].append(lo)
+            views[1].append(asc)
+
+    def gap(self):
+        """Words on either side are separate."""
+        self.text(" ", " ")
+
+    def unsure(self):
+        self.text(UNSURE, UNSURE)
+
+    def byte(self, code, escaped):
+        """One character of text, from the page itself or from an escape."""
+        if code in (9, 10, 13, 32):
+            self.gap()
+        elif code < 32 or code == 127 or code == 0xAD or code in (0x81, 0x8D, 0x8F, 0x90, 0x9D):
+            self.unsure()
+        else:
+            lo = bytes([code]).decode("cp1252")
+            if code < 128:
+                asc = lo
+            elif escaped:
+                asc = UNSURE if code < 0xA0 else " "
+            else:
+                asc = ""
+            self.text(lo, asc)
+
+    # -- reading
+
+    def read(self, page):
+        n = len(page)
+        i = 0
+        while i < n:
+            ch = page[i]
+            if ch == 26:
+                return  # the end of the input
+            if ch == ord("<"):
+                i = self.tag(page, i + 1)
+            elif ch == ord("&") and not self.blind:
+                i = self.entity(page, i + 1)
+                if i is None:
+                    self.unsure()
+                    return
+            else:
+                if not self.blind:
+                    self.byte(ch, False)
+                i += 1
+
+    def entity(self, page, i):
+        n = len(page)
+        if i < n and page[i] == 32:
+            self.text("&", "&")
+            self.text(" ", " ")
+            return i + 1
+        if i >= n:
+            return None
+        start = i
+        i += 1  # the first character always belongs to the name
+        while i < n and page[i] not in (32, ord(";"), ord("<")):
+            i += 1
+        if i >= n:
+            return None
+        name = page[start:i][:255].decode("latin-1")
+        end = i if page[i] == ord("<") else i + 1
+        code = reference(name)
+        if code == UNSURE:
+            self.unsure()
+        elif code is not None:
+            self.byte(code, True)
+        elif any(c in name for c in "\\{}") or any(ord(c) < 32 and c not in "\t\r\n" for c in name):
+            self.unsure()
+        else:
+            # written as it was read, in bold; line ends inside it vanish
+            shown = "&" + name.replace("\r", "").replace("\n", "") + ";"
+            for c in shown:
+                code = ord(c)
+                if code >= 128:
+                    self.unsure()
+                else:
+                    self.text(c, c)
+        return end
+
+    def tag(self, page, i):
+        n = len(page)
+
+        def nextcar(j):
+            return (page[j] if j < n else 26), j + 1
+
+        c, i = nextcar(i)
+        while c in (10, 13, 32):
+            c, i = nextcar(i)
+        chars = []
+        while True:  # the first character is always taken, even a '>'
+            chars.append(32 if c in (10, 13) else c)
+            c, i = nextcar(i)
+            if c == ord(">") or len(chars) == 255:
+                break
+        while c != ord(">") and i < n:  # the rest of a tag too long
+            c, i = nextcar(i)
+        text = bytes(chars).decode("latin-1")
+        while "  " in text:
+            text = text.replace("  ", " ")
+        self.dispatch(text)
+        return i
+
+    # -- tags
+
+    def paragraph(self):
+        """A tag that opens a paragraph: words separate, notes end."""
+        self.gap()
+        self.applet_note = False
+
+    def close_group(self):
+        if self.script_group:
+            self.script_group = False
+            self.unsure()
+
+    def end_row(self):
+        """The row is written, unless it ends in hidden mode."""
+        if self.row is None:
+            return
+        lo, asc = self.row
+        self.row = None
+        self.cell_open = False
+        if not self.blind:
+            self.lo.extend(lo)
+            self.ascii.extend(asc)
+            self.gap()
+
+    def dispatch(self, t):
+        if not t:
+            return
+        f = t[0].upper()
+        if f == "/":
+            self.closing(t)
+            return
+        eq = lambda k: equival(t, k)
+        if f == "A":
+            if t[:6].upper() == "A HREF":
+                self.href = True
+            elif eq("applet"):
+                self.paragraph()
+                self.applet_note = True
+            elif eq("address"):
+                self.paragraph()
+        elif f == "B":
+            if eq("BR") or eq("BR/"):
+                self.gap()
+        elif f == "D":
+            if eq("div") or eq("dt") or eq("dd"):
+                self.paragraph()
+        elif f == "H":
+            if eq("html") or eq("head") or len(t) == 1:
+                return
+            if t[1] in "123456" or t[1] in "Rr":
+                self.paragraph()
+        elif f == "I":
+            if eq("IMG"):
+                self.unsure()
+        elif f == "L":
+            if eq("LI"):
+                self.paragraph()
+        elif f == "P":
+            if eq("P") or eq("PRE"):
+                self.paragraph()
+            elif eq("PAGE"):
+                self.gap()
+        elif f == "S":
+            if eq("strong") or eq("strike") or eq("s") or eq("samp") or eq("sup") or eq("sub"):
+                return
+            if eq("script"):
+                self.paragraph()
+                self.script_group = True
+                self.blind = True
+            elif eq("style"):
+                self.blind = True
+        elif f == "T":
+            if eq("TITLE"):
+                if self.first_title:
+                    self.gap()
+                    self.in_title = True
+                else:
+                    self.paragraph()
+            elif eq("tr"):
+                if self.row is not None:
+                    if self.cell_open:
+                        self.gap()
+                    self.end_row()
+                self.row = ([], [])
+                self.cell_open = False
+            elif eq("TD") or eq("TH"):
+                if self.row is not None:
+                    self.cell_open = True
+            elif eq("table"):
+                self.paragraph()
+        elif f == "X":
+            if eq("xml"):
+                self.blind = True
+
+    def closing(self, t):
+        if len(t) < 2:
+            return
+        s = t[1].upper()
+        eq = lambda k: equival(t, k)
+        if s == "A":
+            if eq("/a"):
+                if self.href:
+                    self.href = False
+                    self.close_group()
+            elif eq("/applet"):
+                self.paragraph()
+                self.applet_note = True
+            elif eq("/address"):
+                self.gap()
+        elif s == "B":
+            if eq("/B"):
+                self.close_group()
+            elif eq("/BR"):
+                self.gap()
+        elif s == "C":
+            if eq("/CODE"):
+                self.close_group()
+            elif eq("/CENTER"):
+                self.gap()
+        elif s == "D":
+            if eq("/dt") or eq("/dd") or eq("/dl") or eq("/div"):
+                self.gap()
+        elif s in "EFIUV":
+            if eq("/em") or eq("/font") or eq("/I") or eq("/ins") or eq("/U") or eq("/var"):
+                self.close_group()
+            elif eq("/UL"):
+                self.paragraph()
+        elif s == "H":
+            if len(t) >= 3 and t[2] in "123456":
+                self.close_group()
+                self.paragraph()
+            elif eq("/HTML") or eq("/head"):
+                self.gap()
+        elif s == "L":
+            if eq("/LI"):
+                self.gap()
+        elif s == "O":
+            if eq("/OL"):
+                self.paragraph()
+        elif s == "P":
+            if eq("/P") or eq("/PRE"):
+                self.gap()
+        elif s == "S":
+            if any(eq(k) for k in ("/strong", "/strike", "/s", "/sub", "/sup", "/samp")):
+                self.close_group()
+            elif eq("/script"):
+                self.blind = False
+                # "JAVA}" ends the hidden group, or shows where none is open
+                self.script_group = False
+                self.unsure()
+            elif eq("/style"):
+                self.blind = False
+        elif s == "T":
+            if eq("/TITLE"):
+                if self.first_title:
+                    self.in_title = False
+                    self.first_title = False
+                self.gap()
+            elif eq("/tt"):
+                self.close_group()
+            elif eq("/tr"):
+                if self.row is not None and self.cell_open:
+                    self.gap()
+                self.end_row()
+            elif eq("/td") or eq("/th"):
+                if self.row is not None:
+                    self.gap()
+                    self.cell_open = False
+            elif eq("/table"):
+                if self.row is not None and self.cell_open:
+                    self.gap()
+                self.end_row()
+        elif s == "X":
+            if eq("/xml"):
+                self.blind = False
+
+
+def words(text, ascii_only):
+    """Runs of letters and digits, in lower case; a run that touches an
+    UNSURE mark is left out."""
+    out = []
+    run = []
+    touched = False  # the run began right after an UNSURE mark
+    for ch in text + " ":
+        if ch.isalnum() and (ch.isascii() or not ascii_only):
+            run.append(ch)
+        elif ch == UNSURE:
+            run = []
+            touched = True
+        else:
+            if run and not touched:
+                out.append("".join(run).lower())
+            run = []
+            touched = False
+    return out
+
+
+def lcs_length(a, b):
+    """Length of a longest common subsequence, bit-parallel over `a`."""
+    if not a or not b:
+        return 0
+    masks = {}
+    for i, w in enumerate(a):
+        masks[w] = masks.get(w, 0) | (1 << i)
+    full = (1 << len(a)) - 1
+    v = full
+    for w in b:
+        u = v & masks.get(w, 0)
+        v = ((v + u) | (v - u)) & full
+    return len(a) - bin(v).count("1")
+
+
+def missing_words(expected, shown, limit=12):
+    import difflib
+    m = difflib.SequenceMatcher(None, expected, shown, autojunk=False)
+    lost = []
+    for tag, i1, i2, _, _ in m.get_opcodes():
+        if tag in ("delete", "replace"):
+            lost.append(" ".join(expected[i1:i2][:limit]))
+    return "; ".join(lost)[:400]
+
+
+# ------------------------------------------------------------ the document
+
+def structure_faults(doc: bytes):
+    """Braces that do not balance, text after the last one, bad escapes."""
+    depth = 0
+    i = 0
+    n = len(doc)
+    closed_at = None
+    while i < n:
+        c = doc[i]
+        if closed_at is not None and c not in b"\r\n":
+            return f"text after the last closing brace, at byte {closed_at}"
+        if c == ord("\\"):
+            if i + 1 < n and doc[i + 1] == ord("'"):
+                hexa = doc[i + 2:i + 4]
+                if len(hexa) < 2 or any(h not in b"0123456789abcdefABCDEF" for h in hexa):
+                    return f"bad escape \\'{hexa.decode('latin-1')} at byte {i}"
+                i += 4
+                continue
+            i += 2
+            continue
+        if c == ord("{"):
+            depth += 1
+        elif c == ord("}"):
+            depth -= 1
+            if depth < 0:
+                return f"a closing brace with no group open, at byte {i}"
+            if depth == 0:
+                closed_at = i
+        i += 1
+    if depth != 0:
+        return f"{depth} group(s) never closed"
+    if not doc.startswith(b"{\\rtf1"):
+        return "does not start with {\\rtf1"
+    return None
+
+
+def find_pages(args):
+    pages = []
+    for a in args:
+        p = Path(a)
+        if p.is_dir():
+            pages.extend(sorted(q for q in p.rglob("*") if q.suffix.lower() == ".htm" and q.is_file()))
+        else:
+            pages.append(p)
+    return pages
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__.strip().splitlines()[2])
+        return 2
+    vornik = Path(argv[1]).resolve()
+    missing = [p for p in READERS if shutil.which(p) is None]
+    if missing:
+        pkgs = " ".join(READERS[p] for p in missing)
+        if os.environ.get("CI"):
+            print(f"FAIL: the readers are not installed ({pkgs}); scripts/test.sh installs them")
+            return 1
+        print(f"SKIP: the readers are not installed; install with: scripts/deps.sh {pkgs}")
+        return SKIP
+    pages = find_pages(argv[2:])
+    if not pages:
+        print("FAIL: no page to convert")
+        return 1
+
+    work = Path(tempfile.mkdtemp(prefix="vornik-readers-"))
+    failures = []
+    try:
+        docs = {}  # label -> (document path, page bytes)
+        for n, page in enumerate(pages):
+            label = str(page)
+            here = work / f"p{n}"
+            here.mkdir()
+            name = page.name
+            shutil.copyfile(page, here / name)
+            run = subprocess.run([str(vornik), name], cwd=here, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+            out = here / (name[:name.rfind(".") + 1] + "RTF")
+            if run.returncode != 0 or not out.is_file():
+                failures.append(f"{label}: vornik exited {run.returncode}, document written: {out.is_file()}")
+                continue
+            doc = out.read_bytes()
+            fault = structure_faults(doc)
+            if fault:
+                failures.append(f"{label}: document structure: {fault}")
+            docs[label] = (out, page.read_bytes())
+
+        # LibreOffice: one start for all documents, each under its own name,
+        # in a profile of its own; a document it cannot load gives no text.
+        batch = work / "lo-in"
+        batch.mkdir()
+        lo_out = work / "lo-out"
+        inputs = {}
+        for n, (label, (doc, _)) in enumerate(docs.items()):
+            dst = batch / f"d{n}.rtf"
+            shutil.copyfile(doc, dst)
+            inputs[label] = dst
+
+        def libreoffice(files, profile):
+            cmd = ["soffice", f"-env:UserInstallation=file://{work / profile}", "--headless",
+                   "--norestore", "--infilter=Rich Text Format",
+                   "--convert-to", "txt:Text (encoded):UTF8", "--outdir", str(lo_out)]
+            subprocess.run(cmd + [str(f) for f in files], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+
+        if inputs:
+            libreoffice(list(inputs.values()), "lo-profile")
+        for n, (label, dst) in enumerate(inputs.items()):
+            if not (lo_out / (dst.stem + ".txt")).is_file():
+                libreoffice([dst], f"lo-profile-{n}")  # once more, alone
+
+        checked = 0
+        for label, (doc, page) in docs.items():
+            seen = VisibleText(page)
+            expected_lo = words("".join(seen.lo), ascii_only=False)
+            expected_ascii = words("".join(seen.ascii), ascii_only=True)
+
+            txt = lo_out / (inputs[label].stem + ".txt")
+            if not txt.is_file():
+                failures.append(f"{label}: LibreOffice could not load the document")
+            else:
+                shown = words(txt.read_text(encoding="utf-8-sig", errors="replace"), ascii_only=False)
+                verdict(label, "LibreOffice", expected_lo, shown, failures)
+
+            run = subprocess.run(["unrtf", "--text", str(doc)], stdin=subprocess.DEVNULL,
+                                 capture_output=True, timeout=60)
+            text = run.stdout.decode("latin-1")
+            # its own heading ends with a line of dashes
+            head = text.find("-----------------\n")
+            if head >= 0:
+                text = text[head + 18:]
+            if run.returncode != 0:
+                failures.append(f"{label}: unrtf exited {run.returncode}: "
+                                f"{run.stderr.decode('latin-1').strip()[:200]}")
+            else:
+                verdict(label, "unrtf", expected_ascii, words(text, ascii_only=True), failures)
+            checked += 1
+    finally:
+        if os.environ.get("VORNIK_KEEP"):
+            print(f"scratch kept in {work}")
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{len(pages)} pages converted, {checked} documents opened by LibreOffice and unrtf, "
+          f"{len(failures)} faults")
+    return 1 if failures else 0
+
+
+def verdict(label, reader, expected, shown, failures):
+    if not expected:
+        return
+    common = lcs_length(expected, shown)
+    share = common / len(expected)
+    dice = 2 * common / (len(expected) + len(shown))
+    print(f"{label}: {reader}: {common} of {len(expected)} words in order, similarity {dice:.3f}")
+    if share < THRESHOLD:
+        failures.append(f"{label}: {reader} shows {common} of {len(expected)} words in order "
+                        f"({share:.3f}, similarity {dice:.3f}); lost: {missing_words(expected, shown)}")
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
