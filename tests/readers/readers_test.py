@@ -26,6 +26,7 @@ variable CI is set: there, missing readers are a failure.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -585,8 +586,11 @@ def main(argv):
             cmd = ["soffice", f"-env:UserInstallation=file://{work / profile}", "--headless",
                    "--norestore", "--infilter=Rich Text Format",
                    "--convert-to", "txt:Text (encoded):UTF8", "--outdir", str(lo_out)]
-            subprocess.run(cmd + [str(f) for f in files], stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+            try:
+                subprocess.run(cmd + [str(f) for f in files], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+            except subprocess.TimeoutExpired:
+                failures.append(f"LibreOffice did not finish in 600 s on {len(files)} document(s)")
 
         if inputs:
             libreoffice(list(inputs.values()), "lo-profile")
@@ -614,6 +618,8 @@ def main(argv):
             head = text.find("-----------------\n")
             if head >= 0:
                 text = text[head + 18:]
+            # and it remarks on fonts missing from the font table in the text
+            text = re.sub(r"### invalid font number \d+", " ", text)
             if run.returncode != 0:
                 failures.append(f"{label}: unrtf exited {run.returncode}: "
                                 f"{run.stderr.decode('latin-1').strip()[:200]}")
