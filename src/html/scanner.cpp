@@ -1,5 +1,8 @@
 #include "html/scanner.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <span>
 
 #include "driver/report.h"
@@ -9,6 +12,10 @@
 #include "html/structure_tags.h"
 #include "html/table_tags.h"
 #include "rtf/writer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vornik {
 namespace {
@@ -228,22 +235,153 @@ void tag(Conversion& c) {
   if (!dispatch(c, LIGNE)) REPORT(c, concat("marqueur non trait\xe9 : <", LIGNE, ">"));
 }
 
-bool is_run_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+// What a character of the page is to TRAITER.
+enum class Kind : std::uint8_t {
+  // Written as it is.
+  Text,
+  // Written as it is, but the read loop stops in front of it (byte 26).
+  EndOfText,
+  Backslash,
+  Brace,
+  // A blank or a tab.
+  Blank,
+  // A carriage return or a line feed.
+  LineEnd,
+  Reference,
+  Tag,
+};
+
+constexpr std::array<Kind, 256> make_kinds() {
+  std::array<Kind, 256> kinds{};
+  kinds.fill(Kind::Text);
+  auto set = [&kinds](char ch, Kind kind) { kinds[static_cast<unsigned char>(ch)] = kind; };
+  set(platform::END_OF_TEXT, Kind::EndOfText);
+  set('\\', Kind::Backslash);
+  set('{', Kind::Brace);
+  set('}', Kind::Brace);
+  set(' ', Kind::Blank);
+  set('\t', Kind::Blank);
+  set('\r', Kind::LineEnd);
+  set('\n', Kind::LineEnd);
+  set('&', Kind::Reference);
+  set('<', Kind::Tag);
+  return kinds;
+}
+
+constexpr std::array<Kind, 256> KINDS = make_kinds();
+
+Kind kind_of(char ch) { return KINDS[static_cast<unsigned char>(ch)]; }
+
+bool is_run_blank(char ch) {
+  Kind kind = kind_of(ch);
+  return kind == Kind::Blank || kind == Kind::LineEnd;
+}
+
+// The bytes that are not text to TRAITER, or are a blank, among the 16 at
+// p, as a 16-bit mask. Bytes 0 to 32 are all taken in: the control
+// characters among them are text and only cost a closer look.
+#if defined(__SSE2__)
+unsigned not_text_mask(const char* p, unsigned& blanks) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
+  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('&')),
+                               _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
+  marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
+  marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('{')));
+  marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('}')));
+  blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
+}
+#endif
+
+// The first position from i on (i <= rest.size()) of a byte that cannot
+// be written as it is: any byte but text and blanks, and outside
+// preformatted text a blank that is not followed by text in the buffer
+// (the blank handling would read on behind it). Everything before that
+// position is text, and blanks that PUT would write as they are.
+std::size_t verbatim_end(std::string_view rest, std::size_t i, bool preform) {
+  const std::size_t n = rest.size();
+  for (;;) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while the byte behind them is in the buffer.
+    while (i + 16 < n) {
+      unsigned blanks = 0;
+      unsigned other = not_text_mask(rest.data() + i, blanks);
+      unsigned stops = other & ~blanks;
+      if (!preform) {
+        unsigned after = (other >> 1) | (kind_of(rest[i + 16]) != Kind::Text ? 0x8000u : 0u);
+        stops |= blanks & after;
+      }
+      if (stops == 0) {
+        i += 16;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(stops));
+      break;
+    }
+#endif
+    if (i >= n) return n;
+    Kind kind = kind_of(rest[i]);
+    if (kind == Kind::Text) {
+      ++i;
+    } else if (rest[i] == ' ' && (preform || (i + 1 < n && kind_of(rest[i + 1]) == Kind::Text))) {
+      ++i;
+    } else {
+      return i;
+    }
+  }
+}
+
+// CAR1 is a text character. It is written, and with it as much of the text
+// that follows in the read buffer as can be taken without reading further:
+// runs of text characters and single blanks, and between two text
+// characters the blank that a longer run of blanks and line ends becomes.
+// All of it reaches the writer exactly as the same characters handed to
+// TRAITER one by one would: the read loop's end test would be false in
+// front of each of them (the run stops before any byte 26), and a run of
+// blanks is taken only when the character behind it is in the buffer as
+// well. When a run of blanks outside preformatted text ends at another
+// kind of character, that one is left read ahead in CAR1, as the blank
+// handling leaves it.
+void text(Conversion& c, char& CAR1) {
+  CHANGE(c, false);
+  PUT(c, std::string_view(&CAR1, 1));
+  std::string_view rest = c.FIC1.buffered();
+  const std::size_t n = rest.size();
+  std::size_t start = 0;  // first byte not written yet
+  std::size_t i = 0;      // first byte not taken yet
+  for (;;) {
+    i = verbatim_end(rest, i, c.PREFORM);
+    if (i == n || c.PREFORM || !is_run_blank(rest[i])) break;
+    std::size_t j = i + 1;
+    while (j < n && is_run_blank(rest[j])) ++j;
+    // The blanks may go on past the buffer, or end at the end of the input.
+    if (j == n || kind_of(rest[j]) == Kind::EndOfText) break;
+    put_text(c, rest.substr(start, i - start), true);
+    if (kind_of(rest[j]) != Kind::Text) {
+      CAR1 = rest[j];
+      c.FIC1.skip(j + 1);
+      c.DEJA_LU = true;
+      return;
+    }
+    start = i = j;
+  }
+  put_text(c, rest.substr(start, i - start));
+  c.FIC1.skip(i);
+}
 
 }  // namespace
 
 void TRAITER(Conversion& c, char& CAR1) {
   if (c.BLIND && CAR1 != '<') return;
-  switch (CAR1) {
-    case '\\':
+  switch (kind_of(CAR1)) {
+    case Kind::Backslash:
       PUT(c, "\\\\");
       return;
-    case '{':
-    case '}':
+    case Kind::Brace:
       PUT(c, concat("\\'", HEXAD(c, CAR1)));
       return;
-    case ' ':
-    case '\t':
+    case Kind::Blank:
       PUT(c, " ");
       if (!c.PREFORM) {
         do {
@@ -252,8 +390,7 @@ void TRAITER(Conversion& c, char& CAR1) {
         c.DEJA_LU = true;
       }
       return;
-    case '\n':
-    case '\r':
+    case Kind::LineEnd:
       if (c.PREFORM) {
         do {
           CAR1 = NEXTCAR(c);
@@ -268,15 +405,15 @@ void TRAITER(Conversion& c, char& CAR1) {
         PUT(c, " ");
       }
       return;
-    case '&':
+    case Kind::Reference:
       entity_reference(c, CAR1);
       return;
-    case '<':
+    case Kind::Tag:
       tag(c);
       return;
-    default:
-      CHANGE(c, false);
-      PUT(c, std::string_view(&CAR1, 1));
+    case Kind::Text:
+    case Kind::EndOfText:
+      text(c, CAR1);
       return;
   }
 }

@@ -37,6 +37,12 @@ class Reader {
     if (pos_ == end_ && !refill()) return true;
     return buffer_[pos_] == END_OF_TEXT;
   }
+  // The bytes read from the file and not handed out yet, as they are (byte
+  // 26 included); empty when the buffer is used up, which does not mean
+  // the end of the input. Valid until the next read; skip() hands out the
+  // first n of them.
+  std::string_view buffered() const { return {buffer_.data() + pos_, end_ - pos_}; }
+  void skip(std::size_t n) { pos_ += n; }
   // The next block of bytes as they are, byte 26 included, handed out
   // whole; empty at the end. Valid until the next read.
   std::string_view next_block() {

@@ -1,5 +1,7 @@
 #include "rtf/writer.h"
 
+#include <algorithm>
+
 #include "driver/report.h"
 #include "rtf/table.h"
 
@@ -54,6 +56,38 @@ void PUT(Conversion& c, std::string_view CH) {
 void PUTLN(Conversion& c, std::string_view CH) {
   PUT(c, CH);
   PUT(c, "\r\n");
+}
+
+namespace {
+
+// Sends text that PUT would write as it is to its destination.
+void send(Conversion& c, std::string_view CH) {
+  if (c.NIVEAU != 0) {
+    // The row buffer takes fragments of PUT's size.
+    while (!CH.empty()) {
+      std::size_t n = std::min(CH.size(), CHAINE_LONG_MAX);
+      AJOUTER(c, CH.substr(0, n));
+      CH.remove_prefix(n);
+    }
+  } else {
+    c.FIC2.write(CH);
+  }
+}
+
+}  // namespace
+
+void put_text(Conversion& c, std::string_view CH, bool then_blank) {
+  if (c.BLIND) return;
+  if (!c.PREFORM && c.DECR == ' ' && !CH.empty() && CH.front() == ' ') CH.remove_prefix(1);
+  if (!CH.empty()) {
+    if (CH.front() != ' ' || CH.find_first_not_of(' ') != std::string_view::npos) c.VIDE = false;
+    send(c, CH);
+    c.DECR = CH.back();
+  }
+  if (then_blank && (c.PREFORM || c.DECR != ' ')) {
+    send(c, " ");
+    c.DECR = ' ';
+  }
 }
 
 void NEW_PAR(Conversion& c) {

@@ -22,6 +22,15 @@ void PUT(Conversion& c, std::string_view CH);
 // PUT(CH), then PUT of CR LF; both pass through every rule of PUT.
 void PUTLN(Conversion& c, std::string_view CH);
 
+// Writes a run of page text, of any length, exactly as PUT of each of its
+// characters one after the other would: nothing in hidden mode, a leading
+// blank dropped behind a blank outside preformatted text, VIDE cleared by
+// any character but a blank, the run to FIC2 or the row buffer, DECR its
+// last character. The run holds no brace, and outside preformatted text no
+// two blanks in a row, so no other rule of PUT can apply to it. With
+// `then_blank`, PUT(" ") follows.
+void put_text(Conversion& c, std::string_view CH, bool then_blank = false);
+
 // Opens a paragraph: "\par" first when the running one holds visible text
 // and was not just ended, then "\pard\plain " (and "\intbl " inside a
 // row). Leaves VIDE set.
