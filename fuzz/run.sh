@@ -41,6 +41,8 @@ if [ ${#found[@]} -ne 0 ] || [ "$status" -ne 0 ]; then
   tail -n 60 "$log"
   echo "The fuzzer found a fault (exit status $status); findings:"
   ls -l "$findings"
+  echo "Reproduce one with: $build/fuzz/convert_fuzzer FILE; once mended, keep it as"
+  echo "tests/fixtures/hostile/<what_it_shows>.htm (expected files: tests/make_fixture.sh)."
   exit 1
 fi
 grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" || true
