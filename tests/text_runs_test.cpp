@@ -99,6 +99,12 @@ TEST(TextRuns, PagesGiveTheDocumentOfTheByteByByteRead) {
       "caf\xe9 na\xefve \x01\x7f > \x93q\x94",
       // A tag cut by the end of the input, a reference cut by a blank.
       "text &amp x <b",
+      // Tags of 254, 255 and 256 characters, line ends and blank runs in
+      // a tag, and a tag that runs to the end of the input.
+      "a <p " + std::string(252, 'x') + ">b <p " + std::string(253, 'x') + "> c <p " +
+          std::string(254, 'x') + "> d",
+      "<p\r\n  align=center\r\n\r\n>x</p\n><  b   >y</b>",
+      "<p>unterminated <font size=" + std::string(300, '9'),
   };
   for (const std::string& page : pages) expect_same_as_byte_by_byte(page);
 }

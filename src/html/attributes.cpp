@@ -13,8 +13,10 @@ void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
   // The keyword's place; a keyword standing only at the very end of the
   // text does not count.
   std::size_t place = std::string_view::npos;
+  const char first = lower_ascii(CH2[0]);
   for (std::size_t p = 0; p < n - k; ++p) {
-    if (EQUIVAL(text.substr(p, k), CH2)) {
+    // The first character decides most places without the full comparison.
+    if (lower_ascii(text[p]) == first && EQUIVAL(text.substr(p, k), CH2)) {
       place = p;
       break;
     }

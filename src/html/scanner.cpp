@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "driver/report.h"
@@ -158,8 +159,13 @@ std::span<const TagRow> closing_rows(char second) {
 
 bool row_matches(const TagRow& row, const CHAINE& LIGNE) {
   switch (row.match) {
-    case Match::Keyword:
+    case Match::Keyword: {
+      // Where the keyword would end, the text must end too or go on with a
+      // blank or "=": most rows fail there without a comparison.
+      std::size_t k = row.keyword.size();
+      if (k > LIGNE.size() || (k < LIGNE.size() && LIGNE[k] != ' ' && LIGNE[k] != '=')) return false;
       return EQUIVAL(LIGNE, row.keyword);
+    }
     case Match::Prefix:
       return LIGNE.size() >= row.keyword.size() &&
              EQUIVAL(LIGNE.view().substr(0, row.keyword.size()), row.keyword);
@@ -213,7 +219,7 @@ bool dispatch(Conversion& c, const CHAINE& LIGNE) {
 
 // Reads a tag whose "<" is in CAR1, up to its ">", and translates it.
 // Nothing is left pending: the ">" is consumed.
-void tag(Conversion& c) {
+[[gnu::noinline]] void tag(Conversion& c) {
   char CAR2;
   // Blanks and line ends before the tag name are skipped; a tab is not.
   do {
@@ -221,10 +227,22 @@ void tag(Conversion& c) {
   } while (CAR2 == ' ' || CAR2 == '\r' || CAR2 == '\n');
   CHAINE LIGNE;
   // The first character is always taken, even a ">".
-  do {
-    LIGNE.append(CAR2 == '\r' || CAR2 == '\n' ? ' ' : CAR2);
+  LIGNE.append(CAR2 == '\r' || CAR2 == '\n' ? ' ' : CAR2);
+  // A tag whose ">" is in the read buffer, within the characters that
+  // LIGNE can still take or right behind them, is taken in one piece.
+  std::string_view rest = c.FIC1.buffered();
+  std::size_t end = rest.substr(0, CHAINE_LONG_MAX).find('>');
+  if (end != std::string_view::npos) {
+    for (char ch : rest.substr(0, end)) LIGNE.append(ch == '\r' || ch == '\n' ? ' ' : ch);
+    c.FIC1.skip(end + 1);
+    CAR2 = '>';
+  } else {
     CAR2 = NEXTCAR(c);
-  } while (CAR2 != '>' && !LIGNE.full());
+    while (CAR2 != '>' && !LIGNE.full()) {
+      LIGNE.append(CAR2 == '\r' || CAR2 == '\n' ? ' ' : CAR2);
+      CAR2 = NEXTCAR(c);
+    }
+  }
   if (CAR2 != '>') {
     REPORT(c, "<255> ligne trop longue : ");
     REPORT(c, LIGNE);
@@ -277,11 +295,11 @@ bool is_run_blank(char ch) {
   return kind == Kind::Blank || kind == Kind::LineEnd;
 }
 
-// The bytes that are not text to TRAITER, or are a blank, among the 16 at
-// p, as a 16-bit mask. Bytes 0 to 32 are all taken in: the control
-// characters among them are text and only cost a closer look.
 #if defined(__SSE2__)
-unsigned not_text_mask(const char* p, unsigned& blanks) {
+// Of the 16 bytes at p, as bit masks: those that are not text to TRAITER
+// or are a blank (bytes 0 to 32 are all taken in: the control characters
+// among them are text and only cost a closer look), and the blanks.
+void classify16(const char* p, unsigned& other, unsigned& blanks) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
   __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('&')),
@@ -290,83 +308,111 @@ unsigned not_text_mask(const char* p, unsigned& blanks) {
   marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('{')));
   marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('}')));
   blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
+  other = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
 }
 #endif
 
-// The first position from i on (i <= rest.size()) of a byte that cannot
-// be written as it is: any byte but text and blanks, and outside
-// preformatted text a blank that is not followed by text in the buffer
-// (the blank handling would read on behind it). Everything before that
-// position is text, and blanks that PUT would write as they are.
-std::size_t verbatim_end(std::string_view rest, std::size_t i, bool preform) {
-  const std::size_t n = rest.size();
-  for (;;) {
-#if defined(__SSE2__)
-    // Sixteen bytes at a time while the byte behind them is in the buffer.
-    while (i + 16 < n) {
-      unsigned blanks = 0;
-      unsigned other = not_text_mask(rest.data() + i, blanks);
-      unsigned stops = other & ~blanks;
-      if (!preform) {
-        unsigned after = (other >> 1) | (kind_of(rest[i + 16]) != Kind::Text ? 0x8000u : 0u);
-        stops |= blanks & after;
-      }
-      if (stops == 0) {
-        i += 16;
-        continue;
-      }
-      i += static_cast<std::size_t>(std::countr_zero(stops));
-      break;
-    }
-#endif
-    if (i >= n) return n;
-    Kind kind = kind_of(rest[i]);
-    if (kind == Kind::Text) {
-      ++i;
-    } else if (rest[i] == ' ' && (preform || (i + 1 < n && kind_of(rest[i + 1]) == Kind::Text))) {
-      ++i;
-    } else {
-      return i;
-    }
+// The text that TRAITER would write for a stretch of the read buffer,
+// gathered before it goes to the writer in one piece.
+class Stage {
+ public:
+  static constexpr std::size_t SIZE = 4096;
+  // The most bytes copied at end() at once.
+  static constexpr std::size_t STEP = 32;
+  explicit Stage(Conversion& c) : c_(c) {}
+  // Room for STEP more bytes at end(); flushes when there is not.
+  char* end() {
+    if (used_ + STEP > SIZE) flush();
+    return bytes_ + used_;
   }
-}
+  void grow(std::size_t n) { used_ += n; }
+  void add(char ch) { *end() = ch, ++used_; }
+  // Hands what is gathered to the writer; `then_blank` as put_text.
+  void flush(bool then_blank = false) {
+    put_text(c_, std::string_view(bytes_, used_), then_blank);
+    used_ = 0;
+  }
+
+ private:
+  Conversion& c_;
+  std::size_t used_ = 0;
+  char bytes_[SIZE];
+};
 
 // CAR1 is a text character. It is written, and with it as much of the text
 // that follows in the read buffer as can be taken without reading further:
-// runs of text characters and single blanks, and between two text
-// characters the blank that a longer run of blanks and line ends becomes.
-// All of it reaches the writer exactly as the same characters handed to
-// TRAITER one by one would: the read loop's end test would be false in
-// front of each of them (the run stops before any byte 26), and a run of
-// blanks is taken only when the character behind it is in the buffer as
-// well. When a run of blanks outside preformatted text ends at another
+// text characters and single blanks as they are, and between two text
+// characters the one blank that a longer run of blanks and line ends
+// becomes. All of it reaches the writer exactly as the same characters
+// handed to TRAITER one by one would: the read loop's end test would be
+// false in front of each of them (nothing is taken from a byte 26 on), and
+// outside preformatted text a blank is taken only when the character
+// behind its run is in the buffer as well. When such a run ends at another
 // kind of character, that one is left read ahead in CAR1, as the blank
 // handling leaves it.
-void text(Conversion& c, char& CAR1) {
+[[gnu::noinline]] void text(Conversion& c, char& CAR1) {
   CHANGE(c, false);
   PUT(c, std::string_view(&CAR1, 1));
-  std::string_view rest = c.FIC1.buffered();
+  const std::string_view rest = c.FIC1.buffered();
   const std::size_t n = rest.size();
-  std::size_t start = 0;  // first byte not written yet
-  std::size_t i = 0;      // first byte not taken yet
+  const bool preform = c.PREFORM;
+  Stage stage(c);
+  std::size_t i = 0;  // first byte not taken yet
   for (;;) {
-    i = verbatim_end(rest, i, c.PREFORM);
-    if (i == n || c.PREFORM || !is_run_blank(rest[i])) break;
+#if defined(__SSE2__)
+    // Thirty-two bytes at a time while the byte behind them is in the
+    // buffer: they are copied, and kept up to the first that needs a closer
+    // look (outside preformatted text, a blank is looked at when what
+    // follows it is not plain text).
+    while (i + Stage::STEP < n) {
+      char* to = stage.end();
+      std::memcpy(to, rest.data() + i, Stage::STEP);
+      unsigned other_low = 0, blanks_low = 0, other_high = 0, blanks_high = 0;
+      classify16(rest.data() + i, other_low, blanks_low);
+      classify16(rest.data() + i + 16, other_high, blanks_high);
+      std::uint32_t other = other_low | (other_high << 16);
+      std::uint32_t blanks = blanks_low | (blanks_high << 16);
+      std::uint32_t stops = other & ~blanks;
+      if (!preform) {
+        std::uint32_t last = kind_of(rest[i + Stage::STEP]) != Kind::Text ? 1u : 0u;
+        stops |= blanks & ((other >> 1) | (last << 31));
+      }
+      if (stops == 0) {
+        stage.grow(Stage::STEP);
+        i += Stage::STEP;
+        continue;
+      }
+      std::size_t taken = static_cast<std::size_t>(std::countr_zero(stops));
+      stage.grow(taken);
+      i += taken;
+      break;
+    }
+#endif
+    if (i == n) break;
+    char ch = rest[i];
+    Kind kind = kind_of(ch);
+    if (kind == Kind::Text ||
+        (ch == ' ' && (preform || (i + 1 < n && kind_of(rest[i + 1]) == Kind::Text)))) {
+      stage.add(ch);
+      ++i;
+      continue;
+    }
+    if (preform || !is_run_blank(ch)) break;
     std::size_t j = i + 1;
     while (j < n && is_run_blank(rest[j])) ++j;
     // The blanks may go on past the buffer, or end at the end of the input.
     if (j == n || kind_of(rest[j]) == Kind::EndOfText) break;
-    put_text(c, rest.substr(start, i - start), true);
     if (kind_of(rest[j]) != Kind::Text) {
+      stage.flush(true);
       CAR1 = rest[j];
       c.FIC1.skip(j + 1);
       c.DEJA_LU = true;
       return;
     }
-    start = i = j;
+    stage.add(' ');
+    i = j;
   }
-  put_text(c, rest.substr(start, i - start));
+  stage.flush();
   c.FIC1.skip(i);
 }
 
@@ -431,18 +477,20 @@ bool EQUIVAL(std::string_view CH1, std::string_view CH2) {
 }
 
 void NETTOYER(CHAINE& CH) {
-  CHAINE out;
+  // In place: the text only ever gets shorter.
+  std::size_t kept = 0;
   bool after_blank = false;
-  for (char ch : CH.view()) {
+  for (std::size_t i = 0; i < CH.size(); ++i) {
+    char ch = CH[i];
     if (ch == ' ') {
       if (after_blank) continue;
       after_blank = true;
     } else {
       after_blank = false;
     }
-    out.append(ch);
+    CH[kept++] = ch;
   }
-  CH = out;
+  CH.truncate(kept);
 }
 
 char CAR_HEXA(Conversion& c, std::int16_t H) {

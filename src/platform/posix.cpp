@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,6 +181,17 @@ void append_utf8(std::string& out, unsigned code) {
   }
 }
 
+// True when none of the eight bytes at p is below 32, 127 or above. (A
+// borrow or carry between bytes comes only out of a byte that fails the
+// test itself, so no byte is missed and none is taken wrongly.)
+bool printable_ascii8(const char* p) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, sizeof x);
+  constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+  constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
+  return (((x - ONES * 0x20) | (x + ONES) | x) & HIGH) == 0;
+}
+
 class PosixConsole : public Console {
  public:
   PosixConsole()
@@ -211,7 +223,20 @@ class PosixConsole : public Console {
     column_ = column;
   }
   void write(std::string_view text) override {
-    for (char ch : text) put_char(static_cast<unsigned char>(ch));
+    std::size_t i = 0;
+    while (i < text.size()) {
+      // Printable ASCII goes out as it is, a run at a time.
+      std::size_t run = i;
+      while (run + 8 <= text.size() && printable_ascii8(text.data() + run)) run += 8;
+      while (run < text.size() && text[run] >= ' ' && text[run] < 127) ++run;
+      if (run != i) {
+        pending_.append(text.substr(i, run - i));
+        column_ += static_cast<int>(run - i);
+        i = run;
+        continue;
+      }
+      put_char(static_cast<unsigned char>(text[i++]));
+    }
     if (pending_.size() > 4096) flush();
   }
   void write_line(std::string_view text) override {
