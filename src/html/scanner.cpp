@@ -233,23 +233,34 @@ bool dispatch(Conversion& c, const CHAINE& LIGNE) {
   std::string_view rest = c.FIC1.buffered();
   std::size_t end = rest.substr(0, CHAINE_LONG_MAX).find('>');
   if (end != std::string_view::npos) {
-    for (char ch : rest.substr(0, end)) LIGNE.append(ch == '\r' || ch == '\n' ? ' ' : ch);
+    // Line ends become blanks, and runs of blanks one blank, as NETTOYER
+    // leaves them.
+    bool after_blank = LIGNE[0] == ' ';
+    for (char ch : rest.substr(0, end)) {
+      if (ch == '\r' || ch == '\n') ch = ' ';
+      if (ch == ' ') {
+        if (after_blank) continue;
+        after_blank = true;
+      } else {
+        after_blank = false;
+      }
+      LIGNE.append(ch);
+    }
     c.FIC1.skip(end + 1);
-    CAR2 = '>';
   } else {
     CAR2 = NEXTCAR(c);
     while (CAR2 != '>' && !LIGNE.full()) {
       LIGNE.append(CAR2 == '\r' || CAR2 == '\n' ? ' ' : CAR2);
       CAR2 = NEXTCAR(c);
     }
+    if (CAR2 != '>') {
+      REPORT(c, "<255> ligne trop longue : ");
+      REPORT(c, LIGNE);
+      // The rest of the tag is dropped, up to its ">" or the end of input.
+      while (CAR2 != '>' && !c.FIC1.at_end()) CAR2 = NEXTCAR(c);
+    }
+    NETTOYER(LIGNE);
   }
-  if (CAR2 != '>') {
-    REPORT(c, "<255> ligne trop longue : ");
-    REPORT(c, LIGNE);
-    // The rest of the tag is dropped, up to its ">" or the end of input.
-    while (CAR2 != '>' && !c.FIC1.at_end()) CAR2 = NEXTCAR(c);
-  }
-  NETTOYER(LIGNE);
   if (!dispatch(c, LIGNE)) REPORT(c, concat("marqueur non trait\xe9 : <", LIGNE, ">"));
 }
 
@@ -352,11 +363,11 @@ class Stage {
 // handling leaves it.
 [[gnu::noinline]] void text(Conversion& c, char& CAR1) {
   CHANGE(c, false);
-  PUT(c, std::string_view(&CAR1, 1));
   const std::string_view rest = c.FIC1.buffered();
   const std::size_t n = rest.size();
   const bool preform = c.PREFORM;
   Stage stage(c);
+  stage.add(CAR1);
   std::size_t i = 0;  // first byte not taken yet
   for (;;) {
 #if defined(__SSE2__)

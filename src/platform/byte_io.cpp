@@ -1,10 +1,12 @@
 #include "platform/byte_io.h"
 
+#include <algorithm>
+
 namespace vornik::platform {
 
 void Reader::open(std::unique_ptr<ByteSource> source, std::size_t buffer_size) {
   source_ = std::move(source);
-  buffer_.assign(buffer_size == 0 ? 1 : buffer_size, '\0');
+  buffer_.assign(std::clamp<std::size_t>(buffer_size, 1, READ_BLOCK), '\0');
   pos_ = end_ = 0;
 }
 
@@ -23,7 +25,7 @@ bool Reader::refill() {
 void Writer::open(std::unique_ptr<ByteSink> sink, std::size_t buffer_size) {
   sink_ = std::move(sink);
   capacity_ = buffer_size == 0 ? 1 : buffer_size;
-  buffer_.assign(capacity_, '\0');
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   used_ = 0;
   failed_ = sink_ == nullptr;
 }
@@ -34,12 +36,12 @@ void Writer::write_slow(std::string_view bytes) {
     if (sink_ && !failed_ && !sink_->write(bytes.data(), bytes.size())) failed_ = true;
     return;
   }
-  std::char_traits<char>::copy(buffer_.data(), bytes.data(), bytes.size());
+  std::char_traits<char>::copy(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
 }
 
 void Writer::flush() {
-  if (used_ != 0 && sink_ && !failed_ && !sink_->write(buffer_.data(), used_)) failed_ = true;
+  if (used_ != 0 && sink_ && !failed_ && !sink_->write(buffer_.get(), used_)) failed_ = true;
   used_ = 0;
 }
 

@@ -16,7 +16,13 @@ namespace vornik::platform {
 // presence ends the input (Ctrl-Z).
 inline constexpr char END_OF_TEXT = 26;
 
-inline constexpr std::size_t DEFAULT_BUFFER = 64 * 1024;
+// The block size of output: fewer, larger writes cost the system much
+// less per byte.
+inline constexpr std::size_t DEFAULT_BUFFER = 1024 * 1024;
+// Input is read in blocks of at most this size (smaller when a smaller
+// buffer is asked for), so that a block stays in the processor's cache
+// while it is scanned.
+inline constexpr std::size_t READ_BLOCK = 64 * 1024;
 
 class Reader {
  public:
@@ -72,7 +78,7 @@ class Writer {
 
   void write(std::string_view bytes) {
     if (bytes.size() <= capacity_ - used_) {
-      if (!bytes.empty()) std::char_traits<char>::copy(buffer_.data() + used_, bytes.data(), bytes.size());
+      if (!bytes.empty()) std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
       write_slow(bytes);
@@ -96,7 +102,9 @@ class Writer {
   void write_slow(std::string_view bytes);
 
   std::unique_ptr<ByteSink> sink_;
-  std::vector<char> buffer_;
+  // Not cleared when allocated: memory that output never reaches is never
+  // touched.
+  std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   bool failed_ = false;
