@@ -417,7 +417,12 @@ class Stage {
       stage.flush(true);
       CAR1 = rest[j];
       c.FIC1.skip(j + 1);
-      c.DEJA_LU = true;
+      // A tag behind the blanks is read at once (see after_blanks).
+      if (CAR1 == '<') {
+        tag(c);
+      } else {
+        c.DEJA_LU = true;
+      }
       return;
     }
     stage.add(' ');
@@ -425,6 +430,37 @@ class Stage {
   }
   stage.flush();
   c.FIC1.skip(i);
+}
+
+// Outside preformatted text a run of blanks ends on a character that is
+// read ahead. Text or a tag there is translated at once: the read loop
+// would hand it straight back to TRAITER whatever its end test says, since
+// that test looks only past the character. Anything else is left pending
+// (a byte 26 among them, which the loop translates only when more follows).
+void after_blanks(Conversion& c, char& CAR1) {
+  switch (kind_of(CAR1)) {
+    case Kind::Text:
+      text(c, CAR1);
+      return;
+    case Kind::Tag:
+      tag(c);
+      return;
+    default:
+      c.DEJA_LU = true;
+      return;
+  }
+}
+
+// How page text writes a character: a backslash as two, braces as the
+// escapes of their codes (what HEXAD gives for them), every other byte as
+// it is.
+std::string_view escaped_form(const char& ch) {
+  switch (ch) {
+    case '\\': return "\\\\";
+    case '{': return "\\'7b";
+    case '}': return "\\'7d";
+    default: return {&ch, 1};
+  }
 }
 
 }  // namespace
@@ -436,7 +472,7 @@ void TRAITER(Conversion& c, char& CAR1) {
       PUT(c, "\\\\");
       return;
     case Kind::Brace:
-      PUT(c, concat("\\'", HEXAD(c, CAR1)));
+      PUT(c, escaped_form(CAR1));
       return;
     case Kind::Blank:
       PUT(c, " ");
@@ -444,7 +480,7 @@ void TRAITER(Conversion& c, char& CAR1) {
         do {
           CAR1 = NEXTCAR(c);
         } while (is_run_blank(CAR1));
-        c.DEJA_LU = true;
+        after_blanks(c, CAR1);
       }
       return;
     case Kind::LineEnd:
@@ -458,8 +494,8 @@ void TRAITER(Conversion& c, char& CAR1) {
         do {
           CAR1 = NEXTCAR(c);
         } while (CAR1 == '\r' || CAR1 == '\n' || CAR1 == ' ');
-        c.DEJA_LU = true;
         PUT(c, " ");
+        after_blanks(c, CAR1);
       }
       return;
     case Kind::Reference:
@@ -518,17 +554,6 @@ CHAINE HEXAD(Conversion& c, char CARA) {
   out.append(CAR_HEXA(c, static_cast<std::int16_t>(code % 16)));
   return out;
 }
-
-namespace {
-std::string_view escaped_form(const char& ch) {
-  switch (ch) {
-    case '\\': return "\\\\";
-    case '{': return "\\'7b";
-    case '}': return "\\'7d";
-    default: return {&ch, 1};
-  }
-}
-}  // namespace
 
 void write_escaped_char(platform::Writer& out, char ch) { out.write(escaped_form(ch)); }
 

@@ -7,15 +7,13 @@
 
 namespace vornik {
 
-void PUT(Conversion& c, std::string_view CH) {
-  if (c.BLIND) {
-    RIEN();
-    return;
-  }
-  if (CH.size() > CHAINE_LONG_MAX) CH = CH.substr(0, CHAINE_LONG_MAX);
-  if (!(CH.empty() || CH == " ")) c.VIDE = false;
-  std::string_view CH2 = CH;
-  if (!CH.empty() && CH.front() == '{') {
+namespace {
+
+// The group counting of a fragment that begins with "{" or ends with "}":
+// only its first and last characters count. A brace that is refused is
+// taken off CH2, the text that will be written.
+[[gnu::noinline]] void count_groups(Conversion& c, std::string_view CH, std::string_view& CH2) {
+  if (CH.front() == '{') {
     if (c.BRACKET == INT16_MAX) {
       // No deeper group than the counter can hold: the brace is neither
       // written nor counted, so the document still closes every group it
@@ -27,7 +25,7 @@ void PUT(Conversion& c, std::string_view CH) {
       if (c.NIVEAU == -1) ++c.B_INROW;
     }
   }
-  if (!CH.empty() && CH.back() == '}') {
+  if (CH.back() == '}') {
     if (c.BRACKET == 1) {
       REPORT(c, "Erreur de fermeture totale des accolades en milieu de fichier");
       CH2.remove_suffix(1);
@@ -43,8 +41,28 @@ void PUT(Conversion& c, std::string_view CH) {
       --c.BRACKET;
     }
   }
-  // A blank behind a blank is dropped outside preformatted text.
-  if (!c.PREFORM && c.DECR == ' ' && CH2 == " ") return;
+}
+
+}  // namespace
+
+void PUT(Conversion& c, std::string_view CH) {
+  if (c.BLIND) {
+    RIEN();
+    return;
+  }
+  if (CH.size() > CHAINE_LONG_MAX) CH = CH.substr(0, CHAINE_LONG_MAX);
+  std::string_view CH2 = CH;
+  if (CH.size() == 1 && CH[0] == ' ') {
+    // A blank behind a blank is dropped outside preformatted text.
+    if (!c.PREFORM && c.DECR == ' ') return;
+  } else if (!CH.empty()) {
+    c.VIDE = false;
+    if (CH.front() == '{' || CH.back() == '}') {
+      count_groups(c, CH, CH2);
+      // What is left of the fragment may be a blank.
+      if (!c.PREFORM && c.DECR == ' ' && CH2 == " ") return;
+    }
+  }
   if (c.NIVEAU != 0) {
     AJOUTER(c, CH2);
   } else {
