@@ -105,6 +105,17 @@ TEST(TextRuns, PagesGiveTheDocumentOfTheByteByByteRead) {
           std::string(254, 'x') + "> d",
       "<p\r\n  align=center\r\n\r\n>x</p\n><  b   >y</b>",
       "<p>unterminated <font size=" + std::string(300, '9'),
+      // Byte 26 right behind a character read ahead, inside a tag that is
+      // still read to its end, and behind a reference: what follows it is
+      // never translated.
+      std::string("word  <") + '\x1a' + "b>after <i>more</i>",
+      std::string("x &amp") + '\x1a' + " y",
+      std::string("<p>") + '\x1a' + "</p>text",
+      std::string("a\r\n") + '\x1a' + "<b>c",
+      std::string("a \t") + '\x1a' + "b",
+      // A reference ended by "<" leaves it read ahead with byte 26 behind:
+      // the input ends there, the tag is still read, and nothing after it.
+      std::string("a &b<") + '\x1a' + "c>tail",
   };
   for (const std::string& page : pages) expect_same_as_byte_by_byte(page);
 }

@@ -301,6 +301,43 @@ constexpr std::array<Kind, 256> KINDS = make_kinds();
 
 Kind kind_of(char ch) { return KINDS[static_cast<unsigned char>(ch)]; }
 
+// How page text writes a character: a backslash as two, braces as the
+// escapes of their codes (what HEXAD gives for them), every other byte as
+// it is.
+std::string_view escaped_form(const char& ch) {
+  switch (ch) {
+    case '\\': return "\\\\";
+    case '{': return "\\'7b";
+    case '}': return "\\'7d";
+    default: return {&ch, 1};
+  }
+}
+
+bool is_mark(char ch) {
+  Kind kind = kind_of(ch);
+  return kind == Kind::Backslash || kind == Kind::Brace || kind == Kind::Reference ||
+         kind == Kind::Tag;
+}
+
+// Translates CAR1 when it is a backslash, a brace, "&" or "<", as TRAITER
+// does, and tells whether it was one of them.
+bool mark(Conversion& c, char& CAR1) {
+  switch (kind_of(CAR1)) {
+    case Kind::Backslash:
+    case Kind::Brace:
+      PUT(c, escaped_form(CAR1));
+      return true;
+    case Kind::Reference:
+      entity_reference(c, CAR1);
+      return true;
+    case Kind::Tag:
+      tag(c);
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool is_run_blank(char ch) {
   Kind kind = kind_of(ch);
   return kind == Kind::Blank || kind == Kind::LineEnd;
@@ -414,65 +451,53 @@ class Stage {
     // The blanks may go on past the buffer, or end at the end of the input.
     if (j == n || kind_of(rest[j]) == Kind::EndOfText) break;
     if (kind_of(rest[j]) != Kind::Text) {
+      // What ends the blanks is translated at once (see after_blanks).
       stage.flush(true);
       CAR1 = rest[j];
       c.FIC1.skip(j + 1);
-      // A tag behind the blanks is read at once (see after_blanks).
-      if (CAR1 == '<') {
-        tag(c);
-      } else {
-        c.DEJA_LU = true;
-      }
+      if (!mark(c, CAR1)) c.DEJA_LU = true;
       return;
     }
     stage.add(' ');
     i = j;
   }
   stage.flush();
+  // A mark right behind the text is translated at once as well: the read
+  // loop would read it next, its end test being false in front of it.
+  if (i < n && is_mark(rest[i])) {
+    CAR1 = rest[i];
+    c.FIC1.skip(i + 1);
+    mark(c, CAR1);
+    return;
+  }
   c.FIC1.skip(i);
 }
 
 // Outside preformatted text a run of blanks ends on a character that is
-// read ahead. Text or a tag there is translated at once: the read loop
+// read ahead. Text or a mark there is translated at once: the read loop
 // would hand it straight back to TRAITER whatever its end test says, since
 // that test looks only past the character. Anything else is left pending
 // (a byte 26 among them, which the loop translates only when more follows).
 void after_blanks(Conversion& c, char& CAR1) {
-  switch (kind_of(CAR1)) {
-    case Kind::Text:
-      text(c, CAR1);
-      return;
-    case Kind::Tag:
-      tag(c);
-      return;
-    default:
-      c.DEJA_LU = true;
-      return;
-  }
-}
-
-// How page text writes a character: a backslash as two, braces as the
-// escapes of their codes (what HEXAD gives for them), every other byte as
-// it is.
-std::string_view escaped_form(const char& ch) {
-  switch (ch) {
-    case '\\': return "\\\\";
-    case '{': return "\\'7b";
-    case '}': return "\\'7d";
-    default: return {&ch, 1};
+  if (kind_of(CAR1) == Kind::Text) {
+    text(c, CAR1);
+  } else if (!mark(c, CAR1)) {
+    c.DEJA_LU = true;
   }
 }
 
 }  // namespace
 
-void TRAITER(Conversion& c, char& CAR1) {
+namespace {
+
+void translate(Conversion& c, char& CAR1) {
   if (c.BLIND && CAR1 != '<') return;
   switch (kind_of(CAR1)) {
     case Kind::Backslash:
-      PUT(c, "\\\\");
-      return;
     case Kind::Brace:
-      PUT(c, escaped_form(CAR1));
+    case Kind::Reference:
+    case Kind::Tag:
+      mark(c, CAR1);
       return;
     case Kind::Blank:
       PUT(c, " ");
@@ -498,16 +523,32 @@ void TRAITER(Conversion& c, char& CAR1) {
         after_blanks(c, CAR1);
       }
       return;
-    case Kind::Reference:
-      entity_reference(c, CAR1);
-      return;
-    case Kind::Tag:
-      tag(c);
-      return;
     case Kind::Text:
     case Kind::EndOfText:
       text(c, CAR1);
       return;
+  }
+}
+
+}  // namespace
+
+void TRAITER(Conversion& c, char& CAR1) {
+  // What follows in the read buffer is translated here, a character after
+  // another, as long as the read loop's end test would be false in front of
+  // it and no character is left pending. But when the byte behind CAR1 is
+  // not in the buffer or is 26, only what begins with CAR1 is translated
+  // and the loop decides what comes next: at the end of the input it hands
+  // over a last character read ahead, and nothing behind that may follow.
+  std::string_view rest = c.FIC1.buffered();
+  bool more = !rest.empty() && rest.front() != platform::END_OF_TEXT;
+  translate(c, CAR1);
+  if (!more) return;
+  while (!c.DEJA_LU) {
+    rest = c.FIC1.buffered();
+    if (rest.empty() || rest.front() == platform::END_OF_TEXT) return;
+    CAR1 = rest.front();
+    c.FIC1.skip(1);
+    translate(c, CAR1);
   }
 }
 

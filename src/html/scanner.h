@@ -15,7 +15,10 @@ inline char NEXTCAR(Conversion& c) { return c.FIC1.next(); }
 
 // Translates what begins with CAR1. May read further characters; when it
 // stops on one it has read but not translated, it leaves it in CAR1 and
-// sets DEJA_LU. In hidden mode (BLIND) only "<" is looked at.
+// sets DEJA_LU. In hidden mode (BLIND) only "<" is looked at. What follows
+// in the read buffer is translated in the same call, exactly as the read
+// loop would hand it over character by character, except at the end of the
+// input (where the loop translates a last character read ahead and stops).
 void TRAITER(Conversion& c, char& CAR1);
 
 // True when the text CH1 begins with the keyword CH2, ASCII letters
