@@ -228,6 +228,12 @@ class PosixConsole : public Console {
       // Printable ASCII goes out as it is, a run at a time.
       std::size_t run = i;
       while (run + 8 <= text.size() && printable_ascii8(text.data() + run)) run += 8;
+      // Fewer than eight left: one more look at the last eight, overlapping
+      // what passed already.
+      if (run < text.size() && run + 8 > text.size() && run - i >= 8 &&
+          printable_ascii8(text.data() + text.size() - 8)) {
+        run = text.size();
+      }
       while (run < text.size() && text[run] >= ' ' && text[run] < 127) ++run;
       if (run != i) {
         pending_.append(text.substr(i, run - i));
