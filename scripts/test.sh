@@ -13,7 +13,7 @@ cmake --build build/debug -j "$jobs"
 ctest --test-dir build/debug --output-on-failure -j "$jobs" -LE 'readers|install'
 
 echo "== Real RTF readers on every fixture and the sample; the installed program and manual page"
-scripts/deps.sh libreoffice-writer-nogui unrtf poppler-utils man-db
+scripts/deps.sh python3 libreoffice-writer-nogui unrtf poppler-utils man-db
 ctest --test-dir build/debug --output-on-failure -L 'readers|install'
 
 echo "== Sanitizer build and tests"
