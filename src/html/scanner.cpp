@@ -235,17 +235,18 @@ bool dispatch(Conversion& c, const CHAINE& LIGNE) {
   if (end != std::string_view::npos) {
     // Line ends become blanks, and runs of blanks one blank, as NETTOYER
     // leaves them.
+    // (At most 254 characters follow the first, so all of them fit; each
+    // is stored, and kept by moving on unless it is a blank behind a blank.)
+    char cleaned[CHAINE_LONG_MAX];
+    std::size_t kept = 0;
     bool after_blank = LIGNE[0] == ' ';
     for (char ch : rest.substr(0, end)) {
-      if (ch == '\r' || ch == '\n') ch = ' ';
-      if (ch == ' ') {
-        if (after_blank) continue;
-        after_blank = true;
-      } else {
-        after_blank = false;
-      }
-      LIGNE.append(ch);
+      bool blank = ch == ' ' || ch == '\r' || ch == '\n';
+      cleaned[kept] = blank ? ' ' : ch;
+      kept += !(blank && after_blank) ? 1u : 0u;
+      after_blank = blank;
     }
+    LIGNE.append(std::string_view(cleaned, kept));
     c.FIC1.skip(end + 1);
   } else {
     CAR2 = NEXTCAR(c);

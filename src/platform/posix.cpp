@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vornik::platform {
 namespace {
@@ -192,12 +197,26 @@ bool printable_ascii8(const char* p) {
   return (((x - ONES * 0x20) | (x + ONES) | x) & HIGH) == 0;
 }
 
+#if defined(__SSE2__)
+// The bytes among the sixteen at p that are below 32, 127 or above, as a
+// bit mask.
+unsigned not_printable16(const char* p) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Taken as signed, printable ASCII is above 31 and not 127.
+  __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(127)),
+                                       _mm_cmpgt_epi8(x, _mm_set1_epi8(31)));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+}
+#endif
+
 class PosixConsole : public Console {
  public:
   PosixConsole()
       : out_tty_(::isatty(STDOUT_FILENO) == 1),
         in_tty_(::isatty(STDIN_FILENO) == 1),
-        utf8_(locale_is_utf8()) {}
+        utf8_(locale_is_utf8()) {
+    pending_.reserve(out_tty_ ? 8 * 1024 : 80 * 1024);
+  }
   ~PosixConsole() override { flush(); }
 
   void clear() override {
@@ -227,6 +246,16 @@ class PosixConsole : public Console {
     while (i < text.size()) {
       // Printable ASCII goes out as it is, a run at a time.
       std::size_t run = i;
+#if defined(__SSE2__)
+      while (run + 16 <= text.size()) {
+        unsigned other = not_printable16(text.data() + run);
+        if (other != 0) {
+          run += static_cast<std::size_t>(std::countr_zero(other));
+          break;
+        }
+        run += 16;
+      }
+#endif
       while (run + 8 <= text.size() && printable_ascii8(text.data() + run)) run += 8;
       // Fewer than eight left: one more look at the last eight, overlapping
       // what passed already.
@@ -243,7 +272,9 @@ class PosixConsole : public Console {
       }
       put_char(static_cast<unsigned char>(text[i++]));
     }
-    if (pending_.size() > 4096) flush();
+    // A screen is kept up to date a few lines at a time; a file or a pipe
+    // takes the text in large blocks.
+    if (pending_.size() > (out_tty_ ? std::size_t{4096} : std::size_t{64 * 1024})) flush();
   }
   void write_line(std::string_view text) override {
     write(text);

@@ -1,5 +1,7 @@
 #include "rtf/table.h"
 
+#include <charconv>
+#include <cstring>
 #include <string>
 
 #include "driver/report.h"
@@ -72,9 +74,13 @@ void ECRIRE(Conversion& c, std::int16_t NB) {
     for (long col = 1; col <= NB; ++col) {
       long w = requested_width(c, col);
       WSUM += w != 0 ? w : LG_DEF;
-      out.write(CELL_BORDERS);
-      out.write("\\cellx");
-      out.write(int_text(WSUM));
+      // The borders, the keyword and the right edge in one write.
+      char cell[CELL_BORDERS.size() + 6 + 24];
+      std::memcpy(cell, CELL_BORDERS.data(), CELL_BORDERS.size());
+      std::memcpy(cell + CELL_BORDERS.size(), "\\cellx", 6);
+      char* edge = cell + CELL_BORDERS.size() + 6;
+      char* edge_end = std::to_chars(edge, cell + sizeof cell, WSUM).ptr;
+      out.write(std::string_view(cell, static_cast<std::size_t>(edge_end - cell)));
     }
     out.write("\r\n");
     out.write("\\pard\\intbl ");
