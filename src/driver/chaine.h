@@ -53,6 +53,11 @@ class CHAINE {
   void truncate(std::size_t n) {
     if (n < len_) len_ = static_cast<std::uint8_t>(n);
   }
+  // The text becomes the first n characters held in place (at most 255),
+  // for characters stored straight through data().
+  void set_size(std::size_t n) {
+    len_ = static_cast<std::uint8_t>(n < CHAINE_LONG_MAX ? n : CHAINE_LONG_MAX);
+  }
 
   std::size_t size() const { return len_; }
   bool empty() const { return len_ == 0; }

@@ -1,5 +1,11 @@
 #include "html/attributes.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "driver/report.h"
 #include "html/scanner.h"
 
@@ -14,7 +20,33 @@ void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
   // text does not count.
   std::size_t place = std::string_view::npos;
   const char first = lower_ascii(CH2[0]);
-  for (std::size_t p = 0; p < n - k; ++p) {
+  const std::size_t last = n - k;  // places tried: 0 to last - 1
+  std::size_t p = 0;
+#if defined(__SSE2__)
+  // The places where the first character stands (in either case) are
+  // found sixteen at a time, within the text's own 255 bytes.
+  const char other = first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : first;
+  // (Spread by a multiplication, which keeps the byte out of memory.)
+  const __m128i lower = _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(first) * 0x01010101u));
+  const __m128i upper = _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(other) * 0x01010101u));
+  while (p < last && p + 16 <= CHAINE_LONG_MAX) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(CH1.data() + p));
+    unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lower), _mm_cmpeq_epi8(x, upper))));
+    if (last - p < 16) hits &= (1u << (last - p)) - 1;
+    if (hits == 0) {
+      p += 16;
+      continue;
+    }
+    p += static_cast<std::size_t>(std::countr_zero(hits));
+    if (EQUIVAL(text.substr(p, k), CH2)) {
+      place = p;
+      break;
+    }
+    ++p;
+  }
+#endif
+  for (; place == std::string_view::npos && p < last; ++p) {
     // The first character decides most places without the full comparison.
     if (lower_ascii(text[p]) == first && EQUIVAL(text.substr(p, k), CH2)) {
       place = p;

@@ -236,9 +236,10 @@ bool dispatch(Conversion& c, const CHAINE& LIGNE) {
     // Line ends become blanks, and runs of blanks one blank, as NETTOYER
     // leaves them.
     // (At most 254 characters follow the first, so all of them fit; each
-    // is stored, and kept by moving on unless it is a blank behind a blank.)
-    char cleaned[CHAINE_LONG_MAX];
-    std::size_t kept = 0;
+    // is stored in place, and kept by moving on unless it is a blank behind
+    // a blank.)
+    char* cleaned = LIGNE.data();
+    std::size_t kept = 1;
     bool after_blank = LIGNE[0] == ' ';
     for (char ch : rest.substr(0, end)) {
       bool blank = ch == ' ' || ch == '\r' || ch == '\n';
@@ -246,7 +247,7 @@ bool dispatch(Conversion& c, const CHAINE& LIGNE) {
       kept += !(blank && after_blank) ? 1u : 0u;
       after_blank = blank;
     }
-    LIGNE.append(std::string_view(cleaned, kept));
+    LIGNE.set_size(kept);
     c.FIC1.skip(end + 1);
   } else {
     CAR2 = NEXTCAR(c);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,7 @@ class Writer {
 
   void write(std::string_view bytes) {
     if (bytes.size() <= capacity_ - used_) {
-      if (!bytes.empty()) std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
+      copy_bytes(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
       write_slow(bytes);
@@ -100,6 +101,23 @@ class Writer {
 
  private:
   void write_slow(std::string_view bytes);
+  // Most writes are a few bytes: up to 16 are moved in two overlapping
+  // fixed-size copies rather than by a call.
+  static void copy_bytes(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n != 0 && n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else if (n != 0) {
+      std::memcpy(to, from, n);
+    }
+  }
 
   std::unique_ptr<ByteSink> sink_;
   // Not cleared when allocated: memory that output never reaches is never
