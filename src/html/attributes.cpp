@@ -1,6 +1,7 @@
 #include "html/attributes.h"
 
 #include <bit>
+#include <charconv>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -113,7 +114,12 @@ std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   bool in_range = true;
   std::int16_t number = digits.empty() ? 0 : STR2INT(digits, &in_range);
   // A number past 32767 is shown as it was written.
-  CHAINE shown = in_range ? INT2STR(number) : CHAINE(digits);
+  char number_text[8];
+  std::string_view shown = digits;
+  if (in_range) {
+    char* number_end = std::to_chars(number_text, number_text + sizeof number_text, number).ptr;
+    shown = std::string_view(number_text, static_cast<std::size_t>(number_end - number_text));
+  }
   if (split == v.size()) {
     REPORT(c, concat("largeur, pas d'unit\xe9, width = ", shown));
   } else {

@@ -198,14 +198,16 @@ bool printable_ascii8(const char* p) {
 }
 
 #if defined(__SSE2__)
-// The bytes among the sixteen at p that are below 32, 127 or above, as a
-// bit mask.
-unsigned not_printable16(const char* p) {
+// The bytes among the sixteen at p that do not go to the console as they
+// are, as a bit mask: those below 32 and 127, and with `high_too` those
+// from 128 on.
+unsigned special16(const char* p, bool high_too) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Taken as signed, printable ASCII is above 31 and not 127.
-  __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(127)),
-                                       _mm_cmpgt_epi8(x, _mm_set1_epi8(31)));
-  return ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+  __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(31)), x),
+                                 _mm_cmpeq_epi8(x, _mm_set1_epi8(127)));
+  unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(control));
+  if (high_too) mask |= static_cast<unsigned>(_mm_movemask_epi8(x));
+  return mask;
 }
 #endif
 
@@ -244,26 +246,8 @@ class PosixConsole : public Console {
   void write(std::string_view text) override {
     std::size_t i = 0;
     while (i < text.size()) {
-      // Printable ASCII goes out as it is, a run at a time.
-      std::size_t run = i;
-#if defined(__SSE2__)
-      while (run + 16 <= text.size()) {
-        unsigned other = not_printable16(text.data() + run);
-        if (other != 0) {
-          run += static_cast<std::size_t>(std::countr_zero(other));
-          break;
-        }
-        run += 16;
-      }
-#endif
-      while (run + 8 <= text.size() && printable_ascii8(text.data() + run)) run += 8;
-      // Fewer than eight left: one more look at the last eight, overlapping
-      // what passed already.
-      if (run < text.size() && run + 8 > text.size() && run - i >= 8 &&
-          printable_ascii8(text.data() + text.size() - 8)) {
-        run = text.size();
-      }
-      while (run < text.size() && text[run] >= ' ' && text[run] < 127) ++run;
+      // Printable text goes out as it is, a run at a time.
+      std::size_t run = i + plain_run(text.data() + i, text.size() - i);
       if (run != i) {
         pending_.append(text.substr(i, run - i));
         column_ += static_cast<int>(run - i);
@@ -373,6 +357,28 @@ class PosixConsole : public Console {
     unsigned code = ch >= 0xA0 ? ch : CP1252_HIGH[ch - 0x80];
     if (code == 0) code = 0xFFFD;
     append_utf8(pending_, code);
+  }
+
+  // How many of the n bytes at p, from the first, go out as they are:
+  // printable ASCII, and without UTF-8 the code page's upper half as well.
+  std::size_t plain_run(const char* p, std::size_t n) const {
+    std::size_t q = 0;
+#if defined(__SSE2__)
+    if (n >= 16) {
+      for (; q + 16 <= n; q += 16) {
+        unsigned special = special16(p + q, utf8_);
+        if (special != 0) return q + static_cast<std::size_t>(std::countr_zero(special));
+      }
+      if (q == n) return n;
+      // The last few: one more look at the last sixteen, overlapping what
+      // passed already.
+      unsigned special = special16(p + n - 16, utf8_) >> (16 - (n - q));
+      return special != 0 ? q + static_cast<std::size_t>(std::countr_zero(special)) : n;
+    }
+#endif
+    while (q + 8 <= n && printable_ascii8(p + q)) q += 8;
+    while (q < n && p[q] >= ' ' && p[q] < 127) ++q;
+    return q;
   }
 
   bool out_tty_;
