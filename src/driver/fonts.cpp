@@ -5,22 +5,48 @@
 
 namespace vornik {
 
+namespace {
+
+std::string folded(std::string_view text) {
+  std::string key(text);
+  for (char& ch : key) ch = lower_ascii(ch);
+  return key;
+}
+
+// Appends a face and indexes every text that EQUIVAL matches it with; a
+// text already indexed keeps the earlier entry, as a walk from the first
+// entry would find it.
+std::int16_t add_font(Conversion& c, const CHAINE& face) {
+  auto number = static_cast<std::int16_t>(c.TB_FONT.size());
+  c.TB_FONT.push_back(face);
+  std::string_view name = face.view();
+  for (std::size_t end = 1; end <= name.size(); ++end) {
+    if (end == name.size() || name[end] == ' ' || name[end] == '=') {
+      c.font_index.try_emplace(folded(name.substr(0, end)), number);
+    }
+  }
+  return number;
+}
+
+}  // namespace
+
 std::int16_t NO_FONT(Conversion& c, const CHAINE& F) {
-  for (std::size_t n = 0; n < c.TB_FONT.size(); ++n) {
-    if (EQUIVAL(c.TB_FONT[n], F)) return clamp16(static_cast<long>(n));
+  if (!F.empty()) {
+    auto found = c.font_index.find(folded(F));
+    if (found != c.font_index.end()) return found->second;
   }
   // The table is never longer than a 16-bit font number can say: every
   // further face shares the last number.
   if (c.TB_FONT.size() > static_cast<std::size_t>(INT16_MAX)) return INT16_MAX;
-  c.TB_FONT.push_back(F);
-  std::int16_t number = clamp16(static_cast<long>(c.TB_FONT.size() - 1));
+  std::int16_t number = add_font(c, F);
   REPORT(c, concat(" police ajout\xe9" "e : ", F, " num\xe9" "ro : ", INT2STR(number)));
   return number;
 }
 
 void register_standard_fonts(Conversion& c) {
   c.TB_FONT.clear();
-  c.TB_FONT.push_back("Arial");
+  c.font_index.clear();
+  add_font(c, "Arial");
   c.I = NO_FONT(c, "Times New Roman");
   REPORT(c, concat("no_font : Times New Roman = ", INT2STR(c.I)));
   c.I = NO_FONT(c, "Symbol");

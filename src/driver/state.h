@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "driver/chaine.h"
@@ -125,6 +126,10 @@ struct Conversion {
   // --- Font table: the face of font n is TB_FONT[n], spelled as first
   // registered. Only ever appended to.
   std::vector<CHAINE> TB_FONT;
+  // The font table's index, so that NO_FONT need not walk the table: every
+  // text that finds an entry by EQUIVAL (its name cut at its end, at a blank
+  // or at "=", ASCII letters in lower case) with the first entry it finds.
+  std::unordered_map<std::string, std::int16_t> font_index;
 };
 
 }  // namespace vornik
