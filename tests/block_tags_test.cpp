@@ -10,18 +10,6 @@
 namespace vornik::test {
 namespace {
 
-struct Case {
-  const char* html;
-  const char* rtf;
-};
-
-void expect_bodies(std::initializer_list<Case> cases) {
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.html);
-    EXPECT_EQ(body(k.html), k.rtf);
-  }
-}
-
 std::string repeat(std::string_view text, int times) {
   std::string out;
   for (int n = 0; n < times; ++n) out += text;

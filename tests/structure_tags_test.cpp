@@ -12,18 +12,6 @@
 namespace vornik::test {
 namespace {
 
-struct Case {
-  const char* html;
-  const char* rtf;
-};
-
-void expect_bodies(std::initializer_list<Case> cases) {
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.html);
-    EXPECT_EQ(body(k.html), k.rtf);
-  }
-}
-
 using Lines = std::vector<std::string>;
 
 constexpr const char* HEADER =

@@ -8,7 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
 #include "driver/convert.h"
+#include "driver/state.h"
+#include "platform/memory.h"
 
 namespace vornik::test {
 
@@ -54,6 +60,42 @@ inline std::vector<std::string> diagnostics(const std::string& trace) {
 
 inline std::vector<std::string> diagnostics_of(std::string_view html) {
   return diagnostics(convert_document(html).trace);
+}
+
+// A conversion state writing its body and trace into memory, as the run
+// leaves it just before the read loop, for procedures tested one by one.
+struct Bench {
+  platform::MemoryFileSystem fs;
+  platform::ScriptedConsole console;
+  Conversion c;
+  Bench() {
+    c.fs = &fs;
+    c.console = &console;
+    c.FIC2.open(fs.create("body"));
+    c.FIC3.open(fs.create("trace"));
+    c.BRACKET = 1;
+  }
+  std::string body() {
+    c.FIC2.flush();
+    return fs.content("body");
+  }
+  std::string trace() {
+    c.FIC3.flush();
+    return fs.content("trace");
+  }
+};
+
+// A page fragment and the body it must give.
+struct BodyCase {
+  const char* html;
+  const char* rtf;
+};
+
+inline void expect_bodies(std::initializer_list<BodyCase> cases) {
+  for (const BodyCase& k : cases) {
+    SCOPED_TRACE(k.html);
+    EXPECT_EQ(body(k.html), k.rtf);
+  }
 }
 
 }  // namespace vornik::test

@@ -21,28 +21,7 @@ namespace {
 using test::body;
 using test::diagnostics_of;
 
-// A conversion state writing its body and trace into memory, as the run
-// leaves it just before the read loop.
-struct Bench {
-  platform::MemoryFileSystem fs;
-  platform::ScriptedConsole console;
-  Conversion c;
-  Bench() {
-    c.fs = &fs;
-    c.console = &console;
-    c.FIC2.open(fs.create("body"));
-    c.FIC3.open(fs.create("trace"));
-    c.BRACKET = 1;
-  }
-  std::string body() {
-    c.FIC2.flush();
-    return fs.content("body");
-  }
-  std::string trace() {
-    c.FIC3.flush();
-    return fs.content("trace");
-  }
-};
+using test::Bench;
 
 // Every value written after "\cellx", in order.
 std::vector<long> right_edges(const std::string& rtf) {
