@@ -598,7 +598,14 @@ CHAINE HEXAD(Conversion& c, char CARA) {
   return out;
 }
 
-void write_escaped_char(platform::Writer& out, char ch) { out.write(escaped_form(ch)); }
+void write_escaped_char(platform::Writer& out, char ch) {
+  switch (ch) {
+    case '\\': out.write("\\\\"); return;
+    case '{': out.write("\\'7b"); return;
+    case '}': out.write("\\'7d"); return;
+    default: out.put(ch); return;
+  }
+}
 
 void put_escaped(Conversion& c, std::string_view text) {
   for (const char& ch : text) PUT(c, escaped_form(ch));

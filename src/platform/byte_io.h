@@ -101,10 +101,18 @@ class Writer {
 
  private:
   void write_slow(std::string_view bytes);
-  // Most writes are a few bytes: up to 16 are moved in two overlapping
-  // fixed-size copies rather than by a call.
+  // Most writes are a few bytes: up to 64 are moved in overlapping
+  // fixed-size copies rather than by a call (or a string instruction, slow
+  // to start), longer ones by the library.
   static void copy_bytes(char* to, const char* from, std::size_t n) {
-    if (n >= 8 && n <= 16) {
+    if (n > 16 && n <= 64) {
+      std::memcpy(to, from, 16);
+      if (n > 32) {
+        std::memcpy(to + 16, from + 16, 16);
+        if (n > 48) std::memcpy(to + 32, from + 32, 16);
+      }
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n <= 16) {
       std::memcpy(to, from, 8);
       std::memcpy(to + n - 8, from + n - 8, 8);
     } else if (n >= 4 && n < 8) {
@@ -115,7 +123,7 @@ class Writer {
       to[n / 2] = from[n / 2];
       to[n - 1] = from[n - 1];
     } else if (n != 0) {
-      std::memcpy(to, from, n);
+      std::char_traits<char>::copy(to, from, n);
     }
   }
 
