@@ -77,6 +77,23 @@ TEST(Program, ShowsPlainTextWithoutATerminal) {
   EXPECT_NE(latin.out.find("Fichier trait\xe9 : p.htm\n"), std::string::npos) << "code page bytes otherwise";
 }
 
+TEST(Program, ShowsControlCharactersInQuotedReferencesAttributesAndNamesVisibly) {
+  Dir d;
+  std::string name = "p\x1b[2J.htm";
+  d.write(name, "&x\x1b[31m; <p align=\x7fz>");
+  Result r = run_program(d, "'" + name + "'", "", "LC_ALL=C.UTF-8");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.out.find('\x7f'), std::string::npos);
+  for (const char* shown : {"Fichier trait\xc3\xa9 : p^[[2j.htm", "The output file name will be p^[[2J.RTF",
+                            "caract\xc3\xa8re non trait\xc3\xa9 : &x^[[31m;", "Mauvais alignement : ^?z"}) {
+    EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+  }
+  std::string trace = d.read("TRACE.DOC");
+  EXPECT_NE(trace.find("&x\x1b[31m;"), std::string::npos);
+  EXPECT_NE(trace.find("Mauvais alignement : \x7fz"), std::string::npos);
+}
+
 TEST(Program, ShowsControlCharactersFromThePageVisibly) {
   Dir d;
   d.write("p.htm", "<\x1b]0;title\x07>");
