@@ -55,8 +55,10 @@ void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
     }
   }
   if (place == std::string_view::npos) return;
-  std::size_t i = text.find('=', place + k);
-  if (i == std::string_view::npos || i == n - 1) return;
+  // The "=" usually follows at once: looked for without a call.
+  std::size_t i = place + k;
+  while (i < n && text[i] != '=') ++i;
+  if (i >= n - 1) return;
   ++i;
   while (i < n && text[i] == ' ') ++i;
   if (i == n) return;
