@@ -219,8 +219,12 @@ void entity_reference(Conversion& c, char& CAR1) {
     PUT(c, ";}");
     REPORT(c, concat("caract\xe8re non trait\xe9 : &", LIGNE, ";"));
   } else {
-    // Always an escape, plain ASCII characters included.
-    PUT(c, concat("\\'", HEXAD(c, CARA)));
+    // Always an escape, plain ASCII characters included: the two hex
+    // digits of the code, as HEXAD writes them.
+    constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+    auto code = static_cast<unsigned char>(CARA);
+    const char escape[] = {'\\', '\'', HEX_DIGITS[code / 16], HEX_DIGITS[code % 16]};
+    PUT(c, std::string_view(escape, sizeof escape));
   }
 }
 
