@@ -1,5 +1,6 @@
 #include "html/inline_tags.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "driver/fonts.h"
@@ -28,12 +29,12 @@ std::string_view bare_file_name(std::string_view path) {
 // the number as the page wrote it when it has no 16-bit value) and counts
 // as 3; numbers below 1 pass unchanged. An empty number, left by a value
 // that is only a sign, counts 0.
-std::int16_t size_number(Conversion& c, const CHAINE& number) {
+std::int16_t size_number(Conversion& c, std::string_view number) {
   if (number.empty()) return 0;
   bool in_range = true;
   std::int16_t I = STR2INT(number, &in_range);
   if (!in_range || I > 7) {
-    REPORT(c, concat("Font : erreur nombre trop grand : ", in_range ? INT2STR(I) : number));
+    REPORT(c, concat("Font : erreur nombre trop grand : ", in_range ? INT2STR(I) : CHAINE(number)));
     I = 3;
   }
   return I;
@@ -79,7 +80,8 @@ void tag_font(Conversion& c, const CHAINE& LIGNE) {
     } else if (VALEUR.front() == '-') {
       MOINS = true;
     }
-    CHAINE number = (PLUS || MOINS) ? CHAINE(VALEUR.view().substr(1)) : VALEUR;
+    std::string_view number = VALEUR.view();
+    if (PLUS || MOINS) number.remove_prefix(1);
     I = size_number(c, number);
   }
   std::int16_t in_force = c.TAILLE_C.back();
@@ -94,7 +96,11 @@ void tag_font(Conversion& c, const CHAINE& LIGNE) {
   // use 3 instead, but the stack keeps what the page asked for.
   NOUVELLE(c, c.FSIZE1);
   c.FSIZE2 = FCONVERS(c, c.FSIZE1);
-  PUT(c, concat("\\fs", INT2STR(c.FSIZE2), " "));
+  // "\fs", the half-points and a blank, in one piece.
+  char size_code[16] = {'\\', 'f', 's'};
+  char* size_end = std::to_chars(size_code + 3, size_code + sizeof size_code - 1, c.FSIZE2).ptr;
+  *size_end++ = ' ';
+  PUT(c, std::string_view(size_code, static_cast<std::size_t>(size_end - size_code)));
   CHERCHER(LIGNE, "face", VALEUR);
   if (!VALEUR.empty()) {
     // The face keeps its spelling in the font table; the prologue escapes
