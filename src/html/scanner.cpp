@@ -217,6 +217,28 @@ bool dispatch(Conversion& c, const CHAINE& LIGNE) {
   return false;
 }
 
+// The place of the first ">" among the first 255 bytes of `rest`, npos
+// when there is none. Tags are short: the bytes are looked at sixteen at a
+// time rather than through a library call.
+std::size_t find_tag_end(std::string_view rest) {
+  const std::size_t limit = rest.size() < CHAINE_LONG_MAX ? rest.size() : CHAINE_LONG_MAX;
+  const char* p = rest.data();
+  std::size_t q = 0;
+#if defined(__SSE2__)
+  const __m128i close = _mm_set1_epi8('>');
+  for (; q + 16 <= rest.size() && q < limit; q += 16) {
+    unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q)), close)));
+    if (limit - q < 16) hits &= (1u << (limit - q)) - 1;
+    if (hits != 0) return q + static_cast<std::size_t>(std::countr_zero(hits));
+  }
+#endif
+  for (; q < limit; ++q) {
+    if (p[q] == '>') return q;
+  }
+  return std::string_view::npos;
+}
+
 // Reads a tag whose "<" is in CAR1, up to its ">", and translates it.
 // Nothing is left pending: the ">" is consumed.
 [[gnu::noinline]] void tag(Conversion& c) {
@@ -231,7 +253,7 @@ bool dispatch(Conversion& c, const CHAINE& LIGNE) {
   // A tag whose ">" is in the read buffer, within the characters that
   // LIGNE can still take or right behind them, is taken in one piece.
   std::string_view rest = c.FIC1.buffered();
-  std::size_t end = rest.substr(0, CHAINE_LONG_MAX).find('>');
+  std::size_t end = find_tag_end(rest);
   if (end != std::string_view::npos) {
     // Line ends become blanks, and runs of blanks one blank, as NETTOYER
     // leaves them.
