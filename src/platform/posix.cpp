@@ -268,18 +268,7 @@ class PosixConsole : public Console {
 
   bool read_line(std::string& line) override {
     flush();
-    line.clear();
-    bool any = false;
-    for (;;) {
-      char ch;
-      ssize_t got = ::read(STDIN_FILENO, &ch, 1);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      any = true;
-      if (ch == '\n') break;
-      if (line.size() < 255) line += ch;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    bool any = read_raw_line(line);
     if (!in_tty_ && any) {
       // Piped answers are shown as a terminal would echo them.
       write_line(line);
@@ -294,17 +283,7 @@ class PosixConsole : public Console {
       // Without a terminal each key is a line of its own: its first byte,
       // or Enter for an empty line.
       std::string line;
-      bool any = false;
-      for (;;) {
-        char ch;
-        ssize_t got = ::read(STDIN_FILENO, &ch, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        any = true;
-        if (ch == '\n') break;
-        line += ch;
-      }
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      bool any = read_raw_line(line);
       key = line.empty() ? '\r' : line[0];
       if (!any) column_ = 1;
       return any;
@@ -339,6 +318,26 @@ class PosixConsole : public Console {
   }
 
  private:
+  // Reads standard input up to a line feed or its end, a byte at a time so
+  // that nothing behind the line is taken from a later answer. Keeps at
+  // most 255 bytes, without the line end (CR LF or LF). Returns false when
+  // the input had ended and no byte came.
+  static bool read_raw_line(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      char ch;
+      ssize_t got = ::read(STDIN_FILENO, &ch, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      any = true;
+      if (ch == '\n') break;
+      if (line.size() < 255) line += ch;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+  }
+
   // Control characters are shown in caret form ("^[" for ESC), so that no
   // text can move the cursor or change the terminal; bytes from 128 on are
   // code page 1252 characters.
