@@ -81,7 +81,9 @@ class CHAINE {
 
  private:
   std::uint8_t len_ = 0;
-  char data_[CHAINE_LONG_MAX] = {};
+  // Only the first len_ bytes hold the text. The rest is not cleared: a
+  // reader that loads a whole block of the storage leaves those bytes out.
+  char data_[CHAINE_LONG_MAX];
 };
 
 // A CHAINE made of the texts given, one after the other, cut at 255.
