@@ -32,10 +32,38 @@ enum class Match {
   Exact,
 };
 
+// Rows compare the first sixteen bytes of the tag text at once: the
+// longest keyword has eleven.
+inline constexpr std::size_t ROW_BYTES = 16;
+using RowWords = std::array<std::uint64_t, ROW_BYTES / 8>;
+
 struct TagRow {
   std::string_view keyword;
   Match match;
   TagHandler handler;
+  // The keyword's bytes, letters in lower case where case is ignored, and
+  // zero past its end; `fold` has 0x20 on each letter whose case is
+  // ignored, `mask` 0xff on each byte of the keyword. A text whose first
+  // bytes b give (b | fold) & mask == word starts with the keyword as the
+  // row compares it.
+  RowWords word{}, fold{}, mask{};
+
+  constexpr TagRow(std::string_view k, Match m, TagHandler h) : keyword(k), match(m), handler(h) {
+    // (A longer keyword stops the build here.)
+    if (k.size() > ROW_BYTES) throw "a keyword longer than the bytes a row compares";
+    std::array<unsigned char, ROW_BYTES> w{}, f{}, n{};
+    for (std::size_t i = 0; i < k.size() && i < ROW_BYTES; ++i) {
+      auto ch = static_cast<unsigned char>(k[i]);
+      bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+      bool folded = letter && m != Match::Exact;
+      f[i] = folded ? 0x20 : 0;
+      w[i] = static_cast<unsigned char>(folded ? (ch | 0x20) : ch);
+      n[i] = 0xff;
+    }
+    word = std::bit_cast<RowWords>(w);
+    fold = std::bit_cast<RowWords>(f);
+    mask = std::bit_cast<RowWords>(n);
+  }
 };
 
 constexpr Match K = Match::Keyword;
@@ -157,28 +185,27 @@ std::span<const TagRow> closing_rows(char second) {
   }
 }
 
-bool row_matches(const TagRow& row, const CHAINE& LIGNE) {
-  switch (row.match) {
-    case Match::Keyword: {
-      // Where the keyword would end, the text must end too or go on with a
-      // blank or "=": most rows fail there without a comparison.
-      std::size_t k = row.keyword.size();
-      if (k > LIGNE.size() || (k < LIGNE.size() && LIGNE[k] != ' ' && LIGNE[k] != '=')) return false;
-      return EQUIVAL(LIGNE, row.keyword);
-    }
-    case Match::Prefix:
-      return LIGNE.size() >= row.keyword.size() &&
-             EQUIVAL(LIGNE.view().substr(0, row.keyword.size()), row.keyword);
-    case Match::Exact:
-      return LIGNE.view().starts_with(row.keyword);
-  }
-  return false;
+// `head` holds the first sixteen bytes of the tag text's storage (those
+// past its length included: the row's mask leaves them out, and the length
+// is compared first).
+bool row_matches(const TagRow& row, const CHAINE& LIGNE, const RowWords& head) {
+  std::size_t k = row.keyword.size();
+  if (k > LIGNE.size()) return false;
+  // A keyword row also needs the text to end where the keyword does or go
+  // on with a blank or "=": most rows fail there without a comparison.
+  if (row.match == Match::Keyword && k < LIGNE.size() && LIGNE[k] != ' ' && LIGNE[k] != '=')
+    return false;
+  std::uint64_t differ = 0;
+  for (std::size_t w = 0; w < head.size(); ++w) differ |= ((head[w] | row.fold[w]) & row.mask[w]) ^ row.word[w];
+  return differ == 0;
 }
 
 // Runs the first row that matches; false when none does.
 bool try_rows(Conversion& c, std::span<const TagRow> rows, const CHAINE& LIGNE) {
+  RowWords head;
+  std::memcpy(head.data(), LIGNE.data(), ROW_BYTES);
   for (const TagRow& row : rows) {
-    if (row_matches(row, LIGNE)) {
+    if (row_matches(row, LIGNE, head)) {
       row.handler(c, LIGNE);
       return true;
     }
