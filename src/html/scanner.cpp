@@ -541,6 +541,19 @@ void after_blanks(Conversion& c, char& CAR1) {
 
 namespace {
 
+// Outside preformatted text, a blank or line end with text right behind it
+// in the read buffer is the one blank that text() takes between two text
+// characters: it goes to the writer with the text that follows, as the
+// same bytes the blank and then that text would give.
+bool blank_before_text(Conversion& c, char& CAR1) {
+  if (c.PREFORM) return false;
+  std::string_view rest = c.FIC1.buffered();
+  if (rest.empty() || kind_of(rest.front()) != Kind::Text) return false;
+  CAR1 = ' ';
+  text(c, CAR1);
+  return true;
+}
+
 void translate(Conversion& c, char& CAR1) {
   if (c.BLIND && CAR1 != '<') return;
   switch (kind_of(CAR1)) {
@@ -551,6 +564,7 @@ void translate(Conversion& c, char& CAR1) {
       mark(c, CAR1);
       return;
     case Kind::Blank:
+      if (blank_before_text(c, CAR1)) return;
       PUT(c, " ");
       if (!c.PREFORM) {
         do {
@@ -560,6 +574,7 @@ void translate(Conversion& c, char& CAR1) {
       }
       return;
     case Kind::LineEnd:
+      if (blank_before_text(c, CAR1)) return;
       if (c.PREFORM) {
         do {
           CAR1 = NEXTCAR(c);
