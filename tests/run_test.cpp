@@ -49,6 +49,22 @@ TEST(Names, DefaultExtensionOutputNameAndLowerCaseBase) {
   }
 }
 
+TEST(Names, ANameCutBeforeItsExtensionAsksForTheOutputName) {
+  for (std::size_t length : {254u, 255u}) {
+    SCOPED_TRACE(length);
+    Session s;
+    std::string given(length, 'x');
+    std::string opened = (given + ".htm").substr(0, 255);
+    s.fs.put(opened, "text");
+    s.console.add_line("out.rtf");
+    EXPECT_EQ(s.run({given}), Exit::Done);
+    EXPECT_NE(s.out().find("Default name for output file is the same as for input file"),
+              std::string::npos);
+    EXPECT_NE(s.fs.content("out.rtf").find("text}"), std::string::npos);
+    EXPECT_EQ(s.fs.content(opened), "text");
+  }
+}
+
 TEST(Screens, StartProgressAndEndInTheirPlaces) {
   Session s;
   s.fs.put("page.htm", "x");

@@ -97,6 +97,10 @@ void no_answer(Conversion& c) {
 // and PATH from FIC1NAME.
 void derive_names(Conversion& c) {
   std::size_t dot = extension_dot(c.FIC1NAME);
+  // A name cut at 255 characters may have lost the dot of its default
+  // extension: the whole name is then its base, and the output name made
+  // from it is the input's own, which is asked for.
+  if (dot == std::string_view::npos) dot = c.FIC1NAME.size();
   // d, counted from 1, is dot + 1: the output name keeps the first d
   // characters.
   c.FIC2NAME = concat(c.FIC1NAME.view().substr(0, dot + 1), "RTF");
