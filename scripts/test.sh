@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and runs every test: the suite in a Debug build with
-# warnings as errors, and again under AddressSanitizer and
+# Builds the program and runs every test: the suite in a Debug and a Release
+# build with warnings as errors, and again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +11,11 @@ echo "== Debug build and tests"
 cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON >/dev/null
 cmake --build build/debug -j "$jobs"
 ctest --test-dir build/debug --output-on-failure -j "$jobs" -LE 'readers|install'
+
+echo "== Release build and tests (some faults are only seen when optimising)"
+cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DVORNIK_WERROR=ON >/dev/null
+cmake --build build/release-tests -j "$jobs"
+ctest --test-dir build/release-tests --output-on-failure -j "$jobs" -LE 'readers|install'
 
 echo "== Real RTF readers on every fixture and the sample; the installed program and manual page"
 scripts/deps.sh python3 libreoffice-writer-nogui unrtf poppler-utils man-db

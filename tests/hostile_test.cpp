@@ -106,7 +106,10 @@ TEST(HostilePage, FortyThousandNestedGroupsStillClose) {
   // are written without their brace and reported.
   EXPECT_EQ(count(body, "{\\b "), 32766u);
   EXPECT_EQ(count(body, "\\b "), 40000u);
-  EXPECT_TRUE(body.ends_with("x" + repeat("}", 32767) + "\r\n"));
+  std::string closing = repeat("}", 32767);
+  closing.insert(0, 1, 'x');
+  closing += "\r\n";
+  EXPECT_TRUE(body.ends_with(closing));
   std::vector<std::string> lines = test::diagnostics(out.trace);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Erreur : trop d'accolades ouvrantes"), 7234);
   EXPECT_EQ(lines.back(), "Fin de fichier : manque 32766 accolades fermantes ");
