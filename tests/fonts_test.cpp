@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "driver/fonts.h"
-#include "platform/memory.h"
+#include "support.h"
 
 namespace vornik {
 namespace {
 
-struct Table {
-  platform::MemoryFileSystem fs;
-  platform::ScriptedConsole console;
-  Conversion c;
-  Table() {
-    c.fs = &fs;
-    c.console = &console;
-    c.FIC3.open(fs.create("trace"));
-    register_standard_fonts(c);
-  }
+// The font table as the run leaves it before the read loop.
+struct Table : test::Bench {
+  Table() { register_standard_fonts(c); }
 };
 
 TEST(NoFont, FindsAFaceByItsBeginningAndAddsNewOnes) {
@@ -31,8 +24,7 @@ TEST(NoFont, FindsAFaceByItsBeginningAndAddsNewOnes) {
       {"verdana", 5},     {"Times New", 1},       {"Time", 6},      {"Courier New X", 7},
   };
   for (const Case& k : cases) EXPECT_EQ(NO_FONT(t.c, k.face), k.number) << k.face;
-  t.c.FIC3.flush();
-  std::string trace = t.fs.content("trace");
+  std::string trace = t.trace();
   EXPECT_NE(trace.find(" police ajout\xe9" "e : Arial Black num\xe9" "ro : 4\r\n"), std::string::npos);
   EXPECT_EQ(trace.find(" police ajout\xe9" "e : verdana"), std::string::npos)
       << "a face is registered as first spelled";

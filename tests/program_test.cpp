@@ -1,58 +1,11 @@
 // The program itself on the real file system and a console that is not a
 // terminal: where its files go, what the console shows, how it exits.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include "support.h"
-
-namespace fs = std::filesystem;
+#include "program_support.h"
 
 namespace vornik::test {
 namespace {
-
-struct Dir {
-  fs::path path;
-  Dir() {
-    char tmpl[] = "/tmp/vornik-test-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~Dir() { fs::remove_all(path); }
-  void write(const std::string& name, const std::string& content) const {
-    fs::create_directories((path / name).parent_path());
-    std::ofstream(path / name, std::ios::binary) << content;
-  }
-  std::string read(const std::string& name) const { return read_file((path / name).string()); }
-  bool has(const std::string& name) const { return fs::exists(fs::symlink_status(path / name)); }
-};
-
-struct Result {
-  int status;
-  std::string out;
-};
-
-// Runs the program in `dir` with `args`, `input` as its standard input and
-// standard output captured.
-Result run_program(const Dir& dir, const std::string& args, const std::string& input,
-                   const std::string& env = "") {
-  std::string in_file = (dir.path / ".stdin").string();
-  std::ofstream(in_file, std::ios::binary) << input;
-  std::string cmd = "cd '" + dir.path.string() + "' && " + env + " '" VORNIK_BINARY "' " + args +
-                    " < .stdin 2>&1";
-  Result r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) != 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  fs::remove(in_file);
-  return r;
-}
 
 TEST(Program, WritesItsFilesInTheInputsDirectory) {
   Dir d;
