@@ -4,9 +4,11 @@
 // body file or, while a table row is open, to the row buffer.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "driver/state.h"
+#include "rtf/table.h"
 
 namespace vornik {
 
@@ -19,8 +21,53 @@ namespace vornik {
 // that would open a group deeper than 32767.
 void PUT(Conversion& c, std::string_view CH);
 
+// PUT of a fragment written in the program as a string literal. What
+// depends only on the fragment's text is settled when the program is built,
+// and the common cases are done here: a fragment without braces, one that
+// opens a group below the depth limit, one that closes a group the body or
+// the row opened. Every other case, a lone blank among them, takes the road
+// above, so the rules are the same.
+template <std::size_t N>
+[[gnu::always_inline]] inline void PUT(Conversion& c, const char (&CH)[N]) {
+  constexpr std::size_t n = N - 1;
+  const std::string_view text(CH, n);
+  if (n == 0 || n > CHAINE_LONG_MAX || (n == 1 && CH[0] == ' ') ||
+      (CH[0] == '{' && CH[n - 1] == '}')) {
+    PUT(c, text);
+    return;
+  }
+  if (c.BLIND) return;
+  if (CH[0] == '{') {
+    if (c.BRACKET == INT16_MAX) {
+      PUT(c, text);
+      return;
+    }
+    ++c.BRACKET;
+    if (c.NIVEAU == -1) ++c.B_INROW;
+  } else if (CH[n - 1] == '}') {
+    if (c.BRACKET == 1 || (c.NIVEAU == -1 && c.B_INROW == 0)) {
+      PUT(c, text);
+      return;
+    }
+    if (c.NIVEAU == -1) --c.B_INROW;
+    --c.BRACKET;
+  }
+  c.VIDE = false;
+  if (c.NIVEAU != 0) {
+    AJOUTER(c, text);
+  } else {
+    c.FIC2.write(text);
+  }
+  c.DECR = CH[n - 1];
+}
+
 // PUT(CH), then PUT of CR LF; both pass through every rule of PUT.
 void PUTLN(Conversion& c, std::string_view CH);
+template <std::size_t N>
+[[gnu::always_inline]] inline void PUTLN(Conversion& c, const char (&CH)[N]) {
+  PUT(c, CH);
+  PUT(c, "\r\n");
+}
 
 // Writes a run of page text, of any length, exactly as PUT of each of its
 // characters one after the other would: nothing in hidden mode, a leading
