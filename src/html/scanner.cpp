@@ -426,8 +426,14 @@ class Stage {
   }
   void grow(std::size_t n) { used_ += n; }
   void add(char ch) { *end() = ch, ++used_; }
-  // Hands what is gathered to the writer; `then_blank` as put_text.
+  // Hands what is gathered to the writer; `then_blank` as put_text. A
+  // blank that put_text would surely send behind the text (the text ends
+  // with something else than a blank) goes with it, when there is room.
   void flush(bool then_blank = false) {
+    if (then_blank && used_ != 0 && used_ < SIZE && bytes_[used_ - 1] != ' ') {
+      bytes_[used_++] = ' ';
+      then_blank = false;
+    }
     put_text(c_, std::string_view(bytes_, used_), then_blank);
     used_ = 0;
   }
