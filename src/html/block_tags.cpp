@@ -39,7 +39,7 @@ void tag_p(Conversion& c, const CHAINE& LIGNE) {
   PUT(c, "\\s0\\sa60\\sb60\\f1\\fs24\\q");
   c.ALIGN = ALIGNEMENT(c, LIGNE);
   const char letter[] = {c.ALIGN, ' '};
-  PUT(c, std::string_view(letter, 2));
+  put_unbraced(c, std::string_view(letter, 2));
   c.VIDE = true;
 }
 
@@ -114,11 +114,11 @@ void tag_li(Conversion& c, const CHAINE&) {
   NEW_PAR(c);
   // The indent is INDENT x 300 twips, written as INDENT x 3 and two zeros:
   // "\li000" outside any list, "\li-300" one level below it.
-  PUT(c, concat("\\s100\\fi-200\\li", INT2STR(clamp16(c.INDENT * 3L)), "00 \\f1\\fs24 "));
+  put_unbraced(c, concat("\\s100\\fi-200\\li", INT2STR(clamp16(c.INDENT * 3L)), "00 \\f1\\fs24 "));
   if (c.ORDERED) {
     std::int16_t& counter = item_counter(c);
     counter = clamp16(counter + 1);
-    PUT(c, INT2STR(counter));
+    put_unbraced(c, INT2STR(counter));
   } else {
     PUT(c, "-");
   }

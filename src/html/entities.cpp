@@ -224,7 +224,7 @@ void entity_reference(Conversion& c, char& CAR1) {
     constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
     auto code = static_cast<unsigned char>(CARA);
     const char escape[] = {'\\', '\'', HEX_DIGITS[code / 16], HEX_DIGITS[code % 16]};
-    PUT(c, std::string_view(escape, sizeof escape));
+    put_unbraced(c, std::string_view(escape, sizeof escape));
   }
 }
 

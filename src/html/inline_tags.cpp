@@ -105,7 +105,7 @@ void tag_font(Conversion& c, const CHAINE& LIGNE) {
   if (!VALEUR.empty()) {
     // The face keeps its spelling in the font table; the prologue escapes
     // it when it writes the table.
-    PUT(c, concat("\\f", INT2STR(NO_FONT(c, VALEUR)), " "));
+    put_unbraced(c, concat("\\f", INT2STR(NO_FONT(c, VALEUR)), " "));
   }
 }
 

@@ -21,6 +21,20 @@ namespace vornik {
 // that would open a group deeper than 32767.
 void PUT(Conversion& c, std::string_view CH);
 
+// PUT of a fragment of 1 to 255 characters that neither begins with "{"
+// nor ends with "}" and is not a lone blank: only hidden mode, VIDE and
+// DECR concern it.
+[[gnu::always_inline]] inline void put_unbraced(Conversion& c, std::string_view CH) {
+  if (c.BLIND) return;
+  c.VIDE = false;
+  if (c.NIVEAU != 0) {
+    AJOUTER(c, CH);
+  } else {
+    c.FIC2.write(CH);
+  }
+  c.DECR = CH.back();
+}
+
 // PUT of a fragment written in the program as a string literal. What
 // depends only on the fragment's text is settled when the program is built,
 // and the common cases are done here: a fragment without braces, one that
@@ -31,12 +45,23 @@ template <std::size_t N>
 [[gnu::always_inline]] inline void PUT(Conversion& c, const char (&CH)[N]) {
   constexpr std::size_t n = N - 1;
   const std::string_view text(CH, n);
-  if (n == 0 || n > CHAINE_LONG_MAX || (n == 1 && CH[0] == ' ') ||
-      (CH[0] == '{' && CH[n - 1] == '}')) {
+  if (n == 0 || n > CHAINE_LONG_MAX || (CH[0] == '{' && CH[n - 1] == '}')) {
     PUT(c, text);
     return;
   }
   if (c.BLIND) return;
+  if (n == 1 && CH[0] == ' ') {
+    // A blank behind a blank is dropped outside preformatted text; a blank
+    // leaves VIDE as it is.
+    if (!c.PREFORM && c.DECR == ' ') return;
+    if (c.NIVEAU != 0) {
+      AJOUTER(c, text);
+    } else {
+      c.FIC2.put(' ');
+    }
+    c.DECR = ' ';
+    return;
+  }
   if (CH[0] == '{') {
     if (c.BRACKET == INT16_MAX) {
       PUT(c, text);
