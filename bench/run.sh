@@ -46,10 +46,11 @@ done
 scripts/deps.sh cmake g++ make util-linux coreutils
 build=build/bench-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
-cmake --build "$build" -j 2 --target vornik vornik_bench_generate vornik_bench_time >/dev/null
+cmake --build "$build" -j 2 --target vornik vornik_bench_generate vornik_bench_time vornik_bench_floor >/dev/null
 vornik=$root/$build/vornik
 generate=$root/$build/bench/vornik_bench_generate
 timeit=$root/$build/bench/vornik_bench_time
+floor=$root/$build/bench/vornik_bench_floor
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornik-bench.XXXXXX")
 ref_tree=""
@@ -97,8 +98,8 @@ new_checksums=$work/checksums
 failed=0
 declare -A seconds
 
-printf '%-6s %6s %10s %9s %10s %9s %8s %9s  %s\n' \
-  mix MB "cp s" "cp MB/s" "vornik s" "MB/s" "vs cp" "peak KB" check
+printf '%-6s %6s %9s %9s %9s %8s %9s %9s %8s %8s %9s  %s\n' \
+  mix MB "cp s" "cp MB/s" "floor s" "vs cp" "vornik s" "MB/s" "vs cp" "vs floor" "peak KB" check
 for mix in $mixes; do
   for size in $sizes; do
     input=$work/$mix-$size.htm
@@ -115,11 +116,23 @@ for mix in $mixes; do
       echo "$2" >>"$work/vornik.rss"
     done
     rm -f "$work/copy.htm"
+    # The floor, for the sizes of what the last conversion wrote.
+    document=${input%.htm}.RTF
+    doc_bytes=$(stat -c %s "$document")
+    prologue_bytes=$(head -n 42 "$document" | wc -c)
+    trace_bytes=$(stat -c %s "$work/TRACE.DOC")
+    : >"$work/floor.times"
+    for ((n = 0; n < runs; n++)); do
+      rm -f "$work/floor.RTF" "$work/floorTRACE.DOC"
+      measure "$floor" "$input" $((doc_bytes - prologue_bytes)) "$prologue_bytes" "$trace_bytes" |
+        cut -d' ' -f1 >>"$work/floor.times"
+    done
+    rm -f "$work/floor.RTF" "$work/floorTRACE.DOC"
+    fl_s=$(median <"$work/floor.times")
     cp_s=$(median <"$work/cp.times")
     vk_s=$(median <"$work/vornik.times")
     rss=$(sort -n "$work/vornik.rss" | tail -n 1)
     seconds[$mix-$size]=$vk_s
-    document=${input%.htm}.RTF
     sum=$(sha256sum "$document" | cut -d' ' -f1)
     echo "$mix $size $sum" >>"$new_checksums"
     check=ok
@@ -143,9 +156,9 @@ for mix in $mixes; do
       fi
     fi
     rm -f "$document" "$work/fast.RTF" "$work/TRACE.DOC"
-    awk -v mix="$mix" -v size="$size" -v b="$bytes" -v c="$cp_s" -v v="$vk_s" -v r="$rss" -v k="$check" \
-      'BEGIN { printf "%-6s %6s %10.4f %9.0f %10.4f %9.0f %8.3f %9d  %s\n",
-               mix, size, c, b / 1e6 / c, v, b / 1e6 / v, c / v, r, k }'
+    awk -v mix="$mix" -v size="$size" -v b="$bytes" -v c="$cp_s" -v f="$fl_s" -v v="$vk_s" -v r="$rss" -v k="$check" \
+      'BEGIN { printf "%-6s %6s %9.4f %9.0f %9.4f %8.3f %9.4f %9.0f %8.3f %8.3f %9d  %s\n",
+               mix, size, c, b / 1e6 / c, f, c / f, v, b / 1e6 / v, c / v, f / v, r, k }'
     rm -f "$input"
   done
 done
