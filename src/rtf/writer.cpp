@@ -79,7 +79,7 @@ void PUTLN(Conversion& c, std::string_view CH) {
 namespace {
 
 // Sends text that PUT would write as it is to its destination.
-void send(Conversion& c, std::string_view CH) {
+[[gnu::always_inline]] inline void send(Conversion& c, std::string_view CH) {
   if (c.NIVEAU != 0) {
     // The row buffer takes fragments of PUT's size.
     while (!CH.empty()) {
