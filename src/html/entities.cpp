@@ -130,7 +130,14 @@ std::span<const EntityRow> named_rows(char first) {
 
 bool row_matches(const EntityRow& row, std::string_view name) {
   switch (row.match) {
-    case NameMatch::Exact: return name == row.name;
+    case NameMatch::Exact: {
+      // Names are short: compared here rather than by a library call.
+      if (name.size() != row.name.size()) return false;
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != row.name[i]) return false;
+      }
+      return true;
+    }
     case NameMatch::Keyword: return EQUIVAL(name, row.name);
     case NameMatch::Prefix: return name.starts_with(row.name);
   }
@@ -182,33 +189,32 @@ char ISO8859(const CHAINE& LIGNE, bool& INCONNU) {
   return code.value_or(' ');
 }
 
-void entity_reference(Conversion& c, char& CAR1) {
-  CHANGE(c, false);
-  // A "&" that ends the input stands for itself.
-  if (c.FIC1.at_end()) {
-    PUT(c, "&");
-    return;
-  }
-  char CAR2 = NEXTCAR(c);
-  if (CAR2 == ' ') {
-    PUT(c, "& ");
-    return;
-  }
-  // The first character is taken whatever it is. The end of input ends the
-  // name as a terminator would; the filler that a read past the end gives
-  // never joins it. Characters past the 255th are read and dropped.
-  CHAINE LIGNE;
+namespace {
+
+// What ends a name: a blank, ";" or "<"; and a byte 26, in front of which
+// the end test of the input is true.
+bool ends_name(char ch) {
+  return ch == ' ' || ch == ';' || ch == '<' || ch == platform::END_OF_TEXT;
+}
+
+// Reads the rest of a name a character at a time, up to its terminator or
+// the end of the input. Characters past the 255th are read and dropped.
+void gather_name(Conversion& c, char& CAR1, CHAINE& LIGNE) {
   for (;;) {
-    LIGNE.append(CAR2);
     if (c.FIC1.at_end()) break;
-    CAR2 = NEXTCAR(c);
+    char CAR2 = NEXTCAR(c);
     if (CAR2 == ' ' || CAR2 == ';') break;
     if (CAR2 == '<') {
       CAR1 = CAR2;
       c.DEJA_LU = true;
       break;
     }
+    LIGNE.append(CAR2);
   }
+}
+
+// Writes what a gathered name stands for.
+void translate_reference(Conversion& c, const CHAINE& LIGNE) {
   char CARA = ISO8859(LIGNE, c.ECHEC);
   if (c.ECHEC) {
     // The name is page text: escaped, and written a character at a time so
@@ -226,6 +232,49 @@ void entity_reference(Conversion& c, char& CAR1) {
     const char escape[] = {'\\', '\'', HEX_DIGITS[code / 16], HEX_DIGITS[code % 16]};
     put_unbraced(c, std::string_view(escape, sizeof escape));
   }
+}
+
+}  // namespace
+
+void entity_reference(Conversion& c, char& CAR1) {
+  CHANGE(c, false);
+  // A "&" that ends the input stands for itself.
+  if (c.FIC1.at_end()) {
+    PUT(c, "&");
+    return;
+  }
+  char CAR2 = NEXTCAR(c);
+  if (CAR2 == ' ') {
+    PUT(c, "& ");
+    return;
+  }
+  // The first character is taken whatever it is. The end of input ends the
+  // name as a terminator would; the filler that a read past the end gives
+  // never joins it.
+  CHAINE LIGNE;
+  LIGNE.append(CAR2);
+  // Most names end inside the read buffer: they are taken from it in one
+  // piece (cut at 255 characters), the others a character at a time.
+  std::string_view rest = c.FIC1.buffered();
+  std::size_t end = 0;
+  while (end < rest.size() && !ends_name(rest[end])) ++end;
+  if (end < rest.size()) {
+    LIGNE.append(rest.substr(0, end));
+    char terminator = rest[end];
+    if (terminator == platform::END_OF_TEXT) {
+      // The end test is true in front of it: it stays unread.
+      c.FIC1.skip(end);
+    } else {
+      c.FIC1.skip(end + 1);
+      if (terminator == '<') {
+        CAR1 = terminator;
+        c.DEJA_LU = true;
+      }
+    }
+  } else {
+    gather_name(c, CAR1, LIGNE);
+  }
+  translate_reference(c, LIGNE);
 }
 
 }  // namespace vornik
