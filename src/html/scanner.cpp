@@ -266,6 +266,25 @@ std::size_t find_tag_end(std::string_view rest) {
   return std::string_view::npos;
 }
 
+// Whether the first `n` of the sixteen bytes at `p` (n below 16) are as
+// NETTOYER leaves them: no line end, and no blank behind a blank (a blank
+// stands in front of them when `after_blank` is set).
+bool clean_in_16(const char* p, std::size_t n, bool after_blank) {
+#if defined(__SSE2__)
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
+  unsigned blanks = ends | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+  unsigned unclean = ends | (blanks & ((blanks << 1) | (after_blank ? 1u : 0u)));
+  return (unclean & ((1u << n) - 1)) == 0;
+#else
+  (void)p;
+  (void)n;
+  (void)after_blank;
+  return false;
+#endif
+}
+
 // Reads a tag whose "<" is in CAR1, up to its ">", and translates it.
 // Nothing is left pending: the ">" is consumed.
 [[gnu::noinline]] void tag(Conversion& c) {
@@ -281,7 +300,13 @@ std::size_t find_tag_end(std::string_view rest) {
   // LIGNE can still take or right behind them, is taken in one piece.
   std::string_view rest = c.FIC1.buffered();
   std::size_t end = find_tag_end(rest);
-  if (end != std::string_view::npos) {
+  if (end < 16 && rest.size() >= 16 && clean_in_16(rest.data(), end, LIGNE[0] == ' ')) {
+    // A short tag with nothing to clean: its sixteen bytes are copied at
+    // once, and those past its ">" left out by the length.
+    std::memcpy(LIGNE.data() + 1, rest.data(), 16);
+    LIGNE.set_size(end + 1);
+    c.FIC1.skip(end + 1);
+  } else if (end != std::string_view::npos) {
     // Line ends become blanks, and runs of blanks one blank, as NETTOYER
     // leaves them.
     // (At most 254 characters follow the first, so all of them fit; each
