@@ -437,36 +437,63 @@ void classify16(const char* p, unsigned& other, unsigned& blanks) {
 #endif
 
 // The text that TRAITER would write for a stretch of the read buffer,
-// gathered before it goes to the writer in one piece.
+// gathered before it goes to the writer in one piece. When it goes to the
+// body file (no row open), it is gathered in place in the body file's
+// buffer, and handed over by taking it as written there.
 class Stage {
  public:
   static constexpr std::size_t SIZE = 4096;
   // The most bytes copied at end() at once.
   static constexpr std::size_t STEP = 32;
-  explicit Stage(Conversion& c) : c_(c) {}
+  explicit Stage(Conversion& c) : c_(c) {
+    // One byte more than SIZE, for the blank that flush() may add.
+    if (c.NIVEAU == 0 && !c.BLIND) in_place_ = c.FIC2.room(SIZE + 1);
+    bytes_ = in_place_ != nullptr ? in_place_ : own_;
+  }
   // Room for STEP more bytes at end(); flushes when there is not.
   char* end() {
-    if (used_ + STEP > SIZE) flush();
+    if (used_ + STEP > SIZE) {
+      flush();
+      if (in_place_ != nullptr) bytes_ = in_place_ = c_.FIC2.room(SIZE + 1);
+    }
     return bytes_ + used_;
   }
   void grow(std::size_t n) { used_ += n; }
   void add(char ch) { *end() = ch, ++used_; }
   // Hands what is gathered to the writer; `then_blank` as put_text. A
   // blank that put_text would surely send behind the text (the text ends
-  // with something else than a blank) goes with it, when there is room.
+  // with something else than a blank) goes with it.
   void flush(bool then_blank = false) {
-    if (then_blank && used_ != 0 && used_ < SIZE && bytes_[used_ - 1] != ' ') {
+    if (then_blank && used_ != 0 && bytes_[used_ - 1] != ' ') {
       bytes_[used_++] = ' ';
       then_blank = false;
     }
-    put_text(c_, std::string_view(bytes_, used_), then_blank);
+    std::string_view CH(bytes_, used_);
     used_ = 0;
+    if (in_place_ == nullptr) {
+      put_text(c_, CH, then_blank);
+      return;
+    }
+    // What put_text does with it, the text being in place already. Its
+    // first character is never a blank to drop (text() leaves such a blank
+    // out), and it goes to the body file.
+    if (!CH.empty()) {
+      if (CH.front() != ' ' || CH.find_first_not_of(' ') != std::string_view::npos) c_.VIDE = false;
+      c_.FIC2.commit(CH.data() + CH.size());
+      c_.DECR = CH.back();
+    }
+    if (then_blank && (c_.PREFORM || c_.DECR != ' ')) {
+      c_.FIC2.put(' ');
+      c_.DECR = ' ';
+    }
   }
 
  private:
   Conversion& c_;
   std::size_t used_ = 0;
-  char bytes_[SIZE];
+  char* in_place_ = nullptr;
+  char* bytes_;
+  char own_[SIZE + 1];
 };
 
 // CAR1 is a text character. It is written, and with it as much of the text
@@ -486,7 +513,9 @@ class Stage {
   const std::size_t n = rest.size();
   const bool preform = c.PREFORM;
   Stage stage(c);
-  stage.add(CAR1);
+  // A blank behind a blank is dropped outside preformatted text, as PUT
+  // drops it.
+  if (CAR1 != ' ' || preform || c.DECR != ' ') stage.add(CAR1);
   std::size_t i = 0;  // first byte not taken yet
   for (;;) {
 #if defined(__SSE2__)

@@ -85,6 +85,18 @@ class Writer {
       write_slow(bytes);
     }
   }
+  // Room for up to n bytes written in place: the place of the next byte,
+  // with at least n bytes free behind it (what waits is flushed first when
+  // needed), or nullptr when the whole buffer is smaller than n. What is
+  // written there counts once commit() is given its end.
+  char* room(std::size_t n) {
+    if (n > capacity_ - used_) {
+      flush();
+      if (n > capacity_) return nullptr;
+    }
+    return buffer_.get() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   void put(char ch) {
     if (used_ == capacity_) flush();
     buffer_[used_++] = ch;
