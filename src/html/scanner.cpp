@@ -544,6 +544,15 @@ class Stage {
       std::size_t taken = static_cast<std::size_t>(std::countr_zero(stops));
       stage.grow(taken);
       i += taken;
+      if (is_mark(rest[i])) {
+        // The text ends at a mark, the commonest end: it goes as it goes
+        // behind the loop below.
+        stage.flush();
+        CAR1 = rest[i];
+        c.FIC1.skip(i + 1);
+        mark(c, CAR1);
+        return;
+      }
       break;
     }
 #endif
