@@ -1,5 +1,9 @@
 #include "html/entities.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -94,7 +98,7 @@ constexpr EntityRow ROWS_m[] = {{"macr", 0xaf}, {"micro", 0xb5}, {"middot", 0xb7
 constexpr EntityRow ROWS_p[] = {{"pound", 0xa3}, {"para", 0xb6}, {"plusmn", 0xb1}};
 
 // The group of names that begin with `first`; empty when no name does.
-std::span<const EntityRow> named_rows(char first) {
+constexpr std::span<const EntityRow> named_rows(char first) {
   switch (first) {
     case 'a': return ROWS_a;
     case 'e': return ROWS_e;
@@ -125,6 +129,79 @@ std::span<const EntityRow> named_rows(char first) {
     case 'm': return ROWS_m;
     case 'p': return ROWS_p;
     default: return {};
+  }
+}
+
+// The groups whose rows are all compared exactly: every group but those of
+// "g"/"G", "l"/"L" and "d", which hold rows of the other kinds. A name that
+// begins with another character matches at most one row, the row of that
+// very name, so it is looked up by a hash of its bytes rather than by a
+// walk through its group; both give the same code.
+constexpr std::span<const EntityRow> EXACT_GROUPS[] = {
+    ROWS_a, ROWS_e, ROWS_i, ROWS_o, ROWS_u, ROWS_q, ROWS_y, ROWS_c, ROWS_C, ROWS_A,
+    ROWS_E, ROWS_I, ROWS_O, ROWS_U, ROWS_Y, ROWS_n, ROWS_N, ROWS_T, ROWS_f, ROWS_s,
+    ROWS_t, ROWS_b, ROWS_r, ROWS_m, ROWS_p,
+};
+
+// Names of at most eight bytes (all of the table's are), packed into a
+// number, the first byte lowest.
+inline constexpr std::size_t NAME_KEY_BYTES = 8;
+
+constexpr std::uint64_t name_key(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  return key;
+}
+
+struct NameSlot {
+  std::uint64_t key = 0;
+  std::uint8_t size = 0;  // 0: an empty slot
+  unsigned char code = 0;
+};
+
+inline constexpr std::size_t NAME_SLOTS = 256;
+
+constexpr std::size_t name_slot(std::uint64_t key) {
+  return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> 56);
+}
+
+consteval std::array<NameSlot, NAME_SLOTS> make_name_slots() {
+  std::array<NameSlot, NAME_SLOTS> slots{};
+  for (std::span<const EntityRow> group : EXACT_GROUPS) {
+    for (const EntityRow& row : group) {
+      // (A row of another kind, or a longer name, stops the build here.)
+      if (row.match != NameMatch::Exact || row.name.empty() || row.name.size() > NAME_KEY_BYTES ||
+          named_rows(row.name.front()).data() != group.data())
+        throw "a row that the hash cannot hold, or that its first character does not reach";
+      std::uint64_t key = name_key(row.name);
+      std::size_t at = name_slot(key);
+      while (slots[at].size != 0) at = (at + 1) % NAME_SLOTS;
+      slots[at] = {key, static_cast<std::uint8_t>(row.name.size()), row.code};
+    }
+  }
+  return slots;
+}
+
+constexpr std::array<NameSlot, NAME_SLOTS> NAME_SLOTS_TABLE = make_name_slots();
+
+// The code of a name that begins with neither "g", "G", "l", "L" nor "d".
+std::optional<char> exact_code(const CHAINE& LIGNE) {
+  std::size_t size = LIGNE.size();
+  if (size == 0 || size > NAME_KEY_BYTES) return std::nullopt;
+  std::uint64_t key = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The storage past the name is read and masked off.
+    std::memcpy(&key, LIGNE.data(), NAME_KEY_BYTES);
+    if (size < NAME_KEY_BYTES) key &= (std::uint64_t{1} << (8 * size)) - 1;
+  } else {
+    key = name_key(LIGNE.view());
+  }
+  for (std::size_t at = name_slot(key);; at = (at + 1) % NAME_SLOTS) {
+    const NameSlot& slot = NAME_SLOTS_TABLE[at];
+    if (slot.size == 0) return std::nullopt;
+    if (slot.key == key && slot.size == size) return static_cast<char>(slot.code);
   }
 }
 
@@ -184,7 +261,15 @@ std::optional<char> named_code(std::string_view name) {
 
 char ISO8859(const CHAINE& LIGNE, bool& INCONNU) {
   std::string_view name = LIGNE.view();
-  std::optional<char> code = name.starts_with('#') ? numeric_code(name.substr(1)) : named_code(name);
+  char first = LIGNE.front();
+  std::optional<char> code;
+  if (first == '#') {
+    code = numeric_code(name.substr(1));
+  } else if (first == 'g' || first == 'G' || first == 'l' || first == 'L' || first == 'd') {
+    code = named_code(name);
+  } else {
+    code = exact_code(LIGNE);
+  }
   INCONNU = !code.has_value();
   return code.value_or(' ');
 }
