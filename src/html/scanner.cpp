@@ -138,52 +138,66 @@ constexpr TagRow CLOSE_V[] = {{"/var", K, tag_end_group}};
 constexpr TagRow CLOSE_W[] = {{"/w:", Match::Exact, tag_end_namespace}};
 constexpr TagRow CLOSE_X[] = {{"/xml", K, tag_end_xml}};
 
-std::span<const TagRow> opening_rows(char first) {
-  switch (lower_ascii(first)) {
-    case 'a': return OPEN_A;
-    case 'b': return OPEN_B;
-    case 'c': return OPEN_C;
-    case 'd': return OPEN_D;
-    case 'e': return OPEN_E;
-    case 'f': return OPEN_F;
-    case 'h': return OPEN_H;
-    case 'i': return OPEN_I;
-    case 'l': return OPEN_L;
-    case 'm': return OPEN_M;
-    case 'o': return OPEN_O;
-    case 'p': return OPEN_P;
-    case 's': return OPEN_S;
-    case 't': return OPEN_T;
-    case 'u': return OPEN_U;
-    case 'v': return OPEN_V;
-    case 'w': return OPEN_W;
-    case 'x': return OPEN_X;
-    default: return {};
-  }
-}
+// The groups of opening tags by the first character of the tag text, in
+// either case; a table rather than a switch, since which group comes next
+// cannot be foreseen.
+constexpr std::array<std::span<const TagRow>, 256> OPENING_GROUPS = [] {
+  std::array<std::span<const TagRow>, 256> groups{};
+  auto set = [&groups](char letter, std::span<const TagRow> rows) {
+    groups[static_cast<unsigned char>(letter)] = rows;
+    groups[static_cast<unsigned char>(upper_ascii(letter))] = rows;
+  };
+  set('a', OPEN_A);
+  set('b', OPEN_B);
+  set('c', OPEN_C);
+  set('d', OPEN_D);
+  set('e', OPEN_E);
+  set('f', OPEN_F);
+  set('h', OPEN_H);
+  set('i', OPEN_I);
+  set('l', OPEN_L);
+  set('m', OPEN_M);
+  set('o', OPEN_O);
+  set('p', OPEN_P);
+  set('s', OPEN_S);
+  set('t', OPEN_T);
+  set('u', OPEN_U);
+  set('v', OPEN_V);
+  set('w', OPEN_W);
+  set('x', OPEN_X);
+  return groups;
+}();
 
-std::span<const TagRow> closing_rows(char second) {
-  switch (lower_ascii(second)) {
-    case 'a': return CLOSE_A;
-    case 'b': return CLOSE_B;
-    case 'c': return CLOSE_C;
-    case 'd': return CLOSE_D;
-    case 'e': return CLOSE_E;
-    case 'f': return CLOSE_F;
-    case 'h': return CLOSE_H;
-    case 'i': return CLOSE_I;
-    case 'l': return CLOSE_L;
-    case 'o': return CLOSE_O;
-    case 'p': return CLOSE_P;
-    case 's': return CLOSE_S;
-    case 't': return CLOSE_T;
-    case 'u': return CLOSE_U;
-    case 'v': return CLOSE_V;
-    case 'w': return CLOSE_W;
-    case 'x': return CLOSE_X;
-    default: return {};
-  }
-}
+// The groups of closing tags by the second character of the tag text.
+constexpr std::array<std::span<const TagRow>, 256> CLOSING_GROUPS = [] {
+  std::array<std::span<const TagRow>, 256> groups{};
+  auto set = [&groups](char letter, std::span<const TagRow> rows) {
+    groups[static_cast<unsigned char>(letter)] = rows;
+    groups[static_cast<unsigned char>(upper_ascii(letter))] = rows;
+  };
+  set('a', CLOSE_A);
+  set('b', CLOSE_B);
+  set('c', CLOSE_C);
+  set('d', CLOSE_D);
+  set('e', CLOSE_E);
+  set('f', CLOSE_F);
+  set('h', CLOSE_H);
+  set('i', CLOSE_I);
+  set('l', CLOSE_L);
+  set('o', CLOSE_O);
+  set('p', CLOSE_P);
+  set('s', CLOSE_S);
+  set('t', CLOSE_T);
+  set('u', CLOSE_U);
+  set('v', CLOSE_V);
+  set('w', CLOSE_W);
+  set('x', CLOSE_X);
+  return groups;
+}();
+
+std::span<const TagRow> opening_rows(char first) { return OPENING_GROUPS[static_cast<unsigned char>(first)]; }
+
+std::span<const TagRow> closing_rows(char second) { return CLOSING_GROUPS[static_cast<unsigned char>(second)]; }
 
 // `head` holds the first sixteen bytes of the tag text's storage (those
 // past its length included: the row's mask leaves them out, and the length
@@ -625,7 +639,18 @@ bool blank_before_text(Conversion& c, char& CAR1) {
 
 void translate(Conversion& c, char& CAR1) {
   if (c.BLIND && CAR1 != '<') return;
-  switch (kind_of(CAR1)) {
+  Kind kind = kind_of(CAR1);
+  // The commonest kinds first, tested one after the other: these tests are
+  // foreseen better than a jump through a table.
+  if (kind == Kind::Text) {
+    text(c, CAR1);
+    return;
+  }
+  if (kind == Kind::Tag) {
+    tag(c);
+    return;
+  }
+  switch (kind) {
     case Kind::Backslash:
     case Kind::Brace:
     case Kind::Reference:
