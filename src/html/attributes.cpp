@@ -12,47 +12,63 @@
 
 namespace vornik {
 
+namespace {
+
+// True when the k bytes at a and b are the same, ASCII letters taken
+// without regard to case.
+bool same_letters(const char* a, const char* b, std::size_t k) {
+  for (std::size_t i = 0; i < k; ++i) {
+    if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
   CH3.clear();
   std::string_view text = CH1.view();
   std::size_t n = text.size(), k = CH2.size();
   if (k == 0 || k >= n) return;
-  // The keyword's place; a keyword standing only at the very end of the
-  // text does not count.
+  // The keyword's first place, in either case; a keyword standing only at
+  // the very end of the text does not count.
   std::size_t place = std::string_view::npos;
-  const char first = lower_ascii(CH2[0]);
   const std::size_t last = n - k;  // places tried: 0 to last - 1
   std::size_t p = 0;
 #if defined(__SSE2__)
-  // The places where the first character stands (in either case) are
-  // found sixteen at a time, within the text's own 255 bytes.
-  const char other = first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : first;
-  // (Spread by a multiplication, which keeps the byte out of memory.)
-  const __m128i lower = _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(first) * 0x01010101u));
-  const __m128i upper = _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(other) * 0x01010101u));
-  while (p < last && p + 16 <= CHAINE_LONG_MAX) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(CH1.data() + p));
-    unsigned hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lower), _mm_cmpeq_epi8(x, upper))));
-    if (last - p < 16) hits &= (1u << (last - p)) - 1;
-    if (hits == 0) {
+  // The places where the keyword's first two characters stand (in either
+  // case) are found sixteen at a time, within the text's own 255 bytes;
+  // only those are compared further.
+  if (k >= 2) {
+    auto spread = [](char ch) {
+      // (By a multiplication, which keeps the byte out of memory.)
+      return _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(ch) * 0x01010101u));
+    };
+    const __m128i first_lower = spread(lower_ascii(CH2[0])), first_upper = spread(upper_ascii(CH2[0]));
+    const __m128i second_lower = spread(lower_ascii(CH2[1])), second_upper = spread(upper_ascii(CH2[1]));
+    while (p < last && p + 17 <= CHAINE_LONG_MAX) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(CH1.data() + p));
+      __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(CH1.data() + p + 1));
+      __m128i pairs = _mm_and_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(x, first_lower), _mm_cmpeq_epi8(x, first_upper)),
+          _mm_or_si128(_mm_cmpeq_epi8(y, second_lower), _mm_cmpeq_epi8(y, second_upper)));
+      unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(pairs));
+      if (last - p < 16) hits &= (1u << (last - p)) - 1;
+      while (hits != 0) {
+        std::size_t at = p + static_cast<std::size_t>(std::countr_zero(hits));
+        if (same_letters(text.data() + at + 2, CH2.data() + 2, k - 2)) {
+          place = at;
+          break;
+        }
+        hits &= hits - 1;
+      }
+      if (place != std::string_view::npos) break;
       p += 16;
-      continue;
     }
-    p += static_cast<std::size_t>(std::countr_zero(hits));
-    if (EQUIVAL(text.substr(p, k), CH2)) {
-      place = p;
-      break;
-    }
-    ++p;
   }
 #endif
   for (; place == std::string_view::npos && p < last; ++p) {
-    // The first character decides most places without the full comparison.
-    if (lower_ascii(text[p]) == first && EQUIVAL(text.substr(p, k), CH2)) {
-      place = p;
-      break;
-    }
+    if (same_letters(text.data() + p, CH2.data(), k)) place = p;
   }
   if (place == std::string_view::npos) return;
   // The "=" usually follows at once: looked for without a call.
