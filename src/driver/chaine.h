@@ -16,6 +16,43 @@ namespace vornik {
 // The longest text a CHAINE holds.
 inline constexpr std::size_t CHAINE_LONG_MAX = 255;
 
+// Moves n bytes (the regions may overlap). Texts are short: up to 64
+// bytes are moved in fixed-size pieces, all loaded before any is stored,
+// rather than by a call or a string instruction (slow to start); longer
+// ones by the library.
+inline void move_text(char* to, const char* from, std::size_t n) {
+  char a[16], b[16], c[16], d[16];
+  if (n > 16 && n <= 64) {
+    std::memcpy(a, from, 16);
+    std::memcpy(d, from + n - 16, 16);
+    if (n > 32) {
+      std::memcpy(b, from + 16, 16);
+      std::memcpy(c, from + n - 32, 16);
+      std::memcpy(to + 16, b, 16);
+      std::memcpy(to + n - 32, c, 16);
+    }
+    std::memcpy(to, a, 16);
+    std::memcpy(to + n - 16, d, 16);
+  } else if (n >= 8 && n <= 16) {
+    std::memcpy(a, from, 8);
+    std::memcpy(b, from + n - 8, 8);
+    std::memcpy(to, a, 8);
+    std::memcpy(to + n - 8, b, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(a, from, 4);
+    std::memcpy(b, from + n - 4, 4);
+    std::memcpy(to, a, 4);
+    std::memcpy(to + n - 4, b, 4);
+  } else if (n != 0 && n < 4) {
+    char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  } else if (n != 0) {
+    std::memmove(to, from, n);
+  }
+}
+
 class CHAINE {
  public:
   constexpr CHAINE() = default;
@@ -33,7 +70,7 @@ class CHAINE {
   CHAINE& append(std::string_view s) {
     std::size_t room = CHAINE_LONG_MAX - len_;
     std::size_t n = s.size() < room ? s.size() : room;
-    if (n != 0) std::memcpy(data_ + len_, s.data(), n);
+    move_text(data_ + len_, s.data(), n);
     len_ = static_cast<std::uint8_t>(len_ + n);
     return *this;
   }
