@@ -85,14 +85,34 @@ class Writer {
       write_slow(bytes);
     }
   }
+  // Room for up to n bytes written in place: the place of the next byte,
+  // with at least n bytes free behind it (what waits is flushed first when
+  // needed), or nullptr when the whole buffer is smaller than n. What is
+  // written there counts once commit() is given its end.
+  char* room(std::size_t n) {
+    if (n > capacity_ - used_) {
+      flush();
+      if (n > capacity_) return nullptr;
+    }
+    return buffer_.get() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   void put(char ch) {
     if (used_ == capacity_) flush();
     buffer_[used_++] = ch;
   }
   // Writes the text and a CR LF line end.
   void write_line(std::string_view text) {
-    write(text);
-    write("\r\n");
+    if (text.size() + 2 <= capacity_ - used_) {
+      char* to = buffer_.get() + used_;
+      copy_bytes(to, text.data(), text.size());
+      to[text.size()] = '\r';
+      to[text.size() + 1] = '\n';
+      used_ += text.size() + 2;
+    } else {
+      write(text);
+      write("\r\n");
+    }
   }
   void flush();
   // Flushes and closes; returns false if any write failed.

@@ -371,10 +371,19 @@ class PosixConsole : public Console {
     if (used_ > limit_) flush();
   }
   void write_line(std::string_view text) override {
-    write(text);
-    room(1);
-    pending_[used_++] = '\n';
+    if (text.size() <= PIECE) {
+      // The usual line: its form and line end in one go.
+      room(3 * text.size() + 17);
+      char* end = console_form(text, utf8_, pending_.data() + used_).end;
+      *end++ = '\n';
+      used_ = static_cast<std::size_t>(end - pending_.data());
+    } else {
+      put_text(text);
+      room(1);
+      pending_[used_++] = '\n';
+    }
     column_ = 1;
+    if (used_ > limit_) flush();
   }
 
   bool read_line(std::string& line) override {
