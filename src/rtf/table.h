@@ -2,7 +2,7 @@
 // buffer; when the row ends, its definition (cell borders and right edges)
 // is written to the body file, then the buffered text, then the row end.
 //
-// The row buffer is the one string RANGEE of the conversion, cleared and
+// The row buffer is the one RowBuffer RANGEE of the conversion, cleared and
 // reused from row to row, so the open row is the only text held in memory.
 #pragma once
 
@@ -20,7 +20,7 @@ inline constexpr std::size_t ROW_BUFFER_KEPT = 64 * 1024;
 
 // Appends a fragment to the row buffer RANGEE, in constant (amortised)
 // time whatever the row's length. Called by PUT only, while NIVEAU is -1.
-void AJOUTER(Conversion& c, std::string_view CH);
+inline void AJOUTER(Conversion& c, std::string_view CH) { c.RANGEE.append(CH); }
 
 // Starts a new, empty row buffer in RANGEE.
 void start_row_buffer(Conversion& c);
