@@ -261,9 +261,9 @@ unsigned special16(__m128i x, bool high_too) {
 }
 #endif
 
-}  // namespace
-
-ConsoleForm console_form(std::string_view text, bool utf8, char* out) {
+// The console form of a text (see console_form), built in place by the
+// console's own writes.
+[[gnu::always_inline]] inline ConsoleForm form_text(std::string_view text, bool utf8, char* out) {
   const FormTable& forms = utf8 ? UTF8_FORMS : PLAIN_FORMS;
   const char* p = text.data();
   const std::size_t n = text.size();
@@ -327,6 +327,12 @@ ConsoleForm console_form(std::string_view text, bool utf8, char* out) {
   return {out, n + controls};
 }
 
+}  // namespace
+
+ConsoleForm console_form(std::string_view text, bool utf8, char* out) {
+  return form_text(text, utf8, out);
+}
+
 namespace {
 
 class PosixConsole : public Console {
@@ -371,17 +377,14 @@ class PosixConsole : public Console {
     if (used_ > limit_) flush();
   }
   void write_line(std::string_view text) override {
-    if (text.size() <= PIECE) {
-      // The usual line: its form and line end in one go.
-      room(3 * text.size() + 17);
-      char* end = console_form(text, utf8_, pending_.data() + used_).end;
-      *end++ = '\n';
-      used_ = static_cast<std::size_t>(end - pending_.data());
-    } else {
-      put_text(text);
-      room(1);
-      pending_[used_++] = '\n';
+    if (text.size() > PIECE || pending_.size() - used_ < 3 * text.size() + 17) {
+      write_line_in_pieces(text);
+      return;
     }
+    // The usual line: its form and line end in one go.
+    char* end = form_text(text, utf8_, pending_.data() + used_).end;
+    *end++ = '\n';
+    used_ = static_cast<std::size_t>(end - pending_.data());
     column_ = 1;
     if (used_ > limit_) flush();
   }
@@ -463,6 +466,13 @@ class PosixConsole : public Console {
     return any;
   }
 
+  [[gnu::noinline]] void write_line_in_pieces(std::string_view text) {
+    put_text(text);
+    room(1);
+    pending_[used_++] = '\n';
+    column_ = 1;
+    if (used_ > limit_) flush();
+  }
   // Makes room for n more bytes behind what waits: what waits is shown
   // first, and the buffer only grows for an odd request larger than it.
   void room(std::size_t n) {
@@ -482,7 +492,7 @@ class PosixConsole : public Console {
     while (!text.empty()) {
       std::string_view piece = text.substr(0, PIECE);
       room(3 * piece.size() + 16);
-      ConsoleForm form = console_form(piece, utf8_, pending_.data() + used_);
+      ConsoleForm form = form_text(piece, utf8_, pending_.data() + used_);
       used_ = static_cast<std::size_t>(form.end - pending_.data());
       column_ += static_cast<int>(form.columns);
       text.remove_prefix(piece.size());
