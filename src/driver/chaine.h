@@ -67,11 +67,15 @@ class CHAINE {
   void clear() { len_ = 0; }
 
   // Appends as much of s as still fits.
+  // (A text that fits is moved with its own length, which the compiler
+  // often knows; only the cut moves a length computed here.)
   CHAINE& append(std::string_view s) {
-    std::size_t room = CHAINE_LONG_MAX - len_;
-    std::size_t n = s.size() < room ? s.size() : room;
-    move_text(data_ + len_, s.data(), n);
-    len_ = static_cast<std::uint8_t>(len_ + n);
+    if (s.size() <= CHAINE_LONG_MAX - len_) {
+      move_text(data_ + len_, s.data(), s.size());
+      len_ = static_cast<std::uint8_t>(len_ + s.size());
+    } else {
+      append_cut(s);
+    }
     return *this;
   }
   CHAINE& append(char ch) {
@@ -117,6 +121,13 @@ class CHAINE {
   friend bool operator==(const CHAINE& a, const char* b) { return a.view() == std::string_view(b); }
 
  private:
+  // Appends the first characters of s that fit, filling the text.
+  void append_cut(std::string_view s) {
+    std::size_t room = CHAINE_LONG_MAX - len_;
+    std::memmove(data_ + len_, s.data(), room);
+    len_ = static_cast<std::uint8_t>(CHAINE_LONG_MAX);
+  }
+
   std::uint8_t len_ = 0;
   // Only the first len_ bytes hold the text. The rest is not cleared: a
   // reader that loads a whole block of the storage leaves those bytes out.
