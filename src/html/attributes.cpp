@@ -82,12 +82,18 @@ void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
     ++i;
     if (i == n) return;
   }
-  for (;;) {
-    char ch = text[i];
-    if (ch != '"' && ch != '\'') CH3.append(ch);
-    ++i;
-    if (i == n || text[i] == ' ' || text[i] == '"' || text[i] == ',') break;
+  // The value's characters are stored straight into CH3: there are fewer
+  // of them than of the text.
+  char* value = CH3.data();
+  std::size_t length = 0;
+  char ch = text[i];
+  if (ch != '"' && ch != '\'') value[length++] = ch;
+  for (++i; i < n; ++i) {
+    ch = text[i];
+    if (ch == ' ' || ch == '"' || ch == ',') break;
+    if (ch != '\'') value[length++] = ch;
   }
+  CH3.set_size(length);
 }
 
 char ALIGNEMENT(Conversion& c, const CHAINE& LIGNE) {
