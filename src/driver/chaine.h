@@ -22,7 +22,25 @@ inline constexpr std::size_t CHAINE_LONG_MAX = 255;
 // ones by the library.
 inline void move_text(char* to, const char* from, std::size_t n) {
   char a[16], b[16], c[16], d[16];
-  if (n > 16 && n <= 64) {
+  if (n <= 16) {
+    // Most pieces are short: the smallest sizes are told apart first.
+    if (n >= 8) {
+      std::memcpy(a, from, 8);
+      std::memcpy(b, from + n - 8, 8);
+      std::memcpy(to, a, 8);
+      std::memcpy(to + n - 8, b, 8);
+    } else if (n >= 4) {
+      std::memcpy(a, from, 4);
+      std::memcpy(b, from + n - 4, 4);
+      std::memcpy(to, a, 4);
+      std::memcpy(to + n - 4, b, 4);
+    } else if (n != 0) {
+      char first = from[0], middle = from[n / 2], last = from[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+    }
+  } else if (n <= 64) {
     std::memcpy(a, from, 16);
     std::memcpy(d, from + n - 16, 16);
     if (n > 32) {
@@ -33,22 +51,7 @@ inline void move_text(char* to, const char* from, std::size_t n) {
     }
     std::memcpy(to, a, 16);
     std::memcpy(to + n - 16, d, 16);
-  } else if (n >= 8 && n <= 16) {
-    std::memcpy(a, from, 8);
-    std::memcpy(b, from + n - 8, 8);
-    std::memcpy(to, a, 8);
-    std::memcpy(to + n - 8, b, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(a, from, 4);
-    std::memcpy(b, from + n - 4, 4);
-    std::memcpy(to, a, 4);
-    std::memcpy(to + n - 4, b, 4);
-  } else if (n != 0 && n < 4) {
-    char first = from[0], middle = from[n / 2], last = from[n - 1];
-    to[0] = first;
-    to[n / 2] = middle;
-    to[n - 1] = last;
-  } else if (n != 0) {
+  } else {
     std::memmove(to, from, n);
   }
 }

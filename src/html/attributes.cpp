@@ -23,9 +23,9 @@ bool same_letters(const char* a, const char* b, std::size_t k) {
   return true;
 }
 
-}  // namespace
-
-void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
+// CHERCHER itself, built into each caller here so that the keyword's
+// characters are known where it is searched for.
+[[gnu::always_inline]] inline void find_value(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
   CH3.clear();
   std::string_view text = CH1.view();
   std::size_t n = text.size(), k = CH2.size();
@@ -96,9 +96,13 @@ void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
   CH3.set_size(length);
 }
 
+}  // namespace
+
+void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) { find_value(CH1, CH2, CH3); }
+
 char ALIGNEMENT(Conversion& c, const CHAINE& LIGNE) {
   CHAINE value;
-  CHERCHER(LIGNE, " align", value);
+  find_value(LIGNE, " align", value);
   if (value.empty()) return c.ALIGN;
   switch (value[0]) {
     case 'C': case 'c': case 'M': case 'm': return 'c';
@@ -127,7 +131,7 @@ constexpr Unit UNITS[] = {
 
 std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   CHAINE value;
-  CHERCHER(CH, " width", value);
+  find_value(CH, " width", value);
   REPORT(c, concat("chercher width dans ", CH, " : ", value));
   if (value.empty()) return 0;
   std::string_view v = value.view();
