@@ -71,6 +71,27 @@ TEST(Chercher, FindsTheValueOfAnAttribute) {
   }
 }
 
+// The keyword is looked for many places at a time: it is found at every
+// place of a long tag, in either case, and a look-alike in front of it
+// neither hides it nor is taken for it.
+TEST(Chercher, FindsTheKeywordAtEveryPlaceOfALongTag) {
+  for (std::size_t length : {40u, 200u, 255u}) {
+    for (std::size_t at = 0; at + 8 <= length; ++at) {
+      for (std::string keyword : {" width=7 ", " WiDtH=7 "}) {
+        // The value ends at a blank, or at the end of the tag.
+        if (at + 8 == length) keyword.pop_back();
+        std::string tag(length, 'x');
+        tag.replace(at, keyword.size(), keyword);
+        // A near miss just before, wrong in its last letter only.
+        if (at >= 10) tag.replace(at - 10, 9, " widtx=5 ");
+        CHAINE value;
+        CHERCHER(CHAINE(tag), " width", value);
+        ASSERT_EQ(value.view(), "7") << "length " << length << ", at " << at << ": " << tag;
+      }
+    }
+  }
+}
+
 TEST(Alignement, GivesTheLetterOfTheFirstCharacter) {
   struct Case {
     const char* tag;

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,6 +48,28 @@ bool same_letters(const char* a, const char* b, std::size_t k) {
     };
     const __m128i first_lower = spread(lower_ascii(CH2[0])), first_upper = spread(upper_ascii(CH2[0]));
     const __m128i second_lower = spread(lower_ascii(CH2[1])), second_upper = spread(upper_ascii(CH2[1]));
+    // A keyword of up to eight characters is compared with a place in one
+    // word: the case bit is set in the text's bytes where the keyword has a
+    // letter (which leaves exactly its two cases equal to it), and the
+    // bytes behind the keyword are left out.
+    char fold_bytes[8] = {}, want_bytes[8] = {}, keep_bytes[8] = {};
+    for (std::size_t j = 0; j < k && j < 8; ++j) {
+      char lower = lower_ascii(CH2[j]);
+      bool letter = lower >= 'a' && lower <= 'z';
+      fold_bytes[j] = letter ? 0x20 : 0;
+      want_bytes[j] = lower;
+      keep_bytes[j] = static_cast<char>(0xFF);
+    }
+    std::uint64_t fold = 0, want = 0, keep = 0;
+    std::memcpy(&fold, fold_bytes, 8);
+    std::memcpy(&want, want_bytes, 8);
+    std::memcpy(&keep, keep_bytes, 8);
+    auto keyword_at = [&](std::size_t at) {
+      if (k > 8 || at + 8 > CHAINE_LONG_MAX) return same_letters(text.data() + at + 2, CH2.data() + 2, k - 2);
+      std::uint64_t word = 0;
+      std::memcpy(&word, CH1.data() + at, 8);
+      return ((word | fold) & keep) == want;
+    };
     while (p < last && p + 17 <= CHAINE_LONG_MAX) {
       __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(CH1.data() + p));
       __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(CH1.data() + p + 1));
@@ -56,7 +80,7 @@ bool same_letters(const char* a, const char* b, std::size_t k) {
       if (last - p < 16) hits &= (1u << (last - p)) - 1;
       while (hits != 0) {
         std::size_t at = p + static_cast<std::size_t>(std::countr_zero(hits));
-        if (same_letters(text.data() + at + 2, CH2.data() + 2, k - 2)) {
+        if (keyword_at(at)) {
           place = at;
           break;
         }
