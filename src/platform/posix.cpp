@@ -263,7 +263,8 @@ unsigned special16(__m128i x, bool high_too) {
 
 // The console form of a text (see console_form), built in place by the
 // console's own writes.
-[[gnu::always_inline]] inline ConsoleForm form_text(std::string_view text, bool utf8, char* out) {
+template <bool utf8>
+[[gnu::always_inline]] inline ConsoleForm form_text_in(std::string_view text, char* out) {
   const FormTable& forms = utf8 ? UTF8_FORMS : PLAIN_FORMS;
   const char* p = text.data();
   const std::size_t n = text.size();
@@ -325,6 +326,11 @@ unsigned special16(__m128i x, bool high_too) {
     one(static_cast<unsigned char>(p[i++]));
   }
   return {out, n + controls};
+}
+
+// The same, for either kind of console.
+[[gnu::always_inline]] inline ConsoleForm form_text(std::string_view text, bool utf8, char* out) {
+  return utf8 ? form_text_in<true>(text, out) : form_text_in<false>(text, out);
 }
 
 }  // namespace
