@@ -159,6 +159,9 @@ TEST(Largeur, GivesTwipsAndTracesItsReading) {
       {"td width=32768", 0, {looked + "td width=32768 : 32768", bare + "32768"}},
       {"td width=0099999cm", 0, {looked + "td width=0099999cm : 0099999cm", unit + "cm/0099999"}},
       {"td width=0", 0, {looked + "td width=0 : 0", bare + "0"}},
+      // A trace line is cut at 255 characters, the value with it.
+      {"td width=5 " + std::string(240, 'x'), 50,
+       {(looked + "td width=5 " + std::string(240, 'x') + " : 5").substr(0, 255), bare + "5"}},
   };
   for (const Case& k : cases) {
     Traced t;

@@ -156,7 +156,20 @@ constexpr Unit UNITS[] = {
 std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   CHAINE value;
   find_value(CH, " width", value);
-  REPORT(c, concat("chercher width dans ", CH, " : ", value));
+  // The trace lines are put together in place, their pieces whole: a few
+  // words and two texts of at most 255 characters each fit, and the line
+  // is cut at 255 as it is reported.
+  char line[2 * CHAINE_LONG_MAX + 64];
+  std::size_t size = 0;
+  auto put = [&](std::string_view piece) {
+    move_text(line + size, piece.data(), piece.size());
+    size += piece.size();
+  };
+  put("chercher width dans ");
+  put(CH);
+  put(" : ");
+  put(value);
+  REPORT(c, std::string_view(line, size));
   if (value.empty()) return 0;
   std::string_view v = value.view();
   std::size_t split = 0;
@@ -172,11 +185,16 @@ std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
     char* number_end = std::to_chars(number_text, number_text + sizeof number_text, number).ptr;
     shown = std::string_view(number_text, static_cast<std::size_t>(number_end - number_text));
   }
+  size = 0;
   if (split == v.size()) {
-    REPORT(c, concat("largeur, pas d'unit\xe9, width = ", shown));
+    put("largeur, pas d'unit\xe9, width = ");
   } else {
-    REPORT(c, concat("largeur, unit\xe9 = ", unit, "/", shown));
+    put("largeur, unit\xe9 = ");
+    put(unit);
+    put("/");
   }
+  put(shown);
+  REPORT(c, std::string_view(line, size));
   if (!in_range) return 0;
   for (const Unit& u : UNITS) {
     if (u.name == unit) {
