@@ -109,7 +109,9 @@ void FIN_CELL(Conversion& c) {
     REPORT(c, "ERREUR : fin de cellule hors d'un tableau");
     return;
   }
-  PUTLN(c, "\\cell");
+  // PUTLN of "\cell" in one fragment: neither piece opens or closes a
+  // group nor is a lone blank, so PUT treats the two alike.
+  PUT(c, "\\cell\r\n");
   if (c.INSIDE) {
     c.INSIDE = false;
   } else {
