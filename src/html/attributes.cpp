@@ -172,12 +172,17 @@ std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   REPORT(c, std::string_view(line, size));
   if (value.empty()) return 0;
   std::string_view v = value.view();
+  // The leading digits and their number, read together: the number only
+  // grows, so once past 32767 it stays out of range (STR2INT's reading).
   std::size_t split = 0;
-  while (split < v.size() && v[split] >= '0' && v[split] <= '9') ++split;
+  long read = 0;
+  for (; split < v.size() && v[split] >= '0' && v[split] <= '9'; ++split) {
+    if (read <= INT16_MAX) read = read * 10 + (v[split] - '0');
+  }
   std::string_view digits = v.substr(0, split);
   std::string_view unit = split == v.size() ? std::string_view("px") : v.substr(split);
-  bool in_range = true;
-  std::int16_t number = digits.empty() ? 0 : STR2INT(digits, &in_range);
+  bool in_range = read <= INT16_MAX;
+  std::int16_t number = in_range ? static_cast<std::int16_t>(read) : 0;
   // A number past 32767 is shown as it was written.
   char number_text[8];
   std::string_view shown = digits;
