@@ -107,8 +107,14 @@ TEST(Alignement, GivesTheLetterOfTheFirstCharacter) {
       {"p align=justify", 'c', 'j', {}},
       {"p align=top", 'c', 'j', {"Mauvais alignement : top"}},
       {"td align nowrap width=50", 'r', 'j', {"Mauvais alignement : 50"}},
+      // Quotes are left out before the letter that decides.
+      {"p align=\"'right'\"", 'j', 'r', {}},
+      {"p align='x'", 'j', 'j', {"Mauvais alignement : x"}},
       // No value: the current alignment stays.
       {"td valign=top", 'r', 'r', {}},
+      {"td align='' x", 'l', 'l', {}},
+      {"td align=',x", 'c', 'c', {}},
+      {"td align=\"\"", 'r', 'r', {}},
       {"p", 'l', 'l', {}},
   };
   for (const Case& k : cases) {

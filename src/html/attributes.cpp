@@ -25,13 +25,16 @@ bool same_letters(const char* a, const char* b, std::size_t k) {
   return true;
 }
 
-// CHERCHER itself, built into each caller here so that the keyword's
-// characters are known where it is searched for.
-[[gnu::always_inline]] inline void find_value(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
-  CH3.clear();
+constexpr std::size_t NONE = std::string_view::npos;
+
+// Where the value of the attribute CH2 begins in the tag text CH1 (behind
+// its "=", the blanks and an opening double quote), or NONE when it has
+// none; built into each caller here so that the keyword's characters are
+// known where it is searched for.
+[[gnu::always_inline]] inline std::size_t value_start(const CHAINE& CH1, std::string_view CH2) {
   std::string_view text = CH1.view();
   std::size_t n = text.size(), k = CH2.size();
-  if (k == 0 || k >= n) return;
+  if (k == 0 || k >= n) return NONE;
   // The keyword's first place, in either case; a keyword standing only at
   // the very end of the text does not count.
   std::size_t place = std::string_view::npos;
@@ -94,20 +97,27 @@ bool same_letters(const char* a, const char* b, std::size_t k) {
   for (; place == std::string_view::npos && p < last; ++p) {
     if (same_letters(text.data() + p, CH2.data(), k)) place = p;
   }
-  if (place == std::string_view::npos) return;
+  if (place == std::string_view::npos) return NONE;
   // The "=" usually follows at once: looked for without a call.
   std::size_t i = place + k;
   while (i < n && text[i] != '=') ++i;
-  if (i >= n - 1) return;
+  if (i >= n - 1) return NONE;
   ++i;
   while (i < n && text[i] == ' ') ++i;
-  if (i == n) return;
+  if (i == n) return NONE;
   if (text[i] == '"') {
     ++i;
-    if (i == n) return;
+    if (i == n) return NONE;
   }
-  // The value's characters are stored straight into CH3: there are fewer
-  // of them than of the text.
+  return i;
+}
+
+// The value that begins at i in the text, into CH3: its first character
+// whatever it is but a quote, then those up to a blank, a double quote or
+// a comma, single quotes left out.
+inline void copy_value(std::string_view text, std::size_t i, CHAINE& CH3) {
+  const std::size_t n = text.size();
+  // Stored straight into CH3: there are fewer of them than of the text.
   char* value = CH3.data();
   std::size_t length = 0;
   char ch = text[i];
@@ -120,22 +130,46 @@ bool same_letters(const char* a, const char* b, std::size_t k) {
   CH3.set_size(length);
 }
 
+[[gnu::always_inline]] inline void find_value(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
+  CH3.clear();
+  std::size_t i = value_start(CH1, CH2);
+  if (i != NONE) copy_value(CH1.view(), i, CH3);
+}
+
+// The place of the first character copy_value keeps from i, or NONE when
+// the value is empty.
+std::size_t first_kept(std::string_view text, std::size_t i) {
+  char ch = text[i];
+  if (ch != '"' && ch != '\'') return i;
+  for (++i; i < text.size(); ++i) {
+    ch = text[i];
+    if (ch == ' ' || ch == '"' || ch == ',') return NONE;
+    if (ch != '\'') return i;
+  }
+  return NONE;
+}
+
 }  // namespace
 
 void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) { find_value(CH1, CH2, CH3); }
 
 char ALIGNEMENT(Conversion& c, const CHAINE& LIGNE) {
-  CHAINE value;
-  find_value(LIGNE, " align", value);
-  if (value.empty()) return c.ALIGN;
-  switch (value[0]) {
+  // The value's first character decides: the whole value is read only for
+  // the message about a wrong one.
+  std::size_t start = value_start(LIGNE, " align");
+  std::size_t first = start == NONE ? NONE : first_kept(LIGNE.view(), start);
+  if (first == NONE) return c.ALIGN;
+  switch (LIGNE[first]) {
     case 'C': case 'c': case 'M': case 'm': return 'c';
     case 'L': case 'l': return 'l';
     case 'R': case 'r': return 'r';
     case 'J': case 'j': return 'j';
-    default:
+    default: {
+      CHAINE value;
+      copy_value(LIGNE.view(), start, value);
       REPORT(c, concat("Mauvais alignement : ", value));
       return 'j';
+    }
   }
 }
 
