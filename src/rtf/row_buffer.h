@@ -47,7 +47,8 @@ class RowBuffer {
   friend bool operator==(const RowBuffer& a, const RowBuffer& b) { return a.view() == b.view(); }
 
  private:
-  void grow_and_append(std::string_view text) {
+  // Kept out of the appending code, which stays small.
+  [[gnu::noinline]] void grow_and_append(std::string_view text) {
     // Doubles at least, so that a long row costs a few copies in all.
     std::size_t wanted = size_ + text.size();
     std::size_t grown = 2 * store_.size();

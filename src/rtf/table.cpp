@@ -56,6 +56,9 @@ void release_row_buffer(Conversion& c) {
 
 }  // namespace
 
+// Out of line, so that PUT, which mostly writes to the file, stays small.
+void AJOUTER(Conversion& c, std::string_view CH) { c.RANGEE.append(CH); }
+
 void start_row_buffer(Conversion& c) { c.RANGEE.clear(); }
 
 void ECRIRE(Conversion& c, std::int16_t NB) {

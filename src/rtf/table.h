@@ -20,7 +20,7 @@ inline constexpr std::size_t ROW_BUFFER_KEPT = 64 * 1024;
 
 // Appends a fragment to the row buffer RANGEE, in constant (amortised)
 // time whatever the row's length. Called by PUT only, while NIVEAU is -1.
-inline void AJOUTER(Conversion& c, std::string_view CH) { c.RANGEE.append(CH); }
+void AJOUTER(Conversion& c, std::string_view CH);
 
 // Starts a new, empty row buffer in RANGEE.
 void start_row_buffer(Conversion& c);
