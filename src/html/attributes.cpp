@@ -30,7 +30,10 @@ constexpr std::size_t NONE = std::string_view::npos;
 // Where the value of the attribute CH2 begins in the tag text CH1 (behind
 // its "=", the blanks and an opening double quote), or NONE when it has
 // none; built into each caller here so that the keyword's characters are
-// known where it is searched for.
+// known where it is searched for. With KNOWN (a keyword written in the
+// caller) a place is compared in one word, whose masks are then worked
+// out as the program is compiled.
+template <bool KNOWN>
 [[gnu::always_inline]] inline std::size_t value_start(const CHAINE& CH1, std::string_view CH2) {
   std::string_view text = CH1.view();
   std::size_t n = text.size(), k = CH2.size();
@@ -56,7 +59,7 @@ constexpr std::size_t NONE = std::string_view::npos;
     // letter (which leaves exactly its two cases equal to it), and the
     // bytes behind the keyword are left out.
     char fold_bytes[8] = {}, want_bytes[8] = {}, keep_bytes[8] = {};
-    for (std::size_t j = 0; j < k && j < 8; ++j) {
+    for (std::size_t j = 0; KNOWN && j < k && j < 8; ++j) {
       char lower = lower_ascii(CH2[j]);
       bool letter = lower >= 'a' && lower <= 'z';
       fold_bytes[j] = letter ? 0x20 : 0;
@@ -68,7 +71,7 @@ constexpr std::size_t NONE = std::string_view::npos;
     std::memcpy(&want, want_bytes, 8);
     std::memcpy(&keep, keep_bytes, 8);
     auto keyword_at = [&](std::size_t at) {
-      if (k > 8 || at + 8 > CHAINE_LONG_MAX) return same_letters(text.data() + at + 2, CH2.data() + 2, k - 2);
+      if (!KNOWN || k > 8 || at + 8 > CHAINE_LONG_MAX) return same_letters(text.data() + at + 2, CH2.data() + 2, k - 2);
       std::uint64_t word = 0;
       std::memcpy(&word, CH1.data() + at, 8);
       return ((word | fold) & keep) == want;
@@ -130,9 +133,10 @@ inline void copy_value(std::string_view text, std::size_t i, CHAINE& CH3) {
   CH3.set_size(length);
 }
 
+template <bool KNOWN>
 [[gnu::always_inline]] inline void find_value(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
   CH3.clear();
-  std::size_t i = value_start(CH1, CH2);
+  std::size_t i = value_start<KNOWN>(CH1, CH2);
   if (i != NONE) copy_value(CH1.view(), i, CH3);
 }
 
@@ -151,12 +155,14 @@ std::size_t first_kept(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) { find_value(CH1, CH2, CH3); }
+void CHERCHER(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
+  find_value<false>(CH1, CH2, CH3);
+}
 
 char ALIGNEMENT(Conversion& c, const CHAINE& LIGNE) {
   // The value's first character decides: the whole value is read only for
   // the message about a wrong one.
-  std::size_t start = value_start(LIGNE, " align");
+  std::size_t start = value_start<true>(LIGNE, " align");
   std::size_t first = start == NONE ? NONE : first_kept(LIGNE.view(), start);
   if (first == NONE) return c.ALIGN;
   switch (LIGNE[first]) {
@@ -189,7 +195,7 @@ constexpr Unit UNITS[] = {
 
 std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   CHAINE value;
-  find_value(CH, " width", value);
+  find_value<true>(CH, " width", value);
   // The trace lines are put together in place, their pieces whole: a few
   // words and two texts of at most 255 characters each fit, and the line
   // is cut at 255 as it is reported.

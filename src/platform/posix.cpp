@@ -348,7 +348,8 @@ class PosixConsole : public Console {
         in_tty_(::isatty(STDIN_FILENO) == 1),
         utf8_(locale_is_utf8()),
         limit_(out_tty_ ? std::size_t{4096} : std::size_t{64 * 1024}),
-        pending_(limit_ + 3 * PIECE + 64) {}
+        size_(limit_ + 3 * PIECE + 64),
+        pending_(std::make_unique_for_overwrite<char[]>(size_)) {}
   ~PosixConsole() override { flush(); }
 
   void clear() override {
@@ -372,7 +373,7 @@ class PosixConsole : public Console {
     if (column_ > 1) add("\n");
     std::size_t indent = static_cast<std::size_t>(column > 1 ? column - 1 : 0);
     room(indent);
-    std::memset(pending_.data() + used_, ' ', indent);
+    std::memset(pending_.get() + used_, ' ', indent);
     used_ += indent;
     column_ = column;
   }
@@ -383,14 +384,14 @@ class PosixConsole : public Console {
     if (used_ > limit_) flush();
   }
   void write_line(std::string_view text) override {
-    if (text.size() > PIECE || pending_.size() - used_ < 3 * text.size() + 17) {
+    if (text.size() > PIECE || size_ - used_ < 3 * text.size() + 17) {
       write_line_in_pieces(text);
       return;
     }
     // The usual line: its form and line end in one go.
-    char* end = form_text(text, utf8_, pending_.data() + used_).end;
+    char* end = form_text(text, utf8_, pending_.get() + used_).end;
     *end++ = '\n';
-    used_ = static_cast<std::size_t>(end - pending_.data());
+    used_ = static_cast<std::size_t>(end - pending_.get());
     column_ = 1;
     if (used_ > limit_) flush();
   }
@@ -438,7 +439,7 @@ class PosixConsole : public Console {
   void flush() override {
     std::size_t done = 0;
     while (done < used_) {
-      ssize_t n = ::write(STDOUT_FILENO, pending_.data() + done, used_ - done);
+      ssize_t n = ::write(STDOUT_FILENO, pending_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
@@ -482,13 +483,16 @@ class PosixConsole : public Console {
   // Makes room for n more bytes behind what waits: what waits is shown
   // first, and the buffer only grows for an odd request larger than it.
   void room(std::size_t n) {
-    if (pending_.size() - used_ >= n) return;
+    if (size_ - used_ >= n) return;
     flush();
-    if (pending_.size() < n) pending_.resize(n);
+    if (size_ < n) {
+      size_ = n;
+      pending_ = std::make_unique_for_overwrite<char[]>(size_);
+    }
   }
   void add(std::string_view text) {
     room(text.size());
-    std::memcpy(pending_.data() + used_, text.data(), text.size());
+    std::memcpy(pending_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
   // Control characters are shown in caret form ("^[" for ESC), so that no
@@ -498,8 +502,8 @@ class PosixConsole : public Console {
     while (!text.empty()) {
       std::string_view piece = text.substr(0, PIECE);
       room(3 * piece.size() + 16);
-      ConsoleForm form = form_text(piece, utf8_, pending_.data() + used_);
-      used_ = static_cast<std::size_t>(form.end - pending_.data());
+      ConsoleForm form = form_text(piece, utf8_, pending_.get() + used_);
+      used_ = static_cast<std::size_t>(form.end - pending_.get());
       column_ += static_cast<int>(form.columns);
       text.remove_prefix(piece.size());
     }
@@ -509,9 +513,11 @@ class PosixConsole : public Console {
   bool in_tty_;
   bool utf8_;
   int column_ = 1;
-  // Output waits in pending_[0, used_); the rest of the vector is room.
+  // Output waits in pending_[0, used_); the rest of its size_ bytes is
+  // room, never cleared.
   std::size_t limit_;
-  std::vector<char> pending_;
+  std::size_t size_;
+  std::unique_ptr<char[]> pending_;
   std::size_t used_ = 0;
 };
 
