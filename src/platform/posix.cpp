@@ -232,6 +232,7 @@ bool printable_ascii8(const char* p) {
   return (((x - ONES * 0x20) | (x + ONES) | x) & HIGH) == 0;
 }
 
+#if defined(__SSE2__)
 // Copies n bytes, fewer than sixteen, in overlapping fixed-size pieces
 // rather than by a call.
 void copy_short(char* to, const char* from, std::size_t n) {
@@ -248,7 +249,6 @@ void copy_short(char* to, const char* from, std::size_t n) {
   }
 }
 
-#if defined(__SSE2__)
 // The bytes among the sixteen in x that do not go to the console as they
 // are, as a bit mask: those below 32 and 127, and with `high_too` those
 // from 128 on.
