@@ -52,8 +52,10 @@ template <bool KNOWN>
       // (By a multiplication, which keeps the byte out of memory.)
       return _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(ch) * 0x01010101u));
     };
-    const __m128i first_lower = spread(lower_ascii(CH2[0])), first_upper = spread(upper_ascii(CH2[0]));
-    const __m128i second_lower = spread(lower_ascii(CH2[1])), second_upper = spread(upper_ascii(CH2[1]));
+    const __m128i first_lower = spread(lower_ascii(CH2[0])),
+                  first_upper = spread(upper_ascii(CH2[0]));
+    const __m128i second_lower = spread(lower_ascii(CH2[1])),
+                  second_upper = spread(upper_ascii(CH2[1]));
     // A keyword of up to eight characters is compared with a place in one
     // word: the case bit is set in the text's bytes where the keyword has a
     // letter (which leaves exactly its two cases equal to it), and the
@@ -71,7 +73,9 @@ template <bool KNOWN>
     std::memcpy(&want, want_bytes, 8);
     std::memcpy(&keep, keep_bytes, 8);
     auto keyword_at = [&](std::size_t at) {
-      if (!KNOWN || k > 8 || at + 8 > CHAINE_LONG_MAX) return same_letters(text.data() + at + 2, CH2.data() + 2, k - 2);
+      if (!KNOWN || k > 8 || at + 8 > CHAINE_LONG_MAX) {
+        return same_letters(text.data() + at + 2, CH2.data() + 2, k - 2);
+      }
       std::uint64_t word = 0;
       std::memcpy(&word, CH1.data() + at, 8);
       return ((word | fold) & keep) == want;
@@ -134,7 +138,8 @@ inline void copy_value(std::string_view text, std::size_t i, CHAINE& CH3) {
 }
 
 template <bool KNOWN>
-[[gnu::always_inline]] inline void find_value(const CHAINE& CH1, std::string_view CH2, CHAINE& CH3) {
+[[gnu::always_inline]] inline void find_value(const CHAINE& CH1, std::string_view CH2,
+                                              CHAINE& CH3) {
   CH3.clear();
   std::size_t i = value_start<KNOWN>(CH1, CH2);
   if (i != NONE) copy_value(CH1.view(), i, CH3);

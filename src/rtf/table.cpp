@@ -86,7 +86,8 @@ void ECRIRE(Conversion& c, std::int16_t NB) {
     // The width's digits written straight behind the words.
     CHAINE line("ECRIRE : longueur de tableau : ");
     char* digits = line.data() + line.size();
-    line.set_size(static_cast<std::size_t>(std::to_chars(digits, digits + 8, c.TWIDTH).ptr - line.data()));
+    char* digits_end = std::to_chars(digits, digits + 8, c.TWIDTH).ptr;
+    line.set_size(static_cast<std::size_t>(digits_end - line.data()));
     REPORT(c, line);
     long WSUM = 0;
     for (long col = 1; col <= NB; ++col) {
