@@ -281,6 +281,8 @@ template <bool utf8>
   };
 #if defined(__SSE2__)
   if (n >= 16) {
+    // The form of the bytes from this one to i is the bytes themselves.
+    std::size_t verbatim = 0;
     while (i < n) {
       std::size_t plain;
       if (n - i >= 16) {
@@ -302,6 +304,13 @@ template <bool utf8>
         std::size_t rest = n - i;
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
         unsigned special = special16(x, utf8) >> (16 - rest);
+        if (special == 0 && n - 16 >= verbatim) {
+          // What passed of the sixteen went out as it is: they are all
+          // stored again, ending where the text ends.
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + rest - 16), x);
+          out += rest;
+          break;
+        }
         plain = special == 0 ? rest : static_cast<std::size_t>(std::countr_zero(special));
         copy_short(out, p + i, plain);
         if (special == 0) {
@@ -312,6 +321,7 @@ template <bool utf8>
       out += plain;
       i += plain;
       one(static_cast<unsigned char>(p[i++]));
+      verbatim = i;
     }
     return {out, n + controls};
   }
