@@ -21,7 +21,7 @@ constexpr std::size_t CELL_MAX = CELL_START.size() + 24;
 
 // Writes a cell's definition at `at` (room for CELL_MAX bytes); returns
 // its end.
-char* put_cell(char* at, long edge) {
+[[gnu::always_inline]] inline char* put_cell(char* at, long edge) {
   std::memcpy(at, CELL_START.data(), CELL_START.size());
   return std::to_chars(at + CELL_START.size(), at + CELL_MAX, edge).ptr;
 }
