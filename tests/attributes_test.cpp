@@ -71,6 +71,27 @@ TEST(Chercher, FindsTheValueOfAnAttribute) {
   }
 }
 
+// The keyword is looked for many places at a time: it is found at every
+// place of a long tag, in either case, and a look-alike in front of it
+// neither hides it nor is taken for it.
+TEST(Chercher, FindsTheKeywordAtEveryPlaceOfALongTag) {
+  for (std::size_t length : {40u, 200u, 255u}) {
+    for (std::size_t at = 0; at + 8 <= length; ++at) {
+      for (std::string keyword : {" width=7 ", " WiDtH=7 "}) {
+        // The value ends at a blank, or at the end of the tag.
+        if (at + 8 == length) keyword.pop_back();
+        std::string tag(length, 'x');
+        tag.replace(at, keyword.size(), keyword);
+        // A near miss just before, wrong in its last letter only.
+        if (at >= 10) tag.replace(at - 10, 9, " widtx=5 ");
+        CHAINE value;
+        CHERCHER(CHAINE(tag), " width", value);
+        ASSERT_EQ(value.view(), "7") << "length " << length << ", at " << at << ": " << tag;
+      }
+    }
+  }
+}
+
 TEST(Alignement, GivesTheLetterOfTheFirstCharacter) {
   struct Case {
     const char* tag;
@@ -86,8 +107,14 @@ TEST(Alignement, GivesTheLetterOfTheFirstCharacter) {
       {"p align=justify", 'c', 'j', {}},
       {"p align=top", 'c', 'j', {"Mauvais alignement : top"}},
       {"td align nowrap width=50", 'r', 'j', {"Mauvais alignement : 50"}},
+      // Quotes are left out before the letter that decides.
+      {"p align=\"'right'\"", 'j', 'r', {}},
+      {"p align='x'", 'j', 'j', {"Mauvais alignement : x"}},
       // No value: the current alignment stays.
       {"td valign=top", 'r', 'r', {}},
+      {"td align='' x", 'l', 'l', {}},
+      {"td align=',x", 'c', 'c', {}},
+      {"td align=\"\"", 'r', 'r', {}},
       {"p", 'l', 'l', {}},
   };
   for (const Case& k : cases) {
@@ -138,6 +165,9 @@ TEST(Largeur, GivesTwipsAndTracesItsReading) {
       {"td width=32768", 0, {looked + "td width=32768 : 32768", bare + "32768"}},
       {"td width=0099999cm", 0, {looked + "td width=0099999cm : 0099999cm", unit + "cm/0099999"}},
       {"td width=0", 0, {looked + "td width=0 : 0", bare + "0"}},
+      // A trace line is cut at 255 characters, the value with it.
+      {"td width=5 " + std::string(240, 'x'), 50,
+       {(looked + "td width=5 " + std::string(240, 'x') + " : 5").substr(0, 255), bare + "5"}},
   };
   for (const Case& k : cases) {
     Traced t;

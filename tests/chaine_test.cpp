@@ -19,6 +19,21 @@ TEST(Chaine, CopiesAndConcatenationsAreCutAt255) {
   EXPECT_EQ(full.view(), std::string(255, 'b'));
 }
 
+// Short texts are copied in pieces of fixed sizes: every length around
+// those sizes arrives whole behind what is there, up to the cut.
+TEST(Chaine, AppendsTextsOfEveryLengthWhole) {
+  std::string source;
+  for (int i = 0; i < 300; ++i) source += static_cast<char>('!' + i % 90);
+  for (std::size_t before : {0u, 1u, 5u, 200u, 250u}) {
+    for (std::size_t n = 0; n <= 80; ++n) {
+      CHAINE c(std::string(before, '-'));
+      c.append(std::string_view(source).substr(n, n));
+      std::string expected = (std::string(before, '-') + source.substr(n, n)).substr(0, 255);
+      ASSERT_EQ(c.view(), expected) << before << " + " << n;
+    }
+  }
+}
+
 TEST(Chaine, PositionsBeyondTheLengthAreAbsent) {
   CHAINE c("ab");
   EXPECT_EQ(c.at(1), 'b');

@@ -16,6 +16,46 @@ namespace vornik {
 // The longest text a CHAINE holds.
 inline constexpr std::size_t CHAINE_LONG_MAX = 255;
 
+// Moves n bytes (the regions may overlap). Texts are short: up to 64
+// bytes are moved in fixed-size pieces, all loaded before any is stored,
+// rather than by a call or a string instruction (slow to start); longer
+// ones by the library.
+inline void move_text(char* to, const char* from, std::size_t n) {
+  char a[16], b[16], c[16], d[16];
+  if (n <= 16) {
+    // Most pieces are short: the smallest sizes are told apart first.
+    if (n >= 8) {
+      std::memcpy(a, from, 8);
+      std::memcpy(b, from + n - 8, 8);
+      std::memcpy(to, a, 8);
+      std::memcpy(to + n - 8, b, 8);
+    } else if (n >= 4) {
+      std::memcpy(a, from, 4);
+      std::memcpy(b, from + n - 4, 4);
+      std::memcpy(to, a, 4);
+      std::memcpy(to + n - 4, b, 4);
+    } else if (n != 0) {
+      char first = from[0], middle = from[n / 2], last = from[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+    }
+  } else if (n <= 64) {
+    std::memcpy(a, from, 16);
+    std::memcpy(d, from + n - 16, 16);
+    if (n > 32) {
+      std::memcpy(b, from + 16, 16);
+      std::memcpy(c, from + n - 32, 16);
+      std::memcpy(to + 16, b, 16);
+      std::memcpy(to + n - 32, c, 16);
+    }
+    std::memcpy(to, a, 16);
+    std::memcpy(to + n - 16, d, 16);
+  } else {
+    std::memmove(to, from, n);
+  }
+}
+
 class CHAINE {
  public:
   constexpr CHAINE() = default;
@@ -30,11 +70,15 @@ class CHAINE {
   void clear() { len_ = 0; }
 
   // Appends as much of s as still fits.
+  // (A text that fits is moved with its own length, which the compiler
+  // often knows; only the cut moves a length computed here.)
   CHAINE& append(std::string_view s) {
-    std::size_t room = CHAINE_LONG_MAX - len_;
-    std::size_t n = s.size() < room ? s.size() : room;
-    if (n != 0) std::memcpy(data_ + len_, s.data(), n);
-    len_ = static_cast<std::uint8_t>(len_ + n);
+    if (s.size() <= CHAINE_LONG_MAX - len_) {
+      move_text(data_ + len_, s.data(), s.size());
+      len_ = static_cast<std::uint8_t>(len_ + s.size());
+    } else {
+      append_cut(s);
+    }
     return *this;
   }
   CHAINE& append(char ch) {
@@ -80,6 +124,13 @@ class CHAINE {
   friend bool operator==(const CHAINE& a, const char* b) { return a.view() == std::string_view(b); }
 
  private:
+  // Appends the first characters of s that fit, filling the text.
+  void append_cut(std::string_view s) {
+    std::size_t room = CHAINE_LONG_MAX - len_;
+    std::memmove(data_ + len_, s.data(), room);
+    len_ = static_cast<std::uint8_t>(CHAINE_LONG_MAX);
+  }
+
   std::uint8_t len_ = 0;
   // Only the first len_ bytes hold the text. The rest is not cleared: a
   // reader that loads a whole block of the storage leaves those bytes out.

@@ -8,9 +8,9 @@
 namespace vornik {
 
 // Writes CH as one line into the trace file, then as one line on the
-// console. Nothing is added or removed: a diagnostic is a CHAINE, already
-// cut at 255 characters where it was built.
-void REPORT(Conversion& c, const CHAINE& CH);
+// console. A diagnostic is at most 255 characters, like any CHAINE: a
+// longer text is cut there; nothing else is added or removed.
+void REPORT(Conversion& c, std::string_view CH);
 
 // Sets FIN_PARA.
 inline void CHANGE(Conversion& c, bool ETAT) { c.FIN_PARA = ETAT; }

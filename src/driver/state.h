@@ -13,6 +13,7 @@
 #include "driver/chaine.h"
 #include "platform/byte_io.h"
 #include "platform/platform.h"
+#include "rtf/row_buffer.h"
 
 namespace vornik {
 
@@ -103,7 +104,7 @@ struct Conversion {
 
   // --- Row buffer: the text of the open table row, in order. Cleared, not
   // freed, at each new row.
-  std::string RANGEE;
+  RowBuffer RANGEE;
 
   // PLACE[d]: number of the last item written in the numbered list at depth
   // d, 1 to 255. Entry 0 is the one spare counter shared by every depth

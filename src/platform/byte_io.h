@@ -103,8 +103,16 @@ class Writer {
   }
   // Writes the text and a CR LF line end.
   void write_line(std::string_view text) {
-    write(text);
-    write("\r\n");
+    if (text.size() + 2 <= capacity_ - used_) {
+      char* to = buffer_.get() + used_;
+      copy_bytes(to, text.data(), text.size());
+      to[text.size()] = '\r';
+      to[text.size() + 1] = '\n';
+      used_ += text.size() + 2;
+    } else {
+      write(text);
+      write("\r\n");
+    }
   }
   void flush();
   // Flushes and closes; returns false if any write failed.

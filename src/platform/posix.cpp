@@ -173,18 +173,53 @@ constexpr unsigned short CP1252_HIGH[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void append_utf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+// What one byte becomes on the console: up to three bytes, then their count
+// in the low bits of the fourth, whose bit 7 marks a control character (it
+// takes two columns).
+struct ByteForm {
+  char bytes[4];
+};
+
+constexpr ByteForm form_of(unsigned ch, bool utf8) {
+  ByteForm f{};
+  if (ch < 32 || ch == 127) {
+    f.bytes[0] = '^';
+    f.bytes[1] = static_cast<char>(ch == 127 ? '?' : ch + 64);
+    f.bytes[3] = static_cast<char>(2 | 0x80);
+    return f;
   }
+  if (ch < 128 || !utf8) {
+    f.bytes[0] = static_cast<char>(ch);
+    f.bytes[3] = 1;
+    return f;
+  }
+  unsigned code = ch >= 0xA0 ? ch : CP1252_HIGH[ch - 0x80];
+  if (code == 0) code = 0xFFFD;
+  if (code < 0x800) {
+    f.bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+    f.bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+    f.bytes[3] = 2;
+  } else {
+    f.bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+    f.bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    f.bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+    f.bytes[3] = 3;
+  }
+  return f;
 }
+
+struct FormTable {
+  ByteForm of[256];
+};
+
+constexpr FormTable form_table(bool utf8) {
+  FormTable t{};
+  for (unsigned ch = 0; ch < 256; ++ch) t.of[ch] = form_of(ch, utf8);
+  return t;
+}
+
+constexpr FormTable PLAIN_FORMS = form_table(false);
+constexpr FormTable UTF8_FORMS = form_table(true);
 
 // True when none of the eight bytes at p is below 32, 127 or above. (A
 // borrow or carry between bytes comes only out of a byte that fails the
@@ -198,11 +233,26 @@ bool printable_ascii8(const char* p) {
 }
 
 #if defined(__SSE2__)
-// The bytes among the sixteen at p that do not go to the console as they
+// Copies n bytes, fewer than sixteen, in overlapping fixed-size pieces
+// rather than by a call.
+void copy_short(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// The bytes among the sixteen in x that do not go to the console as they
 // are, as a bit mask: those below 32 and 127, and with `high_too` those
 // from 128 on.
-unsigned special16(const char* p, bool high_too) {
-  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+unsigned special16(__m128i x, bool high_too) {
   __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(31)), x),
                                  _mm_cmpeq_epi8(x, _mm_set1_epi8(127)));
   unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(control));
@@ -211,59 +261,149 @@ unsigned special16(const char* p, bool high_too) {
 }
 #endif
 
+// The console form of a text (see console_form), built in place by the
+// console's own writes.
+template <bool utf8>
+[[gnu::always_inline]] inline ConsoleForm form_text_in(std::string_view text, char* out) {
+  const FormTable& forms = utf8 ? UTF8_FORMS : PLAIN_FORMS;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  std::size_t controls = 0;
+  // One byte through the table; its four bytes are stored whole, the count
+  // says how many of them stay.
+  auto one = [&](unsigned char ch) {
+    const ByteForm& f = forms.of[ch];
+    std::memcpy(out, f.bytes, sizeof f.bytes);
+    unsigned info = static_cast<unsigned char>(f.bytes[3]);
+    out += info & 7;
+    controls += info >> 7;
+  };
+#if defined(__SSE2__)
+  if (n >= 16) {
+    // The form of the bytes from this one to i is the bytes themselves.
+    std::size_t verbatim = 0;
+    while (i < n) {
+      std::size_t plain;
+      if (n - i >= 16) {
+        // Sixteen bytes are stored as they are before they are looked at;
+        // those up to the first that needs a closer look stay.
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+        unsigned special = special16(x, utf8);
+        if (special == 0) {
+          i += 16;
+          out += 16;
+          continue;
+        }
+        plain = static_cast<std::size_t>(std::countr_zero(special));
+      } else {
+        // The last few are looked at in the last sixteen of the text,
+        // overlapping what passed already, and copied in fixed-size
+        // pieces.
+        std::size_t rest = n - i;
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        unsigned special = special16(x, utf8) >> (16 - rest);
+        if (special == 0 && n - 16 >= verbatim) {
+          // What passed of the sixteen went out as it is: they are all
+          // stored again, ending where the text ends.
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + rest - 16), x);
+          out += rest;
+          break;
+        }
+        plain = special == 0 ? rest : static_cast<std::size_t>(std::countr_zero(special));
+        copy_short(out, p + i, plain);
+        if (special == 0) {
+          out += rest;
+          break;
+        }
+      }
+      out += plain;
+      i += plain;
+      one(static_cast<unsigned char>(p[i++]));
+      verbatim = i;
+    }
+    return {out, n + controls};
+  }
+#endif
+  while (i < n) {
+    if (n - i >= 8 && printable_ascii8(p + i)) {
+      std::memcpy(out, p + i, 8);
+      out += 8;
+      i += 8;
+      continue;
+    }
+    one(static_cast<unsigned char>(p[i++]));
+  }
+  return {out, n + controls};
+}
+
+// The same, for either kind of console.
+[[gnu::always_inline]] inline ConsoleForm form_text(std::string_view text, bool utf8, char* out) {
+  return utf8 ? form_text_in<true>(text, out) : form_text_in<false>(text, out);
+}
+
+}  // namespace
+
+ConsoleForm console_form(std::string_view text, bool utf8, char* out) {
+  return form_text(text, utf8, out);
+}
+
+namespace {
+
 class PosixConsole : public Console {
  public:
   PosixConsole()
       : out_tty_(::isatty(STDOUT_FILENO) == 1),
         in_tty_(::isatty(STDIN_FILENO) == 1),
-        utf8_(locale_is_utf8()) {
-    pending_.reserve(out_tty_ ? 8 * 1024 : 80 * 1024);
-  }
+        utf8_(locale_is_utf8()),
+        limit_(out_tty_ ? std::size_t{4096} : std::size_t{64 * 1024}),
+        size_(limit_ + 3 * PIECE + 64),
+        pending_(std::make_unique_for_overwrite<char[]>(size_)) {}
   ~PosixConsole() override { flush(); }
 
   void clear() override {
-    if (out_tty_) pending_ += "\x1b[2J\x1b[H";
+    if (out_tty_) add("\x1b[2J\x1b[H");
     column_ = 1;
   }
   void colour(int code) override {
     if (!out_tty_) return;
     int base = code & 15;
-    pending_ += (code & 128) != 0 ? "\x1b[0;5;" : "\x1b[0;";
-    pending_ += std::to_string(ANSI_COLOUR[base]);
-    pending_ += 'm';
+    add((code & 128) != 0 ? "\x1b[0;5;" : "\x1b[0;");
+    add(std::to_string(ANSI_COLOUR[base]));
+    add("m");
   }
   void move_to(int column, int row) override {
     if (out_tty_) {
-      pending_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+      add("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
       column_ = column;
       return;
     }
     // Without a screen the text goes on a new line, indented to its column.
-    if (column_ > 1) pending_ += '\n';
-    pending_.append(static_cast<std::size_t>(column > 1 ? column - 1 : 0), ' ');
+    if (column_ > 1) add("\n");
+    std::size_t indent = static_cast<std::size_t>(column > 1 ? column - 1 : 0);
+    room(indent);
+    std::memset(pending_.get() + used_, ' ', indent);
+    used_ += indent;
     column_ = column;
   }
   void write(std::string_view text) override {
-    std::size_t i = 0;
-    while (i < text.size()) {
-      // Printable text goes out as it is, a run at a time.
-      std::size_t run = i + plain_run(text.data() + i, text.size() - i);
-      if (run != i) {
-        pending_.append(text.substr(i, run - i));
-        column_ += static_cast<int>(run - i);
-        i = run;
-        continue;
-      }
-      put_char(static_cast<unsigned char>(text[i++]));
-    }
+    put_text(text);
     // A screen is kept up to date a few lines at a time; a file or a pipe
     // takes the text in large blocks.
-    if (pending_.size() > (out_tty_ ? std::size_t{4096} : std::size_t{64 * 1024})) flush();
+    if (used_ > limit_) flush();
   }
   void write_line(std::string_view text) override {
-    write(text);
-    pending_ += '\n';
+    if (text.size() > PIECE || size_ - used_ < 3 * text.size() + 17) {
+      write_line_in_pieces(text);
+      return;
+    }
+    // The usual line: its form and line end in one go.
+    char* end = form_text(text, utf8_, pending_.get() + used_).end;
+    *end++ = '\n';
+    used_ = static_cast<std::size_t>(end - pending_.get());
     column_ = 1;
+    if (used_ > limit_) flush();
   }
 
   bool read_line(std::string& line) override {
@@ -308,16 +448,21 @@ class PosixConsole : public Console {
 
   void flush() override {
     std::size_t done = 0;
-    while (done < pending_.size()) {
-      ssize_t n = ::write(STDOUT_FILENO, pending_.data() + done, pending_.size() - done);
+    while (done < used_) {
+      ssize_t n = ::write(STDOUT_FILENO, pending_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
-    pending_.clear();
+    used_ = 0;
   }
 
  private:
+  // Text is turned into its console form a piece at a time, so that the
+  // form of a piece (at most three bytes a byte, and a few bytes the
+  // conversion stores beyond it) always fits behind what waits.
+  static constexpr std::size_t PIECE = 4096;
+
   // Reads standard input up to a line feed or its end, a byte at a time so
   // that nothing behind the line is taken from a later answer. Keeps at
   // most 255 bytes, without the line end (CR LF or LF). Returns false when
@@ -338,53 +483,52 @@ class PosixConsole : public Console {
     return any;
   }
 
+  [[gnu::noinline]] void write_line_in_pieces(std::string_view text) {
+    put_text(text);
+    room(1);
+    pending_[used_++] = '\n';
+    column_ = 1;
+    if (used_ > limit_) flush();
+  }
+  // Makes room for n more bytes behind what waits: what waits is shown
+  // first, and the buffer only grows for an odd request larger than it.
+  void room(std::size_t n) {
+    if (size_ - used_ >= n) return;
+    flush();
+    if (size_ < n) {
+      size_ = n;
+      pending_ = std::make_unique_for_overwrite<char[]>(size_);
+    }
+  }
+  void add(std::string_view text) {
+    room(text.size());
+    std::memcpy(pending_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
   // Control characters are shown in caret form ("^[" for ESC), so that no
   // text can move the cursor or change the terminal; bytes from 128 on are
-  // code page 1252 characters.
-  void put_char(unsigned char ch) {
-    ++column_;
-    if (ch < 32 || ch == 127) {
-      pending_ += '^';
-      pending_ += static_cast<char>(ch == 127 ? '?' : ch + 64);
-      ++column_;
-      return;
+  // code page 1252 characters, in UTF-8 where the locale asks for it.
+  void put_text(std::string_view text) {
+    while (!text.empty()) {
+      std::string_view piece = text.substr(0, PIECE);
+      room(3 * piece.size() + 16);
+      ConsoleForm form = form_text(piece, utf8_, pending_.get() + used_);
+      used_ = static_cast<std::size_t>(form.end - pending_.get());
+      column_ += static_cast<int>(form.columns);
+      text.remove_prefix(piece.size());
     }
-    if (ch < 128 || !utf8_) {
-      pending_ += static_cast<char>(ch);
-      return;
-    }
-    unsigned code = ch >= 0xA0 ? ch : CP1252_HIGH[ch - 0x80];
-    if (code == 0) code = 0xFFFD;
-    append_utf8(pending_, code);
-  }
-
-  // How many of the n bytes at p, from the first, go out as they are:
-  // printable ASCII, and without UTF-8 the code page's upper half as well.
-  std::size_t plain_run(const char* p, std::size_t n) const {
-    std::size_t q = 0;
-#if defined(__SSE2__)
-    if (n >= 16) {
-      for (; q + 16 <= n; q += 16) {
-        unsigned special = special16(p + q, utf8_);
-        if (special != 0) return q + static_cast<std::size_t>(std::countr_zero(special));
-      }
-      if (q == n) return n;
-      // The last few: one more look at the last sixteen, overlapping what
-      // passed already.
-      unsigned special = special16(p + n - 16, utf8_) >> (16 - (n - q));
-      return special != 0 ? q + static_cast<std::size_t>(std::countr_zero(special)) : n;
-    }
-#endif
-    while (q + 8 <= n && printable_ascii8(p + q)) q += 8;
-    while (q < n && p[q] >= ' ' && p[q] < 127) ++q;
-    return q;
   }
 
   bool out_tty_;
   bool in_tty_;
   bool utf8_;
   int column_ = 1;
-  std::string pending_;
+  // Output waits in pending_[0, used_); the rest of its size_ bytes is
+  // room, never cleared.
+  std::size_t limit_;
+  std::size_t size_;
+  std::unique_ptr<char[]> pending_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace

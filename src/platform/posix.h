@@ -2,7 +2,9 @@
 // console through ANSI escape sequences and termios.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -13,5 +15,19 @@ std::unique_ptr<FileSystem> make_posix_file_system();
 // only when standard output is a terminal; keys are read raw only when
 // standard input is one.
 std::unique_ptr<Console> make_posix_console();
+
+// The console form of a text, as the POSIX console shows it: printable
+// ASCII as it is; a control character (below 32, and 127) in caret form,
+// "^[" for ESC and "^?" for 127; a byte from 128 on as it is, or with
+// `utf8` as the UTF-8 of its code page 1252 character (U+FFFD where the
+// code page has none). The form is written at `out`, which must have room
+// for 3 * text.size() + 16 bytes (bytes past the form may be written
+// over). Returns the end of the form and the columns it takes: one a
+// byte, two a control character.
+struct ConsoleForm {
+  char* end;
+  std::size_t columns;
+};
+ConsoleForm console_form(std::string_view text, bool utf8, char* out);
 
 }  // namespace vornik::platform

@@ -11,9 +11,20 @@ namespace vornik {
 
 namespace {
 
-constexpr std::string_view CELL_BORDERS =
+// What every cell of a row definition begins with: its four borders and
+// the keyword of its right edge.
+constexpr std::string_view CELL_START =
     "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15"
-    "\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs\\brdrw15";
+    "\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs\\brdrw15\\cellx";
+// The cell and the longest right edge.
+constexpr std::size_t CELL_MAX = CELL_START.size() + 24;
+
+// Writes a cell's definition at `at` (room for CELL_MAX bytes); returns
+// its end.
+[[gnu::always_inline]] inline char* put_cell(char* at, long edge) {
+  std::memcpy(at, CELL_START.data(), CELL_START.size());
+  return std::to_chars(at + CELL_START.size(), at + CELL_MAX, edge).ptr;
+}
 
 // The requested width of column `col` (counted from 1); a column past the
 // last CWIDTH entry has none.
@@ -36,12 +47,16 @@ long divide_half_even(long num, long den) {
 // The row's text is not needed any more; a buffer that grew very large
 // gives its memory back.
 void release_row_buffer(Conversion& c) {
-  c.RANGEE.clear();
-  if (c.RANGEE.capacity() > ROW_BUFFER_KEPT) std::string().swap(c.RANGEE);
+  if (c.RANGEE.capacity() > ROW_BUFFER_KEPT) {
+    c.RANGEE.release();
+  } else {
+    c.RANGEE.clear();
+  }
 }
 
 }  // namespace
 
+// Out of line, so that PUT, which mostly writes to the file, stays small.
 void AJOUTER(Conversion& c, std::string_view CH) { c.RANGEE.append(CH); }
 
 void start_row_buffer(Conversion& c) { c.RANGEE.clear(); }
@@ -51,8 +66,7 @@ void ECRIRE(Conversion& c, std::int16_t NB) {
   if (NB <= 0) {
     REPORT(c, concat("procedure ecrire, nb colonnes = ", INT2STR(NB)));
   } else {
-    out.write("\r\n");
-    out.write("\\trowd \\trgaph70 ");
+    out.write("\r\n\\trowd \\trgaph70 ");
     long LGTOTAL = 0;
     long NBZERO = 0;
     for (long col = 1; col <= NB; ++col) {
@@ -69,27 +83,29 @@ void ECRIRE(Conversion& c, std::int16_t NB) {
     } else {
       LG_DEF = divide_half_even(c.TWIDTH, NB);
     }
-    REPORT(c, concat("ECRIRE : longueur de tableau : ", INT2STR(c.TWIDTH)));
+    // The width's digits written straight behind the words.
+    CHAINE line("ECRIRE : longueur de tableau : ");
+    char* digits = line.data() + line.size();
+    char* digits_end = std::to_chars(digits, digits + 8, c.TWIDTH).ptr;
+    line.set_size(static_cast<std::size_t>(digits_end - line.data()));
+    REPORT(c, line);
     long WSUM = 0;
     for (long col = 1; col <= NB; ++col) {
       long w = requested_width(c, col);
       WSUM += w != 0 ? w : LG_DEF;
-      // The borders, the keyword and the right edge in one write.
-      char cell[CELL_BORDERS.size() + 6 + 24];
-      std::memcpy(cell, CELL_BORDERS.data(), CELL_BORDERS.size());
-      std::memcpy(cell + CELL_BORDERS.size(), "\\cellx", 6);
-      char* edge = cell + CELL_BORDERS.size() + 6;
-      char* edge_end = std::to_chars(edge, cell + sizeof cell, WSUM).ptr;
-      out.write(std::string_view(cell, static_cast<std::size_t>(edge_end - cell)));
+      // Each cell goes straight into the output buffer; through a copy
+      // only when that buffer is too small to hold one.
+      if (char* at = out.room(CELL_MAX)) {
+        out.commit(put_cell(at, WSUM));
+      } else {
+        char cell[CELL_MAX];
+        out.write(std::string_view(cell, static_cast<std::size_t>(put_cell(cell, WSUM) - cell)));
+      }
     }
-    out.write("\r\n");
-    out.write("\\pard\\intbl ");
+    out.write("\r\n\\pard\\intbl ");
   }
-  out.write(c.RANGEE);
-  if (NB > 0) {
-    out.write("\\pard\\intbl\\row\\pard");
-    out.write("\r\n");
-  }
+  out.write(c.RANGEE.view());
+  if (NB > 0) out.write("\\pard\\intbl\\row\\pard\r\n");
 }
 
 void FIN_CELL(Conversion& c) {
@@ -97,7 +113,9 @@ void FIN_CELL(Conversion& c) {
     REPORT(c, "ERREUR : fin de cellule hors d'un tableau");
     return;
   }
-  PUTLN(c, "\\cell");
+  // PUTLN of "\cell" in one fragment: neither piece opens or closes a
+  // group nor is a lone blank, so PUT treats the two alike.
+  PUT(c, "\\cell\r\n");
   if (c.INSIDE) {
     c.INSIDE = false;
   } else {

@@ -2,7 +2,7 @@
 // buffer; when the row ends, its definition (cell borders and right edges)
 // is written to the body file, then the buffered text, then the row end.
 //
-// The row buffer is the one string RANGEE of the conversion, cleared and
+// The row buffer is the one RowBuffer RANGEE of the conversion, cleared and
 // reused from row to row, so the open row is the only text held in memory.
 #pragma once
 
