@@ -280,22 +280,32 @@ std::size_t find_tag_end(std::string_view rest) {
   return std::string_view::npos;
 }
 
-// Whether the first `n` of the sixteen bytes at `p` (n below 16) are as
-// NETTOYER leaves them: no line end, and no blank behind a blank (a blank
-// stands in front of them when `after_blank` is set).
-bool clean_in_16(const char* p, std::size_t n, bool after_blank) {
+// A tag whose ">" is among the next sixteen bytes of the read buffer, with
+// nothing in front of it for NETTOYER to change (no line end, no blank
+// behind a blank; a blank stands in front of them when `after_blank` is
+// set): the place of its ">", its bytes stored at `to` (sixteen of them,
+// those past the ">" to be left out by the length). Otherwise npos, and
+// nothing is stored.
+std::size_t short_clean_tag(std::string_view rest, char* to, bool after_blank) {
 #if defined(__SSE2__)
-  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if (rest.size() < 16) return std::string_view::npos;
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data()));
+  unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('>'))));
+  if (close == 0) return std::string_view::npos;
   unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
       _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
   unsigned blanks = ends | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
   unsigned unclean = ends | (blanks & ((blanks << 1) | (after_blank ? 1u : 0u)));
-  return (unclean & ((1u << n) - 1)) == 0;
+  // The bytes in front of the first ">".
+  unsigned before = (close & (0u - close)) - 1;
+  if ((unclean & before) != 0) return std::string_view::npos;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), x);
+  return static_cast<std::size_t>(std::countr_zero(close));
 #else
-  (void)p;
-  (void)n;
+  (void)rest;
+  (void)to;
   (void)after_blank;
-  return false;
+  return std::string_view::npos;
 #endif
 }
 
@@ -313,14 +323,12 @@ bool clean_in_16(const char* p, std::size_t n, bool after_blank) {
   // A tag whose ">" is in the read buffer, within the characters that
   // LIGNE can still take or right behind them, is taken in one piece.
   std::string_view rest = c.FIC1.buffered();
-  std::size_t end = find_tag_end(rest);
-  if (end < 16 && rest.size() >= 16 && clean_in_16(rest.data(), end, LIGNE[0] == ' ')) {
-    // A short tag with nothing to clean: its sixteen bytes are copied at
-    // once, and those past its ">" left out by the length.
-    std::memcpy(LIGNE.data() + 1, rest.data(), 16);
+  std::size_t end = short_clean_tag(rest, LIGNE.data() + 1, LIGNE[0] == ' ');
+  if (end != std::string_view::npos) {
+    // A short tag with nothing to clean, stored as it stands.
     LIGNE.set_size(end + 1);
     c.FIC1.skip(end + 1);
-  } else if (end != std::string_view::npos) {
+  } else if (end = find_tag_end(rest); end != std::string_view::npos) {
     // Line ends become blanks, and runs of blanks one blank, as NETTOYER
     // leaves them.
     // (At most 254 characters follow the first, so all of them fit; each
