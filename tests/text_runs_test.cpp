@@ -118,6 +118,16 @@ TEST(TextRuns, PagesGiveTheDocumentOfTheByteByByteRead) {
       std::string("a &b<") + '\x1a' + "c>tail",
   };
   for (const std::string& page : pages) expect_same_as_byte_by_byte(page);
+  // Runs of text that fill the writer's staging room exactly, or one byte
+  // short or past it, ended by a blank before a tag, a line end or the end
+  // of the input.
+  for (std::size_t length : {4094u, 4095u, 4096u, 4097u, 8192u, 8193u}) {
+    const std::string run(length, 'x');
+    expect_same_as_byte_by_byte("<p>" + run + " <b>a</b>");
+    expect_same_as_byte_by_byte("<p>" + run + "\r\n  &amp; y");
+    expect_same_as_byte_by_byte("<pre>" + run + "  </pre>");
+    expect_same_as_byte_by_byte(run + " ");
+  }
 }
 
 // Pages drawn at random from pieces that meet at every kind of boundary.
