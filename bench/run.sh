@@ -105,29 +105,30 @@ for mix in $mixes; do
     input=$work/$mix-$size.htm
     "$generate" "$mix" "$size" 1 "$input"
     bytes=$(stat -c %s "$input")
-    : >"$work/cp.times"
-    : >"$work/vornik.times"
-    : >"$work/vornik.rss"
-    for ((n = 0; n < runs; n++)); do
-      rm -f "$work/copy.htm"
-      measure cp "$input" "$work/copy.htm" | cut -d' ' -f1 >>"$work/cp.times"
-      set -- $(convert "$vornik" "$input")
-      echo "$1" >>"$work/vornik.times"
-      echo "$2" >>"$work/vornik.rss"
-    done
-    rm -f "$work/copy.htm"
-    # The floor, for the sizes of what the last conversion wrote.
+    # One conversion first, untimed: it reads the page into the cache, and
+    # its document and trace give the floor its sizes.
+    convert "$vornik" "$input" >/dev/null
     document=${input%.htm}.RTF
     doc_bytes=$(stat -c %s "$document")
     prologue_bytes=$(head -n 42 "$document" | wc -c)
     trace_bytes=$(stat -c %s "$work/TRACE.DOC")
+    : >"$work/cp.times"
     : >"$work/floor.times"
+    : >"$work/vornik.times"
+    : >"$work/vornik.rss"
+    # The three commands take turns, so that each meets the machine as the
+    # others do (the writing back of what the one before wrote included).
     for ((n = 0; n < runs; n++)); do
+      rm -f "$work/copy.htm"
+      measure cp "$input" "$work/copy.htm" | cut -d' ' -f1 >>"$work/cp.times"
       rm -f "$work/floor.RTF" "$work/floorTRACE.DOC"
       measure "$floor" "$input" $((doc_bytes - prologue_bytes)) "$prologue_bytes" "$trace_bytes" |
         cut -d' ' -f1 >>"$work/floor.times"
+      set -- $(convert "$vornik" "$input")
+      echo "$1" >>"$work/vornik.times"
+      echo "$2" >>"$work/vornik.rss"
     done
-    rm -f "$work/floor.RTF" "$work/floorTRACE.DOC"
+    rm -f "$work/copy.htm" "$work/floor.RTF" "$work/floorTRACE.DOC"
     fl_s=$(median <"$work/floor.times")
     cp_s=$(median <"$work/cp.times")
     vk_s=$(median <"$work/vornik.times")
