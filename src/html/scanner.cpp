@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 
 #include "driver/report.h"
@@ -138,62 +139,36 @@ constexpr TagRow CLOSE_V[] = {{"/var", K, tag_end_group}};
 constexpr TagRow CLOSE_W[] = {{"/w:", Match::Exact, tag_end_namespace}};
 constexpr TagRow CLOSE_X[] = {{"/xml", K, tag_end_xml}};
 
-// The groups of opening tags by the first character of the tag text, in
-// either case; a table rather than a switch, since which group comes next
-// cannot be foreseen.
-constexpr std::array<std::span<const TagRow>, 256> OPENING_GROUPS = [] {
+struct LetterGroup {
+  char letter;
+  std::span<const TagRow> rows;
+};
+
+// A table of groups by a character, in either case: a table rather than a
+// switch, since which group comes next cannot be foreseen.
+constexpr std::array<std::span<const TagRow>, 256> by_letter(std::initializer_list<LetterGroup> list) {
   std::array<std::span<const TagRow>, 256> groups{};
-  auto set = [&groups](char letter, std::span<const TagRow> rows) {
-    groups[static_cast<unsigned char>(letter)] = rows;
-    groups[static_cast<unsigned char>(upper_ascii(letter))] = rows;
-  };
-  set('a', OPEN_A);
-  set('b', OPEN_B);
-  set('c', OPEN_C);
-  set('d', OPEN_D);
-  set('e', OPEN_E);
-  set('f', OPEN_F);
-  set('h', OPEN_H);
-  set('i', OPEN_I);
-  set('l', OPEN_L);
-  set('m', OPEN_M);
-  set('o', OPEN_O);
-  set('p', OPEN_P);
-  set('s', OPEN_S);
-  set('t', OPEN_T);
-  set('u', OPEN_U);
-  set('v', OPEN_V);
-  set('w', OPEN_W);
-  set('x', OPEN_X);
+  for (const LetterGroup& group : list) {
+    groups[static_cast<unsigned char>(group.letter)] = group.rows;
+    groups[static_cast<unsigned char>(upper_ascii(group.letter))] = group.rows;
+  }
   return groups;
-}();
+}
+
+// The groups of opening tags by the first character of the tag text.
+constexpr std::array<std::span<const TagRow>, 256> OPENING_GROUPS = by_letter({
+    {'a', OPEN_A}, {'b', OPEN_B}, {'c', OPEN_C}, {'d', OPEN_D}, {'e', OPEN_E}, {'f', OPEN_F},
+    {'h', OPEN_H}, {'i', OPEN_I}, {'l', OPEN_L}, {'m', OPEN_M}, {'o', OPEN_O}, {'p', OPEN_P},
+    {'s', OPEN_S}, {'t', OPEN_T}, {'u', OPEN_U}, {'v', OPEN_V}, {'w', OPEN_W}, {'x', OPEN_X},
+});
 
 // The groups of closing tags by the second character of the tag text.
-constexpr std::array<std::span<const TagRow>, 256> CLOSING_GROUPS = [] {
-  std::array<std::span<const TagRow>, 256> groups{};
-  auto set = [&groups](char letter, std::span<const TagRow> rows) {
-    groups[static_cast<unsigned char>(letter)] = rows;
-    groups[static_cast<unsigned char>(upper_ascii(letter))] = rows;
-  };
-  set('a', CLOSE_A);
-  set('b', CLOSE_B);
-  set('c', CLOSE_C);
-  set('d', CLOSE_D);
-  set('e', CLOSE_E);
-  set('f', CLOSE_F);
-  set('h', CLOSE_H);
-  set('i', CLOSE_I);
-  set('l', CLOSE_L);
-  set('o', CLOSE_O);
-  set('p', CLOSE_P);
-  set('s', CLOSE_S);
-  set('t', CLOSE_T);
-  set('u', CLOSE_U);
-  set('v', CLOSE_V);
-  set('w', CLOSE_W);
-  set('x', CLOSE_X);
-  return groups;
-}();
+constexpr std::array<std::span<const TagRow>, 256> CLOSING_GROUPS = by_letter({
+    {'a', CLOSE_A}, {'b', CLOSE_B}, {'c', CLOSE_C}, {'d', CLOSE_D}, {'e', CLOSE_E},
+    {'f', CLOSE_F}, {'h', CLOSE_H}, {'i', CLOSE_I}, {'l', CLOSE_L}, {'o', CLOSE_O},
+    {'p', CLOSE_P}, {'s', CLOSE_S}, {'t', CLOSE_T}, {'u', CLOSE_U}, {'v', CLOSE_V},
+    {'w', CLOSE_W}, {'x', CLOSE_X},
+});
 
 std::span<const TagRow> opening_rows(char first) { return OPENING_GROUPS[static_cast<unsigned char>(first)]; }
 
