@@ -46,6 +46,15 @@ void write_all(int fd, const char* data, std::size_t n, const std::string& name)
   }
 }
 
+// Reads up to n bytes; 0 at the end of the file.
+std::size_t read_some(int fd, char* data, std::size_t n, const std::string& name) {
+  for (;;) {
+    ssize_t done = ::read(fd, data, n);
+    if (done >= 0) return static_cast<std::size_t>(done);
+    if (errno != EINTR) fail("reading " + name);
+  }
+}
+
 int create(const std::string& name) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) fail("creating " + name);
@@ -102,14 +111,8 @@ int main(int argc, char** argv) {
       trace_done += n;
     }
   };
-  for (;;) {
-    ssize_t n = ::read(in, block.data(), block.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("reading " + input);
-    }
-    if (n == 0) break;
-    read_total += static_cast<unsigned long long>(n);
+  while (std::size_t n = read_some(in, block.data(), block.size(), input)) {
+    read_total += n;
     keep_up(false);
   }
   keep_up(true);
@@ -122,14 +125,8 @@ int main(int argc, char** argv) {
   int from = ::open(body_name.c_str(), O_RDONLY);
   if (from < 0) fail("opening " + body_name);
   std::vector<char> copy(WRITE_BLOCK);
-  for (;;) {
-    ssize_t n = ::read(from, copy.data(), copy.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("reading " + body_name);
-    }
-    if (n == 0) break;
-    write_all(temp, copy.data(), static_cast<std::size_t>(n), temp_name);
+  while (std::size_t n = read_some(from, copy.data(), copy.size(), body_name)) {
+    write_all(temp, copy.data(), n, temp_name);
   }
   ::close(from);
   if (::unlink(body_name.c_str()) != 0) fail("erasing " + body_name);
