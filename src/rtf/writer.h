@@ -39,8 +39,8 @@ void PUT(Conversion& c, std::string_view CH);
 // depends only on the fragment's text is settled when the program is built,
 // and the common cases are done here: a fragment without braces, one that
 // opens a group below the depth limit, one that closes a group the body or
-// the row opened. Every other case, a lone blank among them, takes the road
-// above, so the rules are the same.
+// the row opened, a lone blank. Every other case takes the road above, so
+// the rules are the same.
 template <std::size_t N>
 [[gnu::always_inline]] inline void PUT(Conversion& c, const char (&CH)[N]) {
   constexpr std::size_t n = N - 1;
@@ -77,13 +77,9 @@ template <std::size_t N>
     if (c.NIVEAU == -1) --c.B_INROW;
     --c.BRACKET;
   }
-  c.VIDE = false;
-  if (c.NIVEAU != 0) {
-    AJOUTER(c, text);
-  } else {
-    c.FIC2.write(text);
-  }
-  c.DECR = CH[n - 1];
+  // What is left is written as a fragment without braces (hidden mode was
+  // looked at above and stays as it was).
+  put_unbraced(c, text);
 }
 
 // PUT(CH), then PUT of CR LF; both pass through every rule of PUT.
