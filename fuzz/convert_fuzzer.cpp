@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // bytes, every kind of text meets a block end somewhere, and the result
   // must not change.
   std::size_t block = 1 + (size == 0 ? 0 : data[size - 1] % 16);
-  vornik::Converted small = vornik::convert_document(html, "page.htm", block);
+  vornik::Options options;
+  options.buffer_size = block;
+  vornik::Converted small = vornik::convert_document(html, "page.htm", options);
   if (small.rtf != out.rtf || small.trace != out.trace || small.status != out.status) {
     std::fprintf(stderr, "convert_fuzzer: blocks of %zu bytes change the result\n", block);
     std::abort();

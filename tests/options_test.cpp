@@ -1,6 +1,7 @@
-// The two options of the command line, --help and --version: what they
-// print, that they exit 0 and touch no file, and that every other first
-// argument stays a file name.
+// The command line as the program sees it: --help and --version print,
+// exit 0 and touch no file; an unknown option is refused with status 64
+// and creates no file; "--" and "./" let a file whose name begins with "-"
+// be converted.
 #include <gtest/gtest.h>
 
 #include "program_support.h"
@@ -15,45 +16,51 @@ TEST(Options, HelpAndVersionPrintExitZeroAndWriteNothing) {
   Dir d;
   Result help = run_in(d, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: vornik [FILE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: vornik [OPTION]... [FILE]\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("--version"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(run_in(d, "-h").out, help.out);
 
   Result version = run_in(d, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "vornik " VORNIK_VERSION "\n");
+  EXPECT_EQ(run_in(d, "-V").out, version.out);
 
-  // Only the first argument counts, so a file named after it is not read.
-  EXPECT_EQ(run_in(d, "--version page.htm").out, version.out);
+  // Wherever they stand, and whatever else is given, nothing is converted.
+  std::ofstream(d.path / "page.htm", std::ios::binary) << "x";
+  EXPECT_EQ(run_in(d, "page.htm --version").out, version.out);
   EXPECT_EQ(run_in(d, "--help page.htm").out, help.out);
-  EXPECT_TRUE(d.files().empty()) << "an option created a file";
+  EXPECT_EQ(d.files(), std::vector<std::string>{"page.htm"}) << "an option created a file";
 }
 
-TEST(Options, AnyOtherFirstArgumentIsAFileName) {
+TEST(Options, UnknownOptionIsRefusedWithStatus64) {
+  Dir d;
+  std::ofstream(d.path / "page.htm", std::ios::binary) << "x";
+  for (const char* args : {"--x page.htm", "page.htm --x", "-x", "--HELP", "--modern=1 page.htm"}) {
+    SCOPED_TRACE(args);
+    Result r = run_program(d, args, "");
+    EXPECT_EQ(r.status, 64);
+    std::string option = std::string(args).find("--x") != std::string::npos ? "--x"
+                         : std::string(args) == "-x"                        ? "-x"
+                         : std::string(args) == "--HELP"                    ? "--HELP"
+                                                                            : "--modern=1";
+    EXPECT_EQ(r.out, "vornik: unknown option '" + option + "'\nTry 'vornik --help'.\n");
+  }
+  EXPECT_EQ(d.files(), std::vector<std::string>{"page.htm"});
+}
+
+TEST(Options, NamesBeginningWithADashAfterDoubleDashOrThroughTheirDirectory) {
   Dir d;
   std::ofstream(d.path / "--help.htm", std::ios::binary) << "x";
-  std::ofstream(d.path / "--help", std::ios::binary) << "y";
+  std::ofstream(d.path / "-x.htm", std::ios::binary) << "y";
 
-  // Spelled in full, the page called --help.htm is converted like any other.
-  Result full = run_in(d, "--help.htm");
-  EXPECT_EQ(full.status, 0) << full.out;
+  Result ended = run_in(d, "-- --help.htm");
+  EXPECT_EQ(ended.status, 0) << ended.out;
   EXPECT_EQ(body_of(read_file((d.path / "--help.RTF").string())), "x}\r\n");
 
-  // A file called --help itself is named through its directory. Its name
-  // has a dot, the one of "./", so no extension is added and the output
-  // name is cut at that dot.
-  Result dotted = run_in(d, "./--help");
+  Result dotted = run_in(d, "./-x.htm");
   EXPECT_EQ(dotted.status, 0) << dotted.out;
-  EXPECT_EQ(body_of(read_file((d.path / ".RTF").string())), "y}\r\n");
-
-  // Other spellings are names too: here of pages that do not exist, so the
-  // program asks, finds no answer and gives up with status 2.
-  for (const char* name : {"--HELP", "-h", "--version=1", "-v"}) {
-    SCOPED_TRACE(name);
-    Result r = run_in(d, std::string("'") + name + "'");
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("Input file not found. Abort ? [Y/N] : "), std::string::npos);
-  }
+  EXPECT_EQ(body_of(read_file((d.path / "-x.RTF").string())), "y}\r\n");
 }
 
 }  // namespace

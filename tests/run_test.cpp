@@ -12,7 +12,7 @@ namespace {
 struct Session {
   platform::MemoryFileSystem fs;
   platform::ScriptedConsole console;
-  Exit run(std::vector<std::string> args = {}) { return vornik::run(fs, console, args); }
+  Exit run(std::vector<std::string> args = {}) { return vornik::run(fs, console, default_options(), args); }
   std::string out() const { return console.text(); }
   std::string first_trace_line(const std::string& name) const {
     std::string t = fs.content(name);

@@ -25,6 +25,13 @@ inline std::string read_file(const std::string& path) {
   return s.str();
 }
 
+// The options of a default run whose buffers hold `size` bytes.
+inline Options with_buffer(std::size_t size) {
+  Options options;
+  options.buffer_size = size;
+  return options;
+}
+
 // The end of the prologue: the last line of the page footer and the empty
 // line behind it.
 inline constexpr std::string_view PROLOGUE_END = "{\\fldrslt 11 Niv\xf4se An CCVIII}}{\\par }}\r\n\r\n";

@@ -18,9 +18,9 @@ namespace {
 constexpr std::size_t BUFFER_SIZES[] = {2, 3, 5, 17, 64, 4096, 65536};
 
 void expect_same_as_byte_by_byte(const std::string& html) {
-  Converted slow = convert_document(html, "page.htm", 1);
+  Converted slow = convert_document(html, "page.htm", with_buffer(1));
   for (std::size_t size : BUFFER_SIZES) {
-    Converted fast = convert_document(html, "page.htm", size);
+    Converted fast = convert_document(html, "page.htm", with_buffer(size));
     ASSERT_EQ(fast.rtf, slow.rtf) << "buffer of " << size << " bytes, page:\n" << html;
     ASSERT_EQ(fast.trace, slow.trace) << "buffer of " << size << " bytes, page:\n" << html;
     ASSERT_EQ(fast.status, slow.status);

@@ -5,13 +5,13 @@
 
 namespace vornik {
 
-Converted convert_document(std::string_view html, std::string_view name, std::size_t buffer_size) {
+Converted convert_document(std::string_view html, std::string_view name, const Options& options) {
   platform::MemoryFileSystem fs;
   platform::ScriptedConsole console;
   std::string input(name);
   fs.put(input, std::string(html));
   Converted out;
-  out.status = run(fs, console, {input}, buffer_size);
+  out.status = run(fs, console, options, {input});
   std::size_t dot = extension_dot(input);
   std::string output = (dot == std::string::npos ? input + "." : input.substr(0, dot + 1)) + "RTF";
   out.rtf = fs.content(output);

@@ -136,7 +136,7 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
     if (source) {
       guard.input = c.FIC1NAME;
       guard.input_id = c.fs->identity(c.FIC1NAME);
-      c.FIC1.open(std::move(source), c.buffer_size);
+      c.FIC1.open(std::move(source), c.options->buffer_size);
       FIN = true;
       break;
     }
@@ -222,7 +222,7 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
     c.FIC1.close();
     return Files::Failed;
   }
-  c.FIC2.open(std::move(body), c.buffer_size);
+  c.FIC2.open(std::move(body), c.options->buffer_size);
 
   const CHAINE& trace_name = guard.trace;
   auto trace = c.fs->create(trace_name, true);
@@ -233,7 +233,7 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
     c.FIC1.close();
     return Files::Failed;
   }
-  c.FIC3.open(std::move(trace), c.buffer_size);
+  c.FIC3.open(std::move(trace), c.options->buffer_size);
   REPORT(c, concat("Fichier trait\xe9 : ", c.FIC1NAME));
   return Files::Ready;
 }

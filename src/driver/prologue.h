@@ -3,12 +3,17 @@
 // section settings and the page footer.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "driver/chaine.h"
 #include "platform/byte_io.h"
 
 namespace vornik {
+
+// Writes the prologue of a document whose body is written, into the file
+// that the document is assembled in.
+using Prologue = std::function<void(platform::Writer& out)>;
 
 // Writes the prologue, with one font line per face of `fonts`, in order.
 void write_prologue(platform::Writer& out, const std::vector<CHAINE>& fonts);

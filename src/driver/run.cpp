@@ -5,6 +5,7 @@
 #include "driver/prologue.h"
 #include "driver/report.h"
 #include "html/scanner.h"
+#include "modern/convert.h"
 #include "rtf/table.h"
 
 namespace vornik {
@@ -89,7 +90,7 @@ void end_of_input(Conversion& c) {
 // Puts the prologue and the body together in the temporary file and moves
 // it to the output name. On failure nothing is left under the output name
 // or the temporary name.
-bool assemble(Conversion& c) {
+bool assemble(Conversion& c, const Prologue& prologue) {
   CHAINE temp_name = concat(c.PATH, "~tempo.txt");
   platform::Writer FIC4;
   auto sink = c.fs->create(temp_name, true);
@@ -97,13 +98,13 @@ bool assemble(Conversion& c) {
     c.fs->erase(c.FIC2NAME);
     return false;
   }
-  FIC4.open(std::move(sink), c.buffer_size);
-  write_prologue(FIC4, c.TB_FONT);
+  FIC4.open(std::move(sink), c.options->buffer_size);
+  prologue(FIC4);
   auto body = c.fs->open_read(c.FIC2NAME);
   bool ok = body != nullptr;
   if (ok) {
     platform::Reader in;
-    in.open(std::move(body), c.buffer_size);
+    in.open(std::move(body), c.options->buffer_size);
     for (std::string_view block = in.next_block(); !block.empty(); block = in.next_block()) {
       FIC4.write(block);
     }
@@ -128,25 +129,33 @@ Exit failure(Conversion& c, const CHAINE& what) {
 
 }  // namespace
 
-Exit run(platform::FileSystem& fs, platform::Console& console, const std::vector<std::string>& args,
-         std::size_t buffer_size) {
+Exit run(platform::FileSystem& fs, platform::Console& console, const Options& options,
+         const std::vector<std::string>& files) {
   Conversion c;
   c.fs = &fs;
   c.console = &console;
-  c.buffer_size = buffer_size;
+  c.options = &options;
   INIT(c);
   start_screen(c);
-  switch (GET_FILES(c, args)) {
+  switch (GET_FILES(c, files)) {
     case Files::Ready: break;
     case Files::Ended: console.flush(); return Exit::Done;
     case Files::NoAnswer: console.flush(); return Exit::NoAnswer;
     case Files::Failed: console.flush(); return Exit::FileFailure;
   }
   progress_box(c);
-  register_standard_fonts(c);
-  c.BRACKET = 1;
-  read_loop(c);
-  end_of_input(c);
+  // The prologue is written once the body is done: the body decides what
+  // it holds (the fonts a page names, the title of a modern reading).
+  Prologue prologue;
+  if (options.modern) {
+    prologue = modern::convert_body(c);
+  } else {
+    register_standard_fonts(c);
+    c.BRACKET = 1;
+    read_loop(c);
+    end_of_input(c);
+    prologue = [&c](platform::Writer& out) { write_prologue(out, c.TB_FONT); };
+  }
   bool read_failed = c.FIC1.failed();
   c.FIC1.close();
   bool body_ok = c.FIC2.close();
@@ -155,7 +164,7 @@ Exit run(platform::FileSystem& fs, platform::Console& console, const std::vector
     return failure(c, read_failed ? concat("the input file could not be read: ", c.FIC1NAME)
                                   : concat("the output file could not be written: ", c.FIC2NAME));
   }
-  if (!assemble(c)) return failure(c, concat("the document could not be assembled: ", c.FIC2NAME));
+  if (!assemble(c, prologue)) return failure(c, concat("the document could not be assembled: ", c.FIC2NAME));
   REPORT(c, "Fichier trace ferm\xe9 ");
   if (!c.FIC3.close()) {
     console.write_line("Cannot write the trace file TRACE.DOC");

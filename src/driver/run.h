@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/options.h"
 #include "driver/state.h"
 #include "platform/platform.h"
 
@@ -24,9 +25,9 @@ enum class Exit : int {
 // Sets the state INIT owns to its start values.
 void INIT(Conversion& c);
 
-// Runs the program on `args` (the command-line arguments after the program
-// name; only the first counts).
-Exit run(platform::FileSystem& fs, platform::Console& console, const std::vector<std::string>& args,
-         std::size_t buffer_size = platform::DEFAULT_BUFFER);
+// Runs the program with `options` on `files`, the file names of the command
+// line (only the first counts; without one the name is asked for).
+Exit run(platform::FileSystem& fs, platform::Console& console, const Options& options,
+         const std::vector<std::string>& files);
 
 }  // namespace vornik

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/chaine.h"
+#include "driver/options.h"
 #include "platform/byte_io.h"
 #include "platform/platform.h"
 #include "rtf/row_buffer.h"
@@ -26,8 +27,8 @@ struct Conversion {
   // --- The platform the run talks to (not owned).
   platform::FileSystem* fs = nullptr;
   platform::Console* console = nullptr;
-  // Block size of the input and output buffers (tests shrink it to 1).
-  std::size_t buffer_size = platform::DEFAULT_BUFFER;
+  // The options of the run: read only, never null.
+  const Options* options = &default_options();
 
   // --- Characters and files.
   // The current input character, handed to TRAITER by reference; holds the

@@ -1,0 +1,131 @@
+#include "driver/command_line.h"
+
+#include <optional>
+
+#include "driver/version.h"
+
+namespace vornik {
+namespace {
+
+constexpr std::string_view USAGE =
+    "Usage: vornik [OPTION]... [FILE]\n"
+    "\n"
+    "Converts the HTML file FILE into an RTF document in FILE's directory,\n"
+    "named after it with the extension RTF, and writes the trace TRACE.DOC\n"
+    "beside it. A name without extension gets .htm. Without FILE the name\n"
+    "is asked for; an existing document is replaced only after a question.\n"
+    "\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "  --             end of the options: what follows is a file name\n"
+    "\n"
+    "A file whose name begins with '-' is given as ./-name or after --.\n"
+    "\n"
+    "Exit status: 0 when the document was written or the dialogue ended it,\n"
+    "1 when a file operation failed, 2 when the console input ended at a\n"
+    "question, 64 when the command line cannot be used. See vornik(1).\n";
+
+// The long options that take a value, and where it goes.
+struct ValueOption {
+  std::string_view name;
+  std::string Options::*field;
+};
+
+constexpr ValueOption VALUE_OPTIONS[] = {
+    {"--charset", &Options::charset},
+    {"--images-from", &Options::images_from},
+    {"--output", &Options::output},
+    {"--trace", &Options::trace},
+};
+
+struct FlagOption {
+  std::string_view name;
+  bool Options::*field;
+  bool value;
+};
+
+constexpr FlagOption FLAG_OPTIONS[] = {
+    {"--modern", &Options::modern, true},
+    {"--no-images", &Options::images, false},
+    {"--force", &Options::force, true},
+};
+
+CommandLine refused(std::string message) {
+  CommandLine line;
+  line.action = CommandLine::Action::Refused;
+  line.error = std::move(message);
+  return line;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  CommandLine line;
+  std::optional<CommandLine::Action> info;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (options_ended || arg == "-" || arg.empty() || arg.front() != '-') {
+      line.files.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      if (!info) info = CommandLine::Action::Help;
+      continue;
+    }
+    if (arg == "-V" || arg == "--version") {
+      if (!info) info = CommandLine::Action::Version;
+      continue;
+    }
+    if (arg == "-f") {
+      line.options.force = true;
+      continue;
+    }
+    if (arg.starts_with("-o")) {
+      // -o FILE or -oFILE.
+      if (arg.size() > 2) {
+        line.options.output = std::string(arg.substr(2));
+      } else if (i + 1 < args.size()) {
+        line.options.output = args[++i];
+      } else {
+        return refused("vornik: option '-o' requires an argument");
+      }
+      continue;
+    }
+    bool known = false;
+    for (const FlagOption& flag : FLAG_OPTIONS) {
+      if (arg == flag.name) {
+        line.options.*flag.field = flag.value;
+        known = true;
+      }
+    }
+    std::string_view name = arg.substr(0, arg.find('='));
+    for (const ValueOption& option : VALUE_OPTIONS) {
+      if (name != option.name) continue;
+      known = true;
+      if (name.size() < arg.size()) {
+        line.options.*option.field = std::string(arg.substr(name.size() + 1));
+      } else if (i + 1 < args.size()) {
+        line.options.*option.field = args[++i];
+      } else {
+        return refused("vornik: option '" + std::string(name) + "' requires an argument");
+      }
+      if ((line.options.*option.field).empty()) {
+        return refused("vornik: option '" + std::string(name) + "' requires an argument");
+      }
+    }
+    if (!known) return refused("vornik: unknown option '" + std::string(arg) + "'");
+  }
+  if (info) line.action = *info;
+  return line;
+}
+
+std::string_view usage_text() { return USAGE; }
+
+std::string version_line() { return "vornik " + std::string(VERSION) + "\n"; }
+
+}  // namespace vornik
