@@ -1,11 +1,114 @@
 #include "modern/convert.h"
 
+#include <memory>
+#include <string>
+
+#include "driver/report.h"
+#include "modern/body_writer.h"
+#include "modern/charset.h"
+#include "modern/decoder.h"
+#include "modern/html_parser.h"
+#include "modern/page_walker.h"
+#include "modern/prologue.h"
+#include "modern/references.h"
+
 namespace vornik::modern {
+namespace {
+
+// The bytes looked at before the charset is chosen: the first block the
+// input gives, grown to at least this much when it is smaller.
+constexpr std::size_t SNIFF_BYTES = 64 * 1024;
+
+// A charset a label names, if one of ours or one the parser converts.
+std::optional<Charset> usable(std::string_view label) {
+  auto charset = charset_of_label(label);
+  if (charset && charset->encoding == Encoding::Other && !parser_knows_encoding(charset->name)) {
+    return std::nullopt;
+  }
+  return charset;
+}
+
+// Chooses the charset of the page whose first bytes are `head`, reports
+// the choice, and takes a byte-order mark off `head`.
+Charset choose_charset(Conversion& c, std::string& head) {
+  if (!c.options->charset.empty()) {
+    if (auto forced = usable(c.options->charset)) {
+      REPORT(c, "Jeu de caract\xe8res : " + charset_name(*forced) + " (impos\xe9)");
+      if (auto bom = find_bom(head); bom && bom->encoding == forced->encoding) head.erase(0, bom->length);
+      return *forced;
+    }
+    REPORT(c, "Jeu de caract\xe8res inconnu : " + c.options->charset.substr(0, 60) + " (ignor\xe9)");
+  }
+  if (auto bom = find_bom(head)) {
+    head.erase(0, bom->length);
+    Charset found{bom->encoding, {}};
+    REPORT(c, "Jeu de caract\xe8res : " + charset_name(found) + " (marque d'ordre des octets)");
+    return found;
+  }
+  if (auto label = prescan_meta(head)) {
+    if (auto declared = usable(*label)) {
+      REPORT(c, "Jeu de caract\xe8res : " + charset_name(*declared) + " (d\xe9" "clar\xe9 par la page)");
+      return *declared;
+    }
+    REPORT(c, "Jeu de caract\xe8res inconnu : " + label->substr(0, 60) + " (ignor\xe9)");
+  }
+  if (valid_utf8(head)) {
+    REPORT(c, "Jeu de caract\xe8res : utf-8 (octets UTF-8 valides)");
+    return Charset{Encoding::Utf8, {}};
+  }
+  REPORT(c, "Jeu de caract\xe8res : windows-1252 (par d\xe9" "faut)");
+  return Charset{Encoding::Windows1252, {}};
+}
+
+}  // namespace
 
 Prologue convert_body(Conversion& c) {
-  // Not yet built: an empty document.
-  c.FIC2.write("}\r\n");
-  return [](platform::Writer& out) { out.write("{\\rtf1\\ansi\\deff0\r\n"); };
+  auto info = std::make_shared<DocumentInfo>();
+  BodyWriter out([&c](std::string_view block) { c.FIC2.write(block); });
+  PageWalker walker(c, out, *info);
+
+  std::string head;
+  for (std::string_view block = c.FIC1.next_block(); !block.empty(); block = c.FIC1.next_block()) {
+    head.append(block);
+    if (head.size() >= SNIFF_BYTES) break;
+  }
+  Charset charset = choose_charset(c, head);
+  Decoder decoder(charset.encoding);
+  ReferenceTranslator references(charset.encoding != Encoding::Other, [&c](std::string_view name) {
+    REPORT(c, "caract\xe8re non trait\xe9 : &" + std::string(name) + ";");
+  });
+  HtmlParser parser(walker, charset.encoding == Encoding::Other ? charset.name : std::string());
+  if (!parser.ready()) REPORT(c, "Analyseur HTML indisponible : page non lue");
+
+  std::string decoded;
+  std::string translated;
+  auto pass = [&](std::string_view bytes) {
+    decoded.clear();
+    translated.clear();
+    decoder.feed(bytes, decoded);
+    references.feed(decoded, translated);
+    parser.feed(translated);
+  };
+  pass(head);
+  head.clear();
+  head.shrink_to_fit();
+  for (std::string_view block = c.FIC1.next_block(); !block.empty(); block = c.FIC1.next_block()) {
+    pass(block);
+  }
+  decoded.clear();
+  translated.clear();
+  decoder.finish(decoded);
+  references.feed(decoded, translated);
+  references.finish(translated);
+  parser.feed(translated);
+  parser.finish();
+  walker.finish();
+  if (auto invalid = decoder.first_invalid()) {
+    REPORT(c, "Octet non UTF-8 \xe0 la position " + std::to_string(*invalid) +
+                  " : lu en windows-1252, comme les suivants");
+  }
+  out.finish();
+  return [info](platform::Writer& writer) { write_modern_prologue(writer, *info); };
 }
 
 }  // namespace vornik::modern

@@ -1,0 +1,376 @@
+#include "modern/body_writer.h"
+
+#include "rtf/unicode_text.h"
+
+namespace vornik::modern {
+namespace {
+
+// The body goes to its file in blocks of about this size.
+constexpr std::size_t FLUSH_AT = 64 * 1024;
+// Bookmarks waiting for a paragraph are written where they stand beyond
+// this many.
+constexpr std::size_t MOST_WAITING_BOOKMARKS = 64;
+constexpr std::size_t LONGEST_BOOKMARK = 64;
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; }
+
+void put_number(rtf::GroupWriter& out, std::string_view word, long value) {
+  out.control(word);
+  out.number(value);
+}
+
+// The control words that change formatting `from` into `to`.
+void write_char_changes(rtf::GroupWriter& out, const CharFormat& from, const CharFormat& to) {
+  if (from.bold != to.bold) out.control(to.bold ? "\\b" : "\\b0");
+  if (from.italic != to.italic) out.control(to.italic ? "\\i" : "\\i0");
+  if (from.underline != to.underline) out.control(to.underline ? "\\ul" : "\\ulnone");
+  if (from.strike != to.strike) out.control(to.strike ? "\\strike" : "\\strike0");
+  if (from.position != to.position) {
+    out.control(to.position == CharFormat::Position::Super ? "\\super"
+                : to.position == CharFormat::Position::Sub ? "\\sub"
+                                                           : "\\nosupersub");
+  }
+  if (from.font != to.font) put_number(out, "\\f", to.font);
+  if (from.size != to.size) put_number(out, "\\fs", to.size);
+  if (from.color != to.color) put_number(out, "\\cf", to.color);
+  if (from.highlight != to.highlight) put_number(out, "\\highlight", to.highlight);
+}
+
+}  // namespace
+
+CharFormat paragraph_chars(const ParaFormat& para) {
+  CharFormat chars;
+  if (para.heading >= 1 && para.heading <= 6) {
+    chars.bold = true;
+    chars.size = HEADING_SIZES[para.heading - 1];
+  }
+  return chars;
+}
+
+std::string bookmark_name(std::string_view name) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < name.size()) {
+    std::size_t start = pos;
+    char32_t cp = rtf::next_utf8(name, pos);
+    std::string piece;
+    if (cp <= 0x20 || cp == 0x7F || cp == '"' || cp == '\\' || (cp >= 0x80 && cp < 0xA0)) {
+      piece = "_";
+    } else if (pos - start == 1 && cp >= 0x80) {
+      rtf::append_utf8_char(piece, cp);
+    } else {
+      piece.assign(name.substr(start, pos - start));
+    }
+    if (out.size() + piece.size() > LONGEST_BOOKMARK) break;
+    out += piece;
+  }
+  return out;
+}
+
+BodyWriter::BodyWriter(std::function<void(std::string_view)> sink)
+    : sink_(std::move(sink)), out_(&body_, 1) {}
+
+void BodyWriter::maybe_flush() {
+  if (cell_ == nullptr && body_.size() >= FLUSH_AT) {
+    sink_(body_);
+    body_.clear();
+  }
+}
+
+void BodyWriter::close_run() {
+  if (!run_open_) return;
+  out_.close_to(run_depth_);
+  run_open_ = false;
+}
+
+void BodyWriter::close_field() {
+  close_run();
+  if (!field_open_) return;
+  out_.close_to(field_depth_);
+  field_open_ = false;
+  field_link_ = 0;
+}
+
+void BodyWriter::close_paragraph() {
+  if (!paragraph_open_) return;
+  close_field();
+  out_.control("\\par\r\n");
+  paragraph_open_ = false;
+}
+
+void BodyWriter::write_bookmarks() {
+  for (const std::string& name : bookmarks_) {
+    out_.open("\\*\\bkmkstart ");
+    out_.text(name);
+    out_.close();
+    out_.open("\\*\\bkmkend ");
+    out_.text(name);
+    out_.close();
+  }
+  bookmarks_.clear();
+}
+
+void BodyWriter::open_paragraph(const Style& style) {
+  close_paragraph();
+  out_.control("\\pard\\plain");
+  if (cell_ != nullptr) out_.control("\\intbl");
+  const ParaFormat& p = style.para;
+  if (p.heading >= 1 && p.heading <= 6) {
+    put_number(out_, "\\s", p.heading);
+    put_number(out_, "\\outlinelevel", p.heading - 1);
+    out_.control("\\keepn");
+  }
+  switch (p.align) {
+    case 'c': out_.control("\\qc"); break;
+    case 'r': out_.control("\\qr"); break;
+    case 'j': out_.control("\\qj"); break;
+    default: out_.control("\\ql"); break;
+  }
+  if (p.left != 0) put_number(out_, "\\li", p.left);
+  if (p.right != 0) put_number(out_, "\\ri", p.right);
+  if (p.first != 0) put_number(out_, "\\fi", p.first);
+  if (p.space_before != 0) put_number(out_, "\\sb", p.space_before);
+  if (p.space_after != 0) put_number(out_, "\\sa", p.space_after);
+  if (item_) out_.control(item_controls_);
+  base_ = paragraph_chars(p);
+  write_char_changes(out_, CharFormat{}, base_);
+  out_.control(" ");
+  if (item_) {
+    out_.control(item_marker_);
+    item_ = false;
+  }
+  write_bookmarks();
+  para_ = p;
+  newlines_ = 0;
+  paragraph_open_ = true;
+  boundary_ = false;
+  line_start_ = true;
+  space_ = false;
+  after_rule_ = false;
+}
+
+void BodyWriter::ensure_paragraph(const Style& style) {
+  if (!paragraph_open_ || boundary_) open_paragraph(style);
+}
+
+void BodyWriter::ensure_field(int link) {
+  int wanted = link != 0 && link == live_link_ ? link : 0;
+  if (field_open_ && field_link_ == wanted) return;
+  close_field();
+  if (wanted == 0) return;
+  field_depth_ = out_.depth();
+  out_.open("\\field");
+  out_.open("\\*\\fldinst HYPERLINK ");
+  std::string argument;
+  if (live_target_.starts_with('#')) {
+    out_.control("\\\\l \"");
+    rtf::append_field_argument(argument, bookmark_name(std::string_view(live_target_).substr(1)));
+  } else {
+    out_.control("\"");
+    rtf::append_field_argument(argument, live_target_);
+  }
+  // The argument is escaped text: it holds no unescaped brace or quote.
+  out_.control(argument);
+  out_.control("\"");
+  out_.close();
+  out_.open("\\fldrslt ");
+  field_open_ = true;
+  field_link_ = wanted;
+}
+
+void BodyWriter::ensure_run(const CharFormat& chars) {
+  if (run_open_ && run_ == chars) return;
+  close_run();
+  if (chars == base_) return;
+  run_depth_ = out_.depth();
+  out_.open();
+  write_char_changes(out_, base_, chars);
+  out_.control(" ");
+  run_open_ = true;
+  run_ = chars;
+}
+
+void BodyWriter::write_pending_space(int) {
+  if (newlines_ > 0) {
+    for (; newlines_ > 0; --newlines_) out_.control("\\line ");
+    line_start_ = true;
+  }
+  if (!space_) return;
+  space_ = false;
+  // The blank is written in the formatting of the text it was part of.
+  ensure_field(space_link_);
+  ensure_run(space_chars_);
+  out_.control(" ");
+}
+
+void BodyWriter::write_text(std::string_view utf8, const Style& style) {
+  ensure_paragraph(style);
+  write_pending_space(style.link);
+  ensure_field(style.link);
+  ensure_run(style.chars);
+  out_.text(utf8);
+  line_start_ = false;
+}
+
+void BodyWriter::text(std::string_view utf8, const Style& style) {
+  if (style.pre) {
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= utf8.size(); ++at) {
+      char ch = at < utf8.size() ? utf8[at] : '\n';
+      if (ch != '\n' && ch != '\r' && ch != '\t') continue;
+      if (at > start) write_text(utf8.substr(start, at - start), style);
+      start = at + 1;
+      if (at == utf8.size()) break;
+      if (ch == '\n') {
+        // Written before the next text of the block: a line end that ends
+        // the block shows nothing.
+        ensure_paragraph(style);
+        ++newlines_;
+      }
+      if (ch == '\t') tab(style);
+    }
+  } else {
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+      if (is_blank(utf8[at])) {
+        while (at < utf8.size() && is_blank(utf8[at])) ++at;
+        if (paragraph_open_ && !boundary_ && !line_start_ && !space_) {
+          space_ = true;
+          space_chars_ = style.chars;
+          space_link_ = style.link;
+        }
+        continue;
+      }
+      std::size_t end = at;
+      while (end < utf8.size() && !is_blank(utf8[end])) ++end;
+      write_text(utf8.substr(at, end - at), style);
+      at = end;
+    }
+  }
+  maybe_flush();
+}
+
+void BodyWriter::line_break(const Style& style) {
+  ensure_paragraph(style);
+  space_ = false;
+  for (; newlines_ > 0; --newlines_) out_.control("\\line ");
+  out_.control("\\line ");
+  line_start_ = true;
+}
+
+void BodyWriter::tab(const Style& style) {
+  ensure_paragraph(style);
+  write_pending_space(style.link);
+  ensure_field(style.link);
+  ensure_run(style.chars);
+  out_.control("\\tab ");
+  line_start_ = false;
+}
+
+void BodyWriter::block_boundary() {
+  boundary_ = true;
+  space_ = false;
+  newlines_ = 0;
+}
+
+void BodyWriter::rule() {
+  close_paragraph();
+  out_.control("\\pard\\plain");
+  if (cell_ != nullptr) out_.control("\\intbl");
+  out_.control("\\brdrb\\brdrs\\brdrw10\\brsp20\\fs8 ");
+  write_bookmarks();
+  out_.control("\\par\r\n");
+  boundary_ = true;
+  space_ = false;
+  after_rule_ = true;
+  maybe_flush();
+}
+
+void BodyWriter::bookmark(std::string_view name) {
+  std::string safe = bookmark_name(name);
+  if (safe.empty()) return;
+  bookmarks_.push_back(std::move(safe));
+  if ((paragraph_open_ && !boundary_) || bookmarks_.size() > MOST_WAITING_BOOKMARKS) write_bookmarks();
+}
+
+void BodyWriter::set_link(int id, std::string_view target) {
+  live_link_ = id;
+  live_target_.assign(target);
+}
+
+void BodyWriter::item(std::string_view controls, std::string_view marker) {
+  if (item_) {
+    // The item before had no text: its marker stands alone.
+    Style plain;
+    plain.para = para_;
+    open_paragraph(plain);
+  }
+  boundary_ = true;
+  item_ = true;
+  item_controls_.assign(controls);
+  item_marker_.assign(marker);
+}
+
+bool BodyWriter::begin_cell(std::string* buffer) {
+  if (cell_ != nullptr) return false;
+  close_paragraph();
+  maybe_flush();
+  cell_ = buffer;
+  out_.retarget(buffer);
+  cell_depth_ = out_.depth();
+  body_after_rule_ = after_rule_;
+  paragraph_open_ = false;
+  boundary_ = true;
+  space_ = false;
+  after_rule_ = false;
+  item_ = false;
+  return true;
+}
+
+void BodyWriter::end_cell() {
+  if (cell_ == nullptr) return;
+  close_field();
+  if (!paragraph_open_) {
+    out_.control("\\pard\\plain\\intbl ");
+  }
+  write_bookmarks();
+  out_.close_to(cell_depth_);
+  cell_ = nullptr;
+  out_.retarget(&body_);
+  after_rule_ = body_after_rule_;
+  paragraph_open_ = false;
+  boundary_ = true;
+  space_ = false;
+  item_ = false;
+}
+
+void BodyWriter::block(std::string_view rtf) {
+  close_paragraph();
+  if (after_rule_) {
+    out_.control("\\pard\\plain\\fs4\\par\r\n");
+    after_rule_ = false;
+  }
+  out_.control(rtf);
+  boundary_ = true;
+  maybe_flush();
+}
+
+void BodyWriter::finish() {
+  if (cell_ != nullptr) end_cell();
+  if (item_) {
+    Style plain;
+    plain.para = para_;
+    open_paragraph(plain);
+  }
+  if (!bookmarks_.empty()) {
+    Style plain;
+    open_paragraph(plain);
+  }
+  close_paragraph();
+  out_.close_to(0);
+  out_.control("\r\n");
+  sink_(body_);
+  body_.clear();
+}
+
+}  // namespace vornik::modern

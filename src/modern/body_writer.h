@@ -1,0 +1,181 @@
+// The one door of the modern reading's output: every byte of the body
+// goes through it. It turns text and block boundaries into paragraphs,
+// runs of character formatting, link fields and bookmarks, keeps every
+// group it opens balanced, and sends the body to its file a block at a
+// time (or into a table cell's buffer while a cell is written).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rtf/group_writer.h"
+
+namespace vornik::modern {
+
+// Character formatting of a run of text.
+struct CharFormat {
+  enum class Position : std::uint8_t { Normal, Super, Sub };
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  Position position = Position::Normal;
+  // Number in the font table; 0 is the body face.
+  int font = 0;
+  // Half-points; 24 is the 12 pt body size.
+  int size = 24;
+  // Numbers in the colour table; 0 is the reader's automatic colour, and
+  // no highlight.
+  int color = 0;
+  int highlight = 0;
+  friend bool operator==(const CharFormat&, const CharFormat&) = default;
+};
+
+// Paragraph formatting.
+struct ParaFormat {
+  // 0 for body text, 1 to 6 for the heading styles.
+  int heading = 0;
+  // Indents and spaces in twips.
+  int left = 0;
+  int right = 0;
+  int first = 0;
+  int space_before = 0;
+  int space_after = 0;
+  // 'l', 'c', 'r' or 'j'.
+  char align = 'l';
+  friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
+};
+
+// The formatting that a piece of text is written in.
+struct Style {
+  ParaFormat para;
+  CharFormat chars;
+  // Blanks, tabs and line ends kept as they are (white-space: pre).
+  bool pre = false;
+  // The link the text belongs to (a number given by the walker), 0 for none.
+  int link = 0;
+};
+
+// The sizes of the headings 1 to 6 in half-points (2, 1.5, 1.17, 1, 0.83
+// and 0.67 em of the 12 pt body).
+inline constexpr int HEADING_SIZES[6] = {48, 36, 28, 24, 20, 16};
+
+// The character formatting a paragraph of this format starts with.
+CharFormat paragraph_chars(const ParaFormat& para);
+
+// A bookmark name that cannot break out of its group or of the quotation
+// marks of a link to it: blanks, control characters, quotation marks and
+// backslashes become "_", and the name is cut at 64 bytes. Empty for an
+// empty name.
+std::string bookmark_name(std::string_view name);
+
+class BodyWriter {
+ public:
+  // `sink` receives the body a block at a time. The document group, opened
+  // by the prologue, counts as open.
+  explicit BodyWriter(std::function<void(std::string_view)> sink);
+
+  // Text of the page, UTF-8, in `style`. Outside pre, blanks collapse as a
+  // browser collapses them: across elements, none at the start or the end
+  // of a line.
+  void text(std::string_view utf8, const Style& style);
+  // A line break inside the paragraph (\line).
+  void line_break(const Style& style);
+  // A tab (the cells of a table inside a table cell).
+  void tab(const Style& style);
+  // A block begins or ends: the next text starts a new paragraph.
+  void block_boundary();
+  // A horizontal rule: a paragraph of its own with a bottom border.
+  void rule();
+  // A bookmark where the next text goes (at once when a paragraph is open).
+  void bookmark(std::string_view name);
+  // The live link: text of link `id` is written in a HYPERLINK field to
+  // `target` ("#name" for a bookmark of the page); 0 when none is live.
+  void set_link(int id, std::string_view target);
+  // The next paragraph is a list item: `controls` (RTF of the lists'
+  // making) go behind its paragraph controls, `marker` (RTF) before its
+  // text.
+  void item(std::string_view controls, std::string_view marker);
+
+  // Writes a table cell's content into `buffer` from now on (the paragraph
+  // in progress in the body is ended first). Nothing when a cell is
+  // already being written.
+  bool begin_cell(std::string* buffer);
+  // Ends the cell: its groups are closed and its last paragraph is left
+  // open for the "\cell" behind it; the body is written to again.
+  void end_cell();
+  bool in_cell() const { return cell_ != nullptr; }
+  // RTF of our own making written between paragraphs of the body (a table
+  // row): the paragraph in progress is ended first, and after a rule an
+  // empty paragraph comes between (a reader aborts on a bordered paragraph
+  // directly followed by a table row).
+  void block(std::string_view rtf);
+
+  // Ends the body: the last paragraph, the groups still open and the
+  // document group are closed, and everything is sent to the sink.
+  void finish();
+
+ private:
+  void open_paragraph(const Style& style);
+  void close_paragraph();
+  void ensure_paragraph(const Style& style);
+  void ensure_field(int link);
+  void close_field();
+  void ensure_run(const CharFormat& chars);
+  void close_run();
+  void write_pending_space(int link);
+  void write_bookmarks();
+  void write_text(std::string_view utf8, const Style& style);
+  void maybe_flush();
+
+  std::function<void(std::string_view)> sink_;
+  std::string body_;
+  rtf::GroupWriter out_;
+  // A table cell's buffer while one is written, else null.
+  std::string* cell_ = nullptr;
+  int cell_depth_ = 0;
+  // after_rule_ of the body while a cell is written.
+  bool body_after_rule_ = false;
+
+  // A paragraph is open (its controls written), and whether the next text
+  // must begin a new one.
+  bool paragraph_open_ = false;
+  bool boundary_ = true;
+  ParaFormat para_;
+  CharFormat base_;
+  // Nothing written on the current line yet: a blank there is dropped.
+  bool line_start_ = true;
+  // A collapsed blank waits for the next text of the line, with the
+  // formatting and link of the text it was part of.
+  bool space_ = false;
+  CharFormat space_chars_;
+  int space_link_ = 0;
+  // Line ends of preformatted text waiting for more text of the block.
+  int newlines_ = 0;
+  // The last paragraph ended was a rule.
+  bool after_rule_ = false;
+
+  // The run group open, its depth and formatting.
+  bool run_open_ = false;
+  int run_depth_ = 0;
+  CharFormat run_;
+  // The field group open, its depth and link.
+  bool field_open_ = false;
+  int field_depth_ = 0;
+  int field_link_ = 0;
+  // The live link.
+  int live_link_ = 0;
+  std::string live_target_;
+
+  // Bookmarks waiting for the next paragraph.
+  std::vector<std::string> bookmarks_;
+  // A list item's controls and marker waiting for the next paragraph.
+  bool item_ = false;
+  std::string item_controls_;
+  std::string item_marker_;
+};
+
+}  // namespace vornik::modern

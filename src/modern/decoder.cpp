@@ -1,0 +1,120 @@
+#include "modern/decoder.h"
+
+#include "rtf/unicode_text.h"
+
+namespace vornik::modern {
+
+void Decoder::feed(std::string_view in, std::string& out) {
+  std::string joined;
+  if (!held_.empty()) {
+    joined = std::move(held_);
+    held_.clear();
+    joined.append(in);
+    in = joined;
+  }
+  switch (encoding_) {
+    case Encoding::Utf8: feed_utf8(in, false, out); break;
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: feed_utf16(in, false, out); break;
+    case Encoding::Windows1252:
+      for (char ch : in) {
+        unsigned char byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) {
+          out += ch;
+        } else {
+          rtf::append_utf8_char(out, rtf::windows_1252_char(byte));
+        }
+      }
+      offset_ += in.size();
+      break;
+    case Encoding::Other:
+      out.append(in);
+      offset_ += in.size();
+      break;
+  }
+}
+
+void Decoder::finish(std::string& out) {
+  std::string rest = std::move(held_);
+  held_.clear();
+  if (encoding_ == Encoding::Utf8) feed_utf8(rest, true, out);
+  if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) feed_utf16(rest, true, out);
+  if (high_ != 0) rtf::append_utf8_char(out, 0xFFFD);
+  high_ = 0;
+}
+
+void Decoder::feed_utf8(std::string_view in, bool final, std::string& out) {
+  std::size_t at = 0;
+  while (at < in.size()) {
+    // Runs of ASCII are copied at once.
+    std::size_t run = at;
+    while (run < in.size() && static_cast<unsigned char>(in[run]) < 0x80) ++run;
+    out.append(in.substr(at, run - at));
+    at = run;
+    if (at >= in.size()) break;
+    unsigned char lead = static_cast<unsigned char>(in[at]);
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (length != 0 && at + length > in.size() && !final) {
+      // Possibly a sequence cut by the block's end: held if what is there
+      // so far is well formed.
+      bool so_far = true;
+      for (std::size_t k = at + 1; k < in.size(); ++k) {
+        so_far = so_far && (static_cast<unsigned char>(in[k]) & 0xC0) == 0x80;
+      }
+      if (so_far) {
+        held_.assign(in.substr(at));
+        break;
+      }
+    }
+    std::size_t pos = at;
+    char32_t cp = rtf::next_utf8(in, pos);
+    if (pos == at + 1 && lead >= 0x80) {
+      // Malformed: the byte stands for its windows-1252 character.
+      if (!first_invalid_) first_invalid_ = offset_ + at;
+    }
+    rtf::append_utf8_char(out, cp);
+    at = pos;
+  }
+  offset_ += at;
+}
+
+void Decoder::feed_utf16(std::string_view in, bool final, std::string& out) {
+  std::size_t at = 0;
+  bool little = encoding_ == Encoding::Utf16Le;
+  for (; at + 1 < in.size(); at += 2) {
+    unsigned first = static_cast<unsigned char>(in[at]);
+    unsigned second = static_cast<unsigned char>(in[at + 1]);
+    char32_t unit = little ? (second << 8 | first) : (first << 8 | second);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (high_ != 0) rtf::append_utf8_char(out, 0xFFFD);
+      high_ = unit;
+      continue;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      if (high_ != 0) {
+        rtf::append_utf8_char(out, 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00));
+      } else {
+        rtf::append_utf8_char(out, 0xFFFD);
+      }
+      high_ = 0;
+      continue;
+    }
+    if (high_ != 0) rtf::append_utf8_char(out, 0xFFFD);
+    high_ = 0;
+    rtf::append_utf8_char(out, unit);
+  }
+  if (at < in.size()) {
+    if (final) {
+      rtf::append_utf8_char(out, 0xFFFD);
+      at = in.size();
+    } else {
+      held_.assign(in.substr(at));
+    }
+  }
+  offset_ += at;
+}
+
+}  // namespace vornik::modern

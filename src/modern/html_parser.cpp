@@ -1,0 +1,123 @@
+#include "modern/html_parser.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/encoding.h>
+#include <libxml/parserInternals.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace vornik::modern {
+namespace {
+
+std::string_view view(const xmlChar* text) {
+  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+ParseEvents& events_of(void* user) { return *static_cast<ParseEvents*>(user); }
+
+void on_start(void* user, const xmlChar* name, const xmlChar** attributes) {
+  events_of(user).start_element(view(name), Attributes(attributes));
+}
+
+void on_end(void* user, const xmlChar* name) { events_of(user).end_element(view(name)); }
+
+void on_text(void* user, const xmlChar* text, int length) {
+  if (length <= 0) return;
+  events_of(user).text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+}
+
+// The contents of script and style: never shown (without a handler of
+// their own they would come as text).
+void on_raw_text(void*, const xmlChar*, int) {}
+
+// The parser's complaints about the page: dropped.
+void on_message(void*, const char*, ...) {}
+void on_structured_error(void*, xmlErrorPtr) {}
+
+htmlSAXHandler make_handler() {
+  htmlSAXHandler handler;
+  std::memset(&handler, 0, sizeof handler);
+  handler.startElement = on_start;
+  handler.endElement = on_end;
+  handler.characters = on_text;
+  // Blanks between elements are text like any other: whether they show is
+  // decided by the layout.
+  handler.ignorableWhitespace = on_text;
+  // Comments and processing instructions have no handler: they never show.
+  handler.cdataBlock = on_raw_text;
+  handler.warning = on_message;
+  handler.error = on_message;
+  handler.fatalError = on_message;
+  handler.serror = on_structured_error;
+  handler.initialized = XML_SAX2_MAGIC;
+  return handler;
+}
+
+constexpr int OPTIONS = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                        HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
+
+}  // namespace
+
+std::optional<std::string_view> Attributes::get(std::string_view name) const {
+  if (pairs_ == nullptr) return std::nullopt;
+  for (const unsigned char* const* at = pairs_; at[0] != nullptr; at += 2) {
+    if (view(at[0]) == name) return view(at[1]);
+  }
+  return std::nullopt;
+}
+
+HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding) {
+  htmlSAXHandler handler = make_handler();
+  // The handler is copied into the context.
+  htmlParserCtxtPtr context =
+      htmlCreatePushParserCtxt(&handler, &events, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+  if (context == nullptr) return;
+  htmlCtxtUseOptions(context, OPTIONS);
+  // htmlCtxtUseOptions takes the handlers of NOERROR away; ours print
+  // nothing, and without them the library would print on its own.
+  context->sax->warning = on_message;
+  context->sax->error = on_message;
+  context->sax->serror = on_structured_error;
+  context->vctxt.error = on_message;
+  context->vctxt.warning = on_message;
+  if (!encoding.empty()) {
+    std::string name(encoding);
+    xmlCharEncodingHandlerPtr converter = xmlFindCharEncodingHandler(name.c_str());
+    if (converter == nullptr || xmlSwitchToEncoding(context, converter) != 0) {
+      htmlFreeParserCtxt(context);
+      return;
+    }
+  }
+  context_ = context;
+}
+
+HtmlParser::~HtmlParser() {
+  if (context_ != nullptr) htmlFreeParserCtxt(static_cast<htmlParserCtxtPtr>(context_));
+}
+
+void HtmlParser::feed(std::string_view bytes) {
+  if (context_ == nullptr) return;
+  auto* context = static_cast<htmlParserCtxtPtr>(context_);
+  while (!bytes.empty()) {
+    std::size_t part = bytes.size() < INT_MAX / 2 ? bytes.size() : INT_MAX / 2;
+    htmlParseChunk(context, bytes.data(), static_cast<int>(part), 0);
+    bytes.remove_prefix(part);
+  }
+}
+
+void HtmlParser::finish() {
+  if (context_ == nullptr) return;
+  htmlParseChunk(static_cast<htmlParserCtxtPtr>(context_), nullptr, 0, 1);
+}
+
+bool parser_knows_encoding(std::string_view name) {
+  std::string text(name);
+  xmlCharEncodingHandlerPtr converter = xmlFindCharEncodingHandler(text.c_str());
+  if (converter == nullptr) return false;
+  xmlCharEncCloseFunc(converter);
+  return true;
+}
+
+}  // namespace vornik::modern

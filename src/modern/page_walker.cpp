@@ -1,0 +1,604 @@
+#include "modern/page_walker.h"
+
+#include <algorithm>
+#include <array>
+
+#include "driver/report.h"
+#include "rtf/unicode_text.h"
+
+namespace vornik::modern {
+namespace {
+
+struct ElementRow {
+  std::string_view name;
+  Kind kind;
+};
+
+// Every element with a layout of its own, sorted by name. An element that
+// is not here keeps its content and gives it no formatting.
+constexpr std::array<ElementRow, 83> ELEMENTS = {{
+    {"a", Kind::Anchor},
+    {"abbr", Kind::Other},
+    {"address", Kind::Address},
+    {"article", Kind::Block},
+    {"aside", Kind::Block},
+    {"b", Kind::Bold},
+    {"big", Kind::Big},
+    {"blockquote", Kind::Quotation},
+    {"body", Kind::Block},
+    {"br", Kind::LineBreak},
+    {"caption", Kind::Caption},
+    {"center", Kind::Center},
+    {"cite", Kind::Italic},
+    {"code", Kind::Monospace},
+    {"datalist", Kind::Hidden},
+    {"dd", Kind::Definition},
+    {"del", Kind::Strike},
+    {"details", Kind::Block},
+    {"dfn", Kind::Italic},
+    {"dialog", Kind::Block},
+    {"dir", Kind::List},
+    {"div", Kind::Block},
+    {"dl", Kind::Definitions},
+    {"dt", Kind::Term},
+    {"em", Kind::Italic},
+    {"fieldset", Kind::Block},
+    {"figcaption", Kind::Block},
+    {"figure", Kind::Quotation},
+    {"font", Kind::Font},
+    {"footer", Kind::Block},
+    {"form", Kind::Block},
+    {"h1", Kind::Heading},
+    {"h2", Kind::Heading},
+    {"h3", Kind::Heading},
+    {"h4", Kind::Heading},
+    {"h5", Kind::Heading},
+    {"h6", Kind::Heading},
+    {"head", Kind::Hidden},
+    {"header", Kind::Block},
+    {"hgroup", Kind::Block},
+    {"hr", Kind::Rule},
+    {"i", Kind::Italic},
+    {"iframe", Kind::Hidden},
+    {"img", Kind::Image},
+    {"ins", Kind::Underline},
+    {"kbd", Kind::Monospace},
+    {"legend", Kind::Block},
+    {"li", Kind::ListItem},
+    {"listing", Kind::Preformatted},
+    {"main", Kind::Block},
+    {"mark", Kind::Mark},
+    {"menu", Kind::List},
+    {"meta", Kind::Meta},
+    {"nav", Kind::Block},
+    {"noembed", Kind::Hidden},
+    {"noframes", Kind::Hidden},
+    {"noscript", Kind::Hidden},
+    {"ol", Kind::List},
+    {"p", Kind::Paragraph},
+    {"plaintext", Kind::Preformatted},
+    {"pre", Kind::Preformatted},
+    {"q", Kind::Quote},
+    {"s", Kind::Strike},
+    {"samp", Kind::Monospace},
+    {"script", Kind::Hidden},
+    {"section", Kind::Block},
+    {"small", Kind::Small},
+    {"strike", Kind::Strike},
+    {"strong", Kind::Bold},
+    {"style", Kind::Hidden},
+    {"sub", Kind::Subscript},
+    {"summary", Kind::Block},
+    {"sup", Kind::Superscript},
+    {"table", Kind::Table},
+    {"td", Kind::Cell},
+    {"template", Kind::Hidden},
+    {"th", Kind::HeaderCell},
+    {"title", Kind::Title},
+    {"tr", Kind::Row},
+    {"tt", Kind::Monospace},
+    {"u", Kind::Underline},
+    {"ul", Kind::List},
+    {"var", Kind::Italic},
+}};
+
+// The sizes of <font size="1"> to "7", in half-points.
+constexpr int FONT_SIZES[7] = {16, 20, 24, 28, 36, 48, 72};
+// Indent of a nested block, and the hanging indent of a list item, twips.
+constexpr int INDENT = 720;
+constexpr int ITEM_HANG = 360;
+constexpr int PARAGRAPH_SPACE = 120;
+constexpr int HEADING_SPACE_BEFORE = 240;
+constexpr Rgb LINK_BLUE = 0x0000FF;
+constexpr Rgb MARK_YELLOW = 0xFFFF00;
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+bool all_blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return is_blank(ch); });
+}
+
+// The alignment letter of an align attribute, or 0.
+char alignment(std::string_view value) {
+  std::string v = lower(trimmed(value));
+  if (v == "left") return 'l';
+  if (v == "center" || v == "middle") return 'c';
+  if (v == "right") return 'r';
+  if (v == "justify") return 'j';
+  return 0;
+}
+
+// A link target as a browser reads the attribute: blanks at its ends and
+// line ends and tabs inside it taken out.
+std::string clean_target(std::string_view href) {
+  std::string out;
+  for (char ch : trimmed(href)) {
+    if (ch != '\n' && ch != '\r' && ch != '\t') out += ch;
+  }
+  return out;
+}
+
+// UTF-8 text for the trace, whose lines are windows-1252: characters it
+// has not are "?", control characters are left out.
+std::string trace_text(std::string_view utf8) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < utf8.size() && out.size() < 200) {
+    char32_t cp = rtf::next_utf8(utf8, pos);
+    if (cp < 0x20 || cp == 0x7F) continue;
+    unsigned char byte = rtf::windows_1252_byte(cp);
+    out += byte != 0 ? static_cast<char>(byte) : '?';
+  }
+  return out;
+}
+
+// A small whole number at the start of an attribute (list start, font
+// size), with its sign; nothing when it has no digit.
+bool parse_number(std::string_view text, long& value, bool& signed_number) {
+  text = trimmed(text);
+  signed_number = !text.empty() && (text[0] == '+' || text[0] == '-');
+  bool negative = !text.empty() && text[0] == '-';
+  if (signed_number) text.remove_prefix(1);
+  long n = 0;
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+    if (n < 100000000) n = n * 10 + (text[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0) return false;
+  value = negative ? -n : n;
+  return true;
+}
+
+}  // namespace
+
+Kind kind_of(std::string_view name) {
+  auto at = std::lower_bound(ELEMENTS.begin(), ELEMENTS.end(), name,
+                             [](const ElementRow& row, std::string_view n) { return row.name < n; });
+  return at != ELEMENTS.end() && at->name == name ? at->kind : Kind::Other;
+}
+
+PageWalker::PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info) : c_(c), out_(out), info_(info) {
+  frames_.reserve(MOST_NESTING);
+  frames_.emplace_back();
+}
+
+void PageWalker::report(std::string_view text) { REPORT(c_, text); }
+
+void PageWalker::info_text(std::string& into, std::string_view text) {
+  if (into.size() >= LONGEST_INFO) return;
+  into.append(text.substr(0, LONGEST_INFO - into.size()));
+}
+
+int PageWalker::font_number(std::string_view faces) {
+  std::string_view first = faces.substr(0, faces.find(','));
+  first = trimmed(first);
+  if (first.size() >= 2 && (first.front() == '"' || first.front() == '\'') && first.back() == first.front()) {
+    first = trimmed(first.substr(1, first.size() - 2));
+  }
+  std::string name = lower(first);
+  if (name.empty() || name == "serif" || name == "times new roman" || name == "times") return BODY_FONT;
+  if (name == "monospace" || name == "courier new" || name == "courier") return MONOSPACE_FONT;
+  if (name == "sans-serif" || name == "arial" || name == "helvetica") return SANS_FONT;
+  for (std::size_t n = 0; n < info_.fonts.size(); ++n) {
+    if (lower(info_.fonts[n]) == name) return static_cast<int>(n) + 3;
+  }
+  if (info_.fonts.size() >= MOST_PAGE_FONTS || first.size() > 64) return BODY_FONT;
+  std::string face;
+  for (char ch : first) {
+    if (static_cast<unsigned char>(ch) >= 0x20 && ch != ';') face += ch;
+  }
+  info_.fonts.push_back(face);
+  report("police ajout\xe9" "e : " + trace_text(face) + " num\xe9" "ro : " + std::to_string(info_.fonts.size() + 2));
+  return static_cast<int>(info_.fonts.size()) + 2;
+}
+
+void PageWalker::start_element(std::string_view name, const Attributes& attributes) {
+  Kind kind = kind_of(name);
+  if (frames_.size() >= MOST_NESTING) {
+    ++overflow_;
+    if (!overflow_reported_) {
+      overflow_reported_ = true;
+      report("Imbrication trop profonde : au-del\xe0 de " + std::to_string(MOST_NESTING) +
+             " niveaux, les \xe9l\xe9ments ont la mise en forme de leur parent");
+    }
+    return;
+  }
+  Frame frame;
+  frame.kind = kind;
+  frame.style = top().style;
+  frame.hidden = top().hidden;
+  if (kind == Kind::Title) ++in_title_;
+  if (kind == Kind::Meta) {
+    std::string meta = lower(trimmed(attributes.get("name").value_or("")));
+    std::string_view content = attributes.get("content").value_or("");
+    if (meta == "author" && info_.author.empty()) info_text(info_.author, trimmed(content));
+    if (meta == "description" && info_.description.empty()) info_text(info_.description, trimmed(content));
+  }
+  if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden"))) {
+    frame.hidden = true;
+  }
+  if (!frame.hidden) {
+    start_frame(kind, name, attributes, frame);
+    if (auto id = attributes.get("id")) out_.bookmark(*id);
+  }
+  frames_.push_back(std::move(frame));
+}
+
+void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes& attributes, Frame& frame) {
+  Style& style = frame.style;
+  ParaFormat& para = style.para;
+  CharFormat& chars = style.chars;
+  auto block = [&](int space_after) {
+    out_.block_boundary();
+    para.first = 0;
+    para.space_before = 0;
+    para.space_after = space_after;
+    if (para.heading != 0) {
+      para.heading = 0;
+      chars.bold = false;
+      chars.size = 24;
+    }
+    if (auto align = attributes.get("align")) {
+      if (char letter = alignment(*align)) para.align = letter;
+    }
+  };
+  switch (kind) {
+    case Kind::Other:
+    case Kind::Hidden:
+    case Kind::Title:
+    case Kind::Meta: break;
+    case Kind::Block: block(para.space_after); break;
+    case Kind::Paragraph: block(PARAGRAPH_SPACE); break;
+    case Kind::Heading: {
+      block(PARAGRAPH_SPACE);
+      int level = name.size() == 2 ? name[1] - '0' : 1;
+      para.heading = std::clamp(level, 1, 6);
+      para.space_before = HEADING_SPACE_BEFORE;
+      chars.bold = true;
+      chars.size = HEADING_SIZES[para.heading - 1];
+      break;
+    }
+    case Kind::Quotation:
+      block(PARAGRAPH_SPACE);
+      para.left += INDENT;
+      para.right += INDENT;
+      break;
+    case Kind::Address:
+      block(PARAGRAPH_SPACE);
+      chars.italic = true;
+      break;
+    case Kind::Preformatted:
+      block(PARAGRAPH_SPACE);
+      style.pre = true;
+      chars.font = MONOSPACE_FONT;
+      frame.pre_start = true;
+      break;
+    case Kind::Center:
+      block(para.space_after);
+      para.align = 'c';
+      break;
+    case Kind::Rule: out_.rule(); break;
+    case Kind::LineBreak: out_.line_break(top().style); break;
+    case Kind::List:
+      block(lists_.depth() == 0 ? PARAGRAPH_SPACE : 0);
+      para.left += INDENT;
+      list_open(name == "ol", attributes);
+      break;
+    case Kind::ListItem:
+      block(0);
+      para.first = -ITEM_HANG;
+      list_item(attributes);
+      break;
+    case Kind::Definitions: block(PARAGRAPH_SPACE); break;
+    case Kind::Term: block(0); break;
+    case Kind::Definition:
+      block(0);
+      para.left += INDENT;
+      break;
+    case Kind::Table:
+      block(0);
+      table_open(attributes);
+      break;
+    case Kind::Row:
+      if (tables_ == 0) block(0);
+      row_open();
+      break;
+    case Kind::Cell:
+    case Kind::HeaderCell:
+      if (tables_ == 0) block(0);
+      if (kind == Kind::HeaderCell) {
+        chars.bold = true;
+        para.align = 'c';
+      }
+      cell_open(frame);
+      if (auto align = attributes.get("align")) {
+        if (char letter = alignment(*align)) para.align = letter;
+      }
+      break;
+    case Kind::Caption:
+      block(0);
+      para.align = 'c';
+      break;
+    case Kind::Bold: chars.bold = true; break;
+    case Kind::Italic: chars.italic = true; break;
+    case Kind::Underline: chars.underline = true; break;
+    case Kind::Strike: chars.strike = true; break;
+    case Kind::Superscript: chars.position = CharFormat::Position::Super; break;
+    case Kind::Subscript: chars.position = CharFormat::Position::Sub; break;
+    case Kind::Monospace: chars.font = MONOSPACE_FONT; break;
+    case Kind::Small: chars.size = std::max(8, chars.size * 5 / 6); break;
+    case Kind::Big: chars.size = std::min(200, chars.size * 6 / 5); break;
+    case Kind::Mark: chars.highlight = info_.colors.index(MARK_YELLOW); break;
+    case Kind::Quote:
+      out_.text(quotes_ % 2 == 0 ? "\xE2\x80\x9C" : "\xE2\x80\x98", style);
+      ++quotes_;
+      break;
+    case Kind::Font: {
+      long value = 0;
+      bool relative = false;
+      if (auto size = attributes.get("size"); size && parse_number(*size, value, relative)) {
+        long index = relative ? 3 + value : value;
+        chars.size = FONT_SIZES[std::clamp(index, 1L, 7L) - 1];
+      }
+      if (auto face = attributes.get("face")) chars.font = font_number(*face);
+      if (auto color = attributes.get("color")) {
+        if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
+      }
+      break;
+    }
+    case Kind::Anchor: {
+      if (auto bookmark = attributes.get("name")) out_.bookmark(*bookmark);
+      auto href = attributes.get("href");
+      if (!href) break;
+      std::string target = clean_target(*href);
+      if (target.empty()) break;
+      if (lower(std::string_view(target).substr(0, 11)) == "javascript:") {
+        report("Lien javascript: \xe9" "crit en texte : " + trace_text(target));
+        break;
+      }
+      if (target.size() > LONGEST_TARGET) {
+        report("Lien trop long : \xe9" "crit en texte");
+        break;
+      }
+      frame.link = ++links_;
+      live_link_ = frame.link;
+      out_.set_link(frame.link, target);
+      style.link = frame.link;
+      chars.underline = true;
+      chars.color = info_.colors.index(LINK_BLUE);
+      break;
+    }
+    case Kind::Image: picture(attributes, style); break;
+  }
+}
+
+void PageWalker::end_element(std::string_view) {
+  if (overflow_ > 0) {
+    --overflow_;
+    return;
+  }
+  if (frames_.size() <= 1) return;
+  Frame frame = std::move(frames_.back());
+  frames_.pop_back();
+  if (frame.kind == Kind::Title && in_title_ > 0) {
+    --in_title_;
+    if (!info_.title.empty()) title_done_ = true;
+  }
+  if (!frame.hidden) end_frame(frame);
+}
+
+void PageWalker::end_frame(const Frame& frame) {
+  switch (frame.kind) {
+    case Kind::Block:
+    case Kind::Paragraph:
+    case Kind::Heading:
+    case Kind::Quotation:
+    case Kind::Address:
+    case Kind::Preformatted:
+    case Kind::Center:
+    case Kind::Definitions:
+    case Kind::Term:
+    case Kind::Definition:
+    case Kind::Caption:
+    case Kind::ListItem: out_.block_boundary(); break;
+    case Kind::List:
+      list_close();
+      out_.block_boundary();
+      break;
+    case Kind::Table: table_close(); break;
+    case Kind::Row:
+      if (tables_ == 0) out_.block_boundary();
+      row_close();
+      break;
+    case Kind::Cell:
+    case Kind::HeaderCell:
+      if (tables_ == 0) out_.block_boundary();
+      cell_close();
+      break;
+    case Kind::Quote:
+      if (quotes_ > 0) --quotes_;
+      out_.text(quotes_ % 2 == 0 ? "\xE2\x80\x9D" : "\xE2\x80\x99", top().style);
+      break;
+    case Kind::Anchor:
+      if (frame.link != 0 && frame.link == live_link_) {
+        live_link_ = 0;
+        out_.set_link(0, {});
+      }
+      break;
+    default: break;
+  }
+}
+
+void PageWalker::text(std::string_view utf8) {
+  if (in_title_ > 0 && !title_done_) info_text(info_.title, utf8);
+  Frame& frame = top();
+  if (frame.hidden) return;
+  if (frame.pre_start) {
+    frame.pre_start = false;
+    // A line end right behind <pre> is not part of its text.
+    if (utf8.starts_with('\n')) utf8.remove_prefix(1);
+    if (utf8.empty()) return;
+  }
+  // Blanks between the rows and cells of a table are not text.
+  if (tables_ > 0 && !cell_open_ && all_blank(utf8)) return;
+  out_.text(utf8, frame.style);
+  if (cell_open_ && rows_.full()) {
+    if (!split_reported_) {
+      split_reported_ = true;
+      report("Rang\xe9" "e de tableau trop grande : suite dans une nouvelle rang\xe9" "e");
+    }
+    cell_close();
+    out_.block(rows_.end_row());
+    rows_.begin_row();
+    out_.begin_cell(rows_.begin_cell());
+    cell_open_ = true;
+  }
+}
+
+void PageWalker::finish() {
+  while (tables_ > 0) table_close();
+}
+
+// --- Lists: for now indented paragraphs with their marker as text.
+
+void PageWalker::list_open(bool ordered, const Attributes& attributes) {
+  long start = 1;
+  bool relative = false;
+  if (auto value = attributes.get("start")) parse_number(*value, start, relative);
+  lists_.open_list(ordered, attributes.get("type").value_or(""), start);
+}
+
+void PageWalker::list_close() { lists_.close_list(); }
+
+void PageWalker::list_item(const Attributes& attributes) {
+  long value = 0;
+  bool relative = false;
+  bool has_value = false;
+  if (auto text = attributes.get("value")) has_value = parse_number(*text, value, relative);
+  ItemStart start = lists_.item_start(has_value ? &value : nullptr);
+  out_.item(start.controls, start.marker);
+}
+
+// --- Tables: the cells of the outermost table go into rows of their own;
+// an inner table's rows become paragraphs of the cell, its cells parts of
+// a line separated by tabs.
+
+void PageWalker::table_open(const Attributes& attributes) {
+  ++tables_;
+  if (tables_ == 1) {
+    long border = 0;
+    bool relative = false;
+    auto value = attributes.get("border");
+    bool borders = value && (value->empty() || (parse_number(*value, border, relative) && border >= 1));
+    rows_.begin_table(borders);
+  } else {
+    inner_cells_.push_back(0);
+  }
+}
+
+void PageWalker::row_open() {
+  if (tables_ == 1) {
+    if (rows_.row_open()) row_close();
+    rows_.begin_row();
+  } else if (tables_ > 1) {
+    out_.block_boundary();
+    inner_cells_.back() = 0;
+  }
+}
+
+void PageWalker::cell_open(Frame& frame) {
+  if (tables_ == 1) {
+    cell_close();
+    if (!rows_.row_open()) rows_.begin_row();
+    if (rows_.full()) {
+      out_.block(rows_.end_row());
+      rows_.begin_row();
+    }
+    if (!out_.begin_cell(rows_.begin_cell())) return;
+    cell_open_ = true;
+    bool bold = frame.style.chars.bold;
+    char align = frame.style.para.align;
+    frame.style.para = ParaFormat{};
+    if (frame.kind == Kind::HeaderCell) {
+      frame.style.chars.bold = bold;
+      frame.style.para.align = align;
+    }
+  } else if (tables_ > 1) {
+    if (inner_cells_.back()++ > 0) out_.tab(frame.style);
+  }
+}
+
+void PageWalker::cell_close() {
+  if (tables_ == 1 && cell_open_) {
+    out_.end_cell();
+    rows_.end_cell();
+    cell_open_ = false;
+  }
+}
+
+void PageWalker::row_close() {
+  if (tables_ == 1) {
+    cell_close();
+    if (rows_.row_open()) {
+      std::string row = rows_.end_row();
+      if (!row.empty()) out_.block(row);
+    }
+  } else if (tables_ > 1) {
+    out_.block_boundary();
+  }
+}
+
+void PageWalker::table_close() {
+  if (tables_ == 1) {
+    row_close();
+  } else if (tables_ > 1) {
+    inner_cells_.pop_back();
+  }
+  out_.block_boundary();
+  if (tables_ > 0) --tables_;
+}
+
+// --- Pictures: for now written as their alternative text.
+
+void PageWalker::picture(const Attributes& attributes, const Style& style) {
+  std::string_view alt = attributes.get("alt").value_or("");
+  report("Image non incluse, texte de remplacement : " + trace_text(attributes.get("src").value_or("")));
+  if (!trimmed(alt).empty()) out_.text(alt, style);
+}
+
+}  // namespace vornik::modern

@@ -1,0 +1,150 @@
+// The layout of the page's elements, as the parser reports them: which
+// element opens a paragraph, which formats its text, which is a link, a
+// list item or a table cell, and which never shows. The walker keeps a
+// stack of the open elements with the style each gives its text, and
+// writes everything through the body writer.
+//
+// Lists and tables go through a few hooks (list_open, list_close,
+// list_item; table_open, row_open, cell_open, cell_close, row_close,
+// table_close) and pictures through picture(), so that the units that
+// write them can be changed without touching the rest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/state.h"
+#include "modern/body_writer.h"
+#include "modern/html_parser.h"
+#include "modern/prologue.h"
+#include "modern/simple_rows.h"
+#include "modern/text_lists.h"
+
+namespace vornik::modern {
+
+// What an element is to the layout.
+enum class Kind : std::uint8_t {
+  Other,       // unknown or without layout of its own: its content shows
+  Block,       // a block of paragraphs (p, div, section...)
+  Paragraph,   // a block with space below (p)
+  Heading,     // h1 to h6
+  Quotation,   // blockquote: indented on both sides
+  Address,     // italic block
+  Preformatted,
+  Center,
+  Rule,        // hr
+  LineBreak,   // br
+  List,        // ul, ol, menu, dir
+  ListItem,
+  Definitions, // dl
+  Term,        // dt
+  Definition,  // dd: indented
+  Table,
+  Row,
+  Cell,
+  HeaderCell,
+  Caption,
+  Bold,
+  Italic,
+  Underline,
+  Strike,
+  Superscript,
+  Subscript,
+  Monospace,
+  Small,
+  Big,
+  Mark,
+  Quote,       // q
+  Font,
+  Anchor,
+  Image,
+  Title,
+  Meta,
+  Hidden,      // script, style, template, head...: nothing shows
+};
+
+// The kind of an element by its name (lower case).
+Kind kind_of(std::string_view name);
+
+class PageWalker : public ParseEvents {
+ public:
+  // Most open elements that each keep a style of their own: an element
+  // deeper than this is laid out as its parent (its text still shows).
+  static constexpr std::size_t MOST_NESTING = 256;
+  // Most bytes of a link target, a title, an author or a description.
+  static constexpr std::size_t LONGEST_TARGET = 8192;
+  static constexpr std::size_t LONGEST_INFO = 1024;
+
+  PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info);
+
+  void start_element(std::string_view name, const Attributes& attributes) override;
+  void end_element(std::string_view name) override;
+  void text(std::string_view utf8) override;
+
+  // Closes what is still open (the parser closes every element, but a
+  // page cut short may leave the walker's own hooks open).
+  void finish();
+
+ private:
+  struct Frame {
+    Kind kind = Kind::Other;
+    Style style;
+    bool hidden = false;
+    // The link this element opened (Anchor), 0 for none.
+    int link = 0;
+    // The table depth this element's table, row or cell belongs to.
+    int table = 0;
+    // A pre element's first text: a line end there is dropped.
+    bool pre_start = false;
+  };
+
+  const Frame& top() const { return frames_.back(); }
+  Frame& top() { return frames_.back(); }
+  void report(std::string_view text);
+  void start_frame(Kind kind, std::string_view name, const Attributes& attributes, Frame& frame);
+  void end_frame(const Frame& frame);
+  int font_number(std::string_view faces);
+  void info_text(std::string& into, std::string_view text);
+
+  // --- The hooks of lists, tables and pictures.
+  void list_open(bool ordered, const Attributes& attributes);
+  void list_close();
+  void list_item(const Attributes& attributes);
+  void table_open(const Attributes& attributes);
+  void row_open();
+  void cell_open(Frame& frame);
+  void cell_close();
+  void row_close();
+  void table_close();
+  void picture(const Attributes& attributes, const Style& style);
+
+  Conversion& c_;
+  BodyWriter& out_;
+  DocumentInfo& info_;
+  TextLists lists_;
+  SimpleRows rows_;
+
+  // The open elements, the root's frame first; elements beyond
+  // MOST_NESTING are only counted.
+  std::vector<Frame> frames_;
+  std::size_t overflow_ = 0;
+  bool overflow_reported_ = false;
+  // Inside <title>, and a title was already taken.
+  int in_title_ = 0;
+  bool title_done_ = false;
+  // The link numbers given so far, and the live one.
+  int links_ = 0;
+  int live_link_ = 0;
+  // Tables open (1 for the outermost); a cell of the outermost one is
+  // being written; the cells of the row of an inner table so far.
+  int tables_ = 0;
+  bool cell_open_ = false;
+  std::vector<int> inner_cells_;
+  bool split_reported_ = false;
+  // Open q elements, for the quotation marks of nested quotations.
+  int quotes_ = 0;
+};
+
+}  // namespace vornik::modern

@@ -1,0 +1,61 @@
+// Character references translated before the parser reads the page: the
+// parser knows only the older, shorter list of names, and reads numeric
+// references to bytes 128 to 159 as control characters where browsers read
+// the punctuation of windows-1252.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "modern/reference_names.h"
+
+namespace vornik::modern {
+
+// The reference of exactly this name ("amp;", "amp"), if there is one.
+std::optional<NamedReference> find_reference(std::string_view name);
+
+// The longest name without a semicolon that `text` begins with: the names
+// that a page may end without one ("&copy2026" begins with "copy").
+std::optional<NamedReference> longest_legacy_prefix(std::string_view text);
+
+// The character a numeric reference to `value` stands for: bytes 128 to
+// 159 as windows-1252 reads them, U+FFFD for 0, surrogates and values
+// beyond U+10FFFF.
+char32_t numeric_reference_char(unsigned long value);
+
+// Rewrites the references of a stream of page bytes. A named or numeric
+// reference becomes its characters, in UTF-8 when the stream is UTF-8,
+// else as a numeric reference "&#xH;" that the parser reads in any
+// charset; the characters that are markup ("<", ">", "&" and quotation
+// marks) stay references ("&#60;") so that no translation can open a tag
+// or end an attribute. A name without a semicolon is translated only when
+// no letter, digit or "=" follows it ("&copy=2" in an address stays as it
+// is). An unknown "&name;" is left to the parser, which shows it as text,
+// and is reported.
+class ReferenceTranslator {
+ public:
+  explicit ReferenceTranslator(bool utf8, std::function<void(std::string_view)> unknown)
+      : utf8_(utf8), unknown_(std::move(unknown)) {}
+
+  // Appends the translation of `in` to `out`. A reference cut by the end
+  // of `in` is held (at most a few dozen bytes) until the next call.
+  void feed(std::string_view in, std::string& out);
+  // Appends what is still held.
+  void finish(std::string& out);
+
+ private:
+  // Translates the reference at the start of `s` ("&..."), returning the
+  // bytes used; 0 when `s` ends before it can be decided and more may come.
+  std::size_t translate(std::string_view s, bool final, std::string& out);
+  void emit(char32_t cp, std::string& out) const;
+  void scan(std::string_view in, std::string& out);
+
+  bool utf8_;
+  std::function<void(std::string_view)> unknown_;
+  std::string held_;
+  std::string scratch_;
+};
+
+}  // namespace vornik::modern

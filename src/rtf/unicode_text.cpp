@@ -1,0 +1,172 @@
+#include "rtf/unicode_text.h"
+
+#include <array>
+
+namespace vornik::rtf {
+namespace {
+
+// The characters of windows-1252 bytes 0x80 to 0x9F; 0 where the code page
+// leaves the byte undefined.
+constexpr std::array<char32_t, 32> HIGH_CONTROLS = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+constexpr char HEX[] = "0123456789abcdef";
+
+void append_hex_escape(std::string& out, unsigned char byte) {
+  out += "\\'";
+  out += HEX[byte >> 4];
+  out += HEX[byte & 0xF];
+}
+
+void append_unicode_unit(std::string& out, unsigned unit) {
+  // RTF reads the number as a signed 16-bit value.
+  long value = unit > 32767 ? static_cast<long>(unit) - 65536 : static_cast<long>(unit);
+  out += "\\u";
+  out += std::to_string(value);
+  out += '?';
+}
+
+}  // namespace
+
+unsigned char windows_1252_byte(char32_t cp) {
+  if (cp < 0x80) return static_cast<unsigned char>(cp);
+  if (cp >= 0xA0 && cp <= 0xFF) return static_cast<unsigned char>(cp);
+  if (cp < 0xA0) return 0;
+  for (std::size_t n = 0; n < HIGH_CONTROLS.size(); ++n) {
+    if (HIGH_CONTROLS[n] == cp) return static_cast<unsigned char>(0x80 + n);
+  }
+  return 0;
+}
+
+char32_t windows_1252_char(unsigned char byte) {
+  if (byte >= 0x80 && byte < 0xA0) {
+    char32_t cp = HIGH_CONTROLS[byte - 0x80u];
+    return cp != 0 ? cp : char32_t{byte};
+  }
+  return byte;
+}
+
+void append_char(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    if (cp == '\\' || cp == '{' || cp == '}') {
+      out += '\\';
+      out += static_cast<char>(cp);
+    } else if (cp >= 0x20 && cp < 0x7F) {
+      out += static_cast<char>(cp);
+    } else if (cp == '\t') {
+      out += "\\tab ";
+    }
+    return;
+  }
+  if (cp == 0xA0) {
+    out += "\\~";
+    return;
+  }
+  if (cp == 0xAD) {
+    out += "\\-";
+    return;
+  }
+  if (cp == 0xFEFF || (cp >= 0x80 && cp < 0xA0)) return;
+  if (unsigned char byte = windows_1252_byte(cp); byte != 0) {
+    append_hex_escape(out, byte);
+    return;
+  }
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp > 0xFFFF) {
+    char32_t v = cp - 0x10000;
+    append_unicode_unit(out, static_cast<unsigned>(0xD800 + (v >> 10)));
+    append_unicode_unit(out, static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+  } else {
+    append_unicode_unit(out, static_cast<unsigned>(cp));
+  }
+}
+
+char32_t next_utf8(std::string_view text, std::size_t& pos) {
+  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07u, least = 0x10000;
+  }
+  if (length != 0 && pos + length <= text.size()) {
+    bool ok = true;
+    for (std::size_t k = 1; k < length && ok; ++k) {
+      unsigned char next = byte(pos + k);
+      ok = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (ok && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+      pos += length;
+      return cp;
+    }
+  }
+  ++pos;
+  return windows_1252_char(lead);
+}
+
+void append_utf8(std::string& out, std::string_view utf8) {
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    // Runs of plain ASCII go out in one append.
+    std::size_t run = pos;
+    while (run < utf8.size()) {
+      unsigned char ch = static_cast<unsigned char>(utf8[run]);
+      if (ch < 0x20 || ch >= 0x7F || ch == '\\' || ch == '{' || ch == '}') break;
+      ++run;
+    }
+    if (run > pos) {
+      out.append(utf8.substr(pos, run - pos));
+      pos = run;
+      continue;
+    }
+    append_char(out, next_utf8(utf8, pos));
+  }
+}
+
+void append_utf8_char(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void append_field_argument(std::string& out, std::string_view utf8) {
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t cp = next_utf8(utf8, pos);
+    if (cp == '"') {
+      out += "\\\\\"";
+    } else if (cp == '\\') {
+      out += "\\\\\\\\";
+    } else if (cp >= 0x20 && cp != 0x7F) {
+      append_char(out, cp);
+    }
+  }
+}
+
+}  // namespace vornik::rtf
