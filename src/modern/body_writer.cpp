@@ -290,7 +290,11 @@ void BodyWriter::bookmark(std::string_view name) {
   std::string safe = bookmark_name(name);
   if (safe.empty()) return;
   bookmarks_.push_back(std::move(safe));
-  if ((paragraph_open_ && !boundary_) || bookmarks_.size() > MOST_WAITING_BOOKMARKS) write_bookmarks();
+  if ((paragraph_open_ && !boundary_) || bookmarks_.size() > MOST_WAITING_BOOKMARKS) {
+    // Not inside the result of a link that has ended.
+    if (field_open_ && field_link_ != live_link_) close_field();
+    write_bookmarks();
+  }
 }
 
 void BodyWriter::set_link(int id, std::string_view target) {

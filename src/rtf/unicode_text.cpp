@@ -160,9 +160,9 @@ void append_field_argument(std::string& out, std::string_view utf8) {
   while (pos < utf8.size()) {
     char32_t cp = next_utf8(utf8, pos);
     if (cp == '"') {
-      out += "\\\\\"";
+      out += "%22";
     } else if (cp == '\\') {
-      out += "\\\\\\\\";
+      out += "%5C";
     } else if (cp >= 0x20 && cp != 0x7F) {
       append_char(out, cp);
     }

@@ -37,12 +37,13 @@ char32_t next_utf8(std::string_view text, std::size_t& pos);
 // Appends the UTF-8 form of `cp`.
 void append_utf8_char(std::string& out, char32_t cp);
 
-// Appends text as the quoted argument of a field instruction (what stands
-// between the quotation marks of HYPERLINK "..."): a quotation mark is
-// written \\" and a backslash \\\\, so that the instruction reads them
-// as themselves, and braces and other characters as in append_char. Line
-// ends and other control characters are left out: none can end the
-// argument or the field.
+// Appends an address as the quoted argument of a field instruction (what
+// stands between the quotation marks of HYPERLINK "..."): a quotation mark
+// is written %22 and a backslash %5C, as an address escapes them, since
+// readers do not agree on the field's own escapes (one reads \" as both
+// characters); braces and other characters as in append_char. Line ends
+// and other control characters are left out: nothing can end the argument
+// or the field.
 void append_field_argument(std::string& out, std::string_view utf8);
 
 }  // namespace vornik::rtf
