@@ -155,7 +155,7 @@ void BodyWriter::ensure_paragraph(const Style& style) {
 
 void BodyWriter::ensure_field(int link) {
   int wanted = link != 0 && link == live_link_ ? link : 0;
-  if (field_open_ && field_link_ == wanted) return;
+  if (field_open_ ? field_link_ == wanted : wanted == 0) return;
   close_field();
   if (wanted == 0) return;
   field_depth_ = out_.depth();
