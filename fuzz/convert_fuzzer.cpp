@@ -1,8 +1,11 @@
-// Runs a whole conversion in memory on every input the fuzzer makes and
-// checks that it ends normally and gives a well-formed document: the
-// prologue first, the closing brace and a line end last, unescaped braces
-// that balance, and a document group that closes only at its very end; and
-// that reading and writing in tiny blocks gives the same document and trace.
+// Runs whole conversions in memory on every input the fuzzer makes, the
+// default one and the modern one, and checks that each ends normally and
+// gives a well-formed document: its opening first, the closing brace and a
+// line end last, unescaped braces that balance, and a document group that
+// closes only at its very end (for the modern one also: 7-bit bytes only,
+// sound escapes, nothing between a row's last cell and its end, no bordered
+// paragraph right before a row); and that reading and writing in tiny
+// blocks gives the same document and trace.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +38,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vornik::Converted small = vornik::convert_document(html, "page.htm", options);
   if (small.rtf != out.rtf || small.trace != out.trace || small.status != out.status) {
     std::fprintf(stderr, "convert_fuzzer: blocks of %zu bytes change the result\n", block);
+    std::abort();
+  }
+  // The modern reading of the same bytes.
+  vornik::Options modern;
+  modern.modern = true;
+  vornik::Converted read = vornik::convert_document(html, "page.html", modern);
+  if (read.status != vornik::Exit::Done) {
+    std::fprintf(stderr, "convert_fuzzer: the modern conversion ended with status %d\n",
+                 static_cast<int>(read.status));
+    std::abort();
+  }
+  fault = vornik::test::modern_malformation(read.rtf);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "convert_fuzzer: modern: %s of %zu\n", fault.c_str(), read.rtf.size());
+    std::abort();
+  }
+  modern.buffer_size = block;
+  vornik::Converted read_small = vornik::convert_document(html, "page.html", modern);
+  if (read_small.rtf != read.rtf || read_small.trace != read.trace) {
+    std::fprintf(stderr, "convert_fuzzer: modern: blocks of %zu bytes change the result\n", block);
     std::abort();
   }
   return 0;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the conversion fuzzer and runs it for a fixed time on a corpus made
-# of the test fixtures' inputs. Fails when the fuzzer writes a finding
-# (crash, leak, timeout, out-of-memory), which is left in the findings
-# directory to be turned into a regression fixture.
+# Builds the conversion fuzzer (each input goes through the default and the
+# modern conversion) and runs it for a fixed time on a corpus made of the
+# test fixtures' inputs, those of the modern fixtures among them. Fails
+# when the fuzzer writes a finding (crash, leak, timeout, out-of-memory),
+# which is left in the findings directory to be turned into a regression
+# fixture.
 #
 # Usage: fuzz/run.sh [SECONDS]   (default 120; FUZZ_TIME works as well)
 # FUZZ_BUILD names the build directory (default build/fuzz).
@@ -19,7 +21,7 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 shopt -s globstar nullglob
 n=0
-for seed in tests/fixtures/**/*.htm examples/*.htm; do
+for seed in tests/fixtures/**/*.htm tests/fixtures/**/*.html examples/*.htm; do
   cp "$seed" "$corpus/seed_$n.htm"
   n=$((n + 1))
 done

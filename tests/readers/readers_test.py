@@ -20,6 +20,12 @@ those of the page's visible text, worked out here from the page itself
 adds (list numbers, picture names, the page footer) do not count against
 the document.
 
+The modern reading (vornik --modern) of every page, the .htm fixtures,
+the .html pages of the modern fixtures and the sample, is checked the
+same way by LibreOffice, AbiWord and unrtf, against the page's text as a
+browser shows it (see ModernText): the share of its words in order must
+reach MODERN_THRESHOLD.
+
 Exit status: 0 when every document passes, 1 when one fails, 77 when the
 readers are not installed (CTest counts that as skipped) unless the
 variable CI is set: there, missing readers are a failure.
@@ -36,7 +42,11 @@ from pathlib import Path
 SKIP = 77
 # The share of the page's words, in order, that each reader must show.
 THRESHOLD = 1.0
-READERS = {"soffice": "libreoffice-writer-nogui", "unrtf": "unrtf"}
+READERS = {"soffice": "libreoffice-writer-nogui", "unrtf": "unrtf", "abiword": "abiword"}
+# The same share for the modern reading: the page's text is worked out here
+# by another parser, which does not mend broken markup quite as the
+# program's does.
+MODERN_THRESHOLD = 0.97
 
 # A position where the page's text cannot be foretold exactly (a picture
 # field, a control character, a reference the page leaves unfinished): the
@@ -520,6 +530,176 @@ def structure_faults(doc: bytes):
     return None
 
 
+# ------------------------------------------------------- the modern reading
+
+class ModernText:
+    """The text a browser shows of a page: its charset found as the program
+    finds it, references translated, script, style, template, head and
+    hidden elements left out, a picture's alternative text kept."""
+
+    HIDDEN = {"script", "style", "template", "head", "title", "noscript", "iframe", "noembed",
+              "noframes", "datalist"}
+    VOID = {"br", "hr", "img", "meta", "link", "input", "area", "base", "col", "embed", "param",
+            "source", "track", "wbr"}
+
+    def __init__(self, page: bytes):
+        import html.parser
+
+        text = self.decode(page)
+        self.parts = []
+        hidden = []  # tag names of the hidden elements open
+        outer = self
+
+        class Parser(html.parser.HTMLParser):
+            def handle_starttag(self, tag, attrs):
+                attrs = dict(attrs)
+                if tag in outer.VOID:
+                    if tag == "img" and not hidden and attrs.get("alt"):
+                        outer.parts.append(" " + attrs["alt"] + " ")
+                    outer.parts.append(" ")
+                    return
+                if hidden or tag in outer.HIDDEN or "hidden" in attrs:
+                    hidden.append(tag)
+                outer.parts.append(" ")
+
+            def handle_endtag(self, tag):
+                if hidden and hidden[-1] == tag:
+                    hidden.pop()
+                outer.parts.append(" ")
+
+            def handle_data(self, data):
+                if not hidden:
+                    outer.parts.append(data)
+
+        p = Parser(convert_charrefs=True)
+        p.feed(text)
+        p.close()
+
+    @staticmethod
+    def decode(page: bytes):
+        if page.startswith(b"\xef\xbb\xbf"):
+            return page[3:].decode("utf-8", "replace")
+        if page.startswith(b"\xff\xfe") or page.startswith(b"\xfe\xff"):
+            return page.decode("utf-16", "replace")
+        head = page[:1024].decode("latin-1")
+        m = re.search(r"<meta[^>]*charset\s*=\s*[\"']?([A-Za-z0-9_.:-]+)", head, re.I)
+        if m:
+            label = m.group(1).lower()
+            if label in ("utf-8", "utf8", "utf-16", "utf-16le", "utf-16be"):
+                return page.decode("utf-8", "replace")
+            if label in ("iso-8859-1", "latin1", "us-ascii", "ascii", "windows-1252", "cp1252"):
+                return page.decode("cp1252", "replace")
+            try:
+                return page.decode(label, "replace")
+            except LookupError:
+                pass
+        try:
+            page[:65536].decode("utf-8")
+            valid = True
+        except UnicodeDecodeError as e:
+            valid = e.start > len(page[:65536]) - 4
+        if valid:
+            return "".join(b.decode("utf-8") if b.isascii() or ok else b.decode("cp1252", "replace")
+                           for b, ok in ModernText.utf8_pieces(page))
+        return page.decode("cp1252", "replace")
+
+    @staticmethod
+    def utf8_pieces(page):
+        """The page cut into valid UTF-8 and single bytes that are not."""
+        at = 0
+        while at < len(page):
+            try:
+                yield page[at:].decode("utf-8").encode("utf-8"), True
+                return
+            except UnicodeDecodeError as e:
+                yield page[at:at + e.start], True
+                yield page[at + e.start:at + e.start + 1], False
+                at += e.start + 1
+
+    def text(self):
+        return "".join(self.parts)
+
+
+def modern_pages(args):
+    pages = []
+    for a in args:
+        p = Path(a)
+        if p.is_dir():
+            pages.extend(sorted(q for q in p.rglob("*") if q.suffix.lower() in (".htm", ".html")
+                                and q.is_file()))
+        else:
+            pages.append(p)
+    return pages
+
+
+def modern_check(vornik, args, work, failures):
+    """Converts every page with --modern and has the three readers open the
+    documents. Returns how many documents were opened."""
+    docs = {}
+    for n, page in enumerate(modern_pages(args)):
+        label = f"{page} (modern)"
+        here = work / f"m{n}"
+        here.mkdir()
+        name = page.name
+        shutil.copyfile(page, here / name)
+        run = subprocess.run([str(vornik), "--modern", name], cwd=here, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+        out = here / (name[:name.rfind(".") + 1] + "RTF")
+        if run.returncode != 0 or not out.is_file():
+            failures.append(f"{label}: vornik exited {run.returncode}, document written: {out.is_file()}")
+            continue
+        fault = structure_faults(out.read_bytes())
+        if fault:
+            failures.append(f"{label}: document structure: {fault}")
+        docs[label] = (out, page.read_bytes())
+    batch = work / "mlo-in"
+    batch.mkdir()
+    lo_out = work / "mlo-out"
+    inputs = {}
+    for n, (label, (doc, _)) in enumerate(docs.items()):
+        inputs[label] = batch / f"d{n}.rtf"
+        shutil.copyfile(doc, inputs[label])
+    if inputs:
+        cmd = ["soffice", f"-env:UserInstallation=file://{work / 'mlo-profile'}", "--headless",
+               "--norestore", "--infilter=Rich Text Format",
+               "--convert-to", "txt:Text (encoded):UTF8", "--outdir", str(lo_out)]
+        subprocess.run(cmd + [str(f) for f in inputs.values()], stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+    for label, (doc, page) in docs.items():
+        expected = words(ModernText(page).text(), ascii_only=False)
+        expected_ascii = words(ModernText(page).text(), ascii_only=True)
+        txt = lo_out / (inputs[label].stem + ".txt")
+        if not txt.is_file():
+            failures.append(f"{label}: LibreOffice could not load the document")
+        else:
+            shown = words(txt.read_text(encoding="utf-8-sig", errors="replace"), ascii_only=False)
+            verdict(label, "LibreOffice", expected, shown, failures, MODERN_THRESHOLD)
+        abi_dir = work / f"abi-{inputs[label].stem}"
+        abi_dir.mkdir()
+        abi_doc = abi_dir / "doc.rtf"
+        shutil.copyfile(doc, abi_doc)
+        run = subprocess.run(["abiword", "--to=txt", str(abi_doc)], cwd=abi_dir, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=120)
+        abi_txt = abi_dir / "doc.txt"
+        if run.returncode != 0 or not abi_txt.is_file():
+            failures.append(f"{label}: AbiWord exited {run.returncode} and wrote no text")
+        else:
+            shown = words(abi_txt.read_text(encoding="utf-8", errors="replace"), ascii_only=False)
+            verdict(label, "AbiWord", expected, shown, failures, MODERN_THRESHOLD)
+        run = subprocess.run(["unrtf", "--text", str(doc)], stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60)
+        text = run.stdout.decode("latin-1")
+        head = text.find("-----------------\n")
+        if head >= 0:
+            text = text[head + 18:]
+        if run.returncode != 0:
+            failures.append(f"{label}: unrtf exited {run.returncode}")
+        else:
+            verdict(label, "unrtf", expected_ascii, words(text, ascii_only=True), failures,
+                    MODERN_THRESHOLD)
+    return len(docs)
+
+
 def find_pages(args):
     pages = []
     for a in args:
@@ -626,6 +806,7 @@ def main(argv):
             else:
                 verdict(label, "unrtf", expected_ascii, words(text, ascii_only=True), failures)
             checked += 1
+        modern = modern_check(vornik, argv[2:], work, failures)
     finally:
         if os.environ.get("VORNIK_KEEP"):
             print(f"scratch kept in {work}")
@@ -635,18 +816,18 @@ def main(argv):
     for f in failures:
         print("FAIL:", f)
     print(f"{len(pages)} pages converted, {checked} documents opened by LibreOffice and unrtf, "
-          f"{len(failures)} faults")
+          f"{modern} modern documents opened by LibreOffice, AbiWord and unrtf, {len(failures)} faults")
     return 1 if failures else 0
 
 
-def verdict(label, reader, expected, shown, failures):
+def verdict(label, reader, expected, shown, failures, threshold=THRESHOLD):
     if not expected:
         return
     common = lcs_length(expected, shown)
     share = common / len(expected)
     dice = 2 * common / (len(expected) + len(shown))
     print(f"{label}: {reader}: {common} of {len(expected)} words in order, similarity {dice:.3f}")
-    if share < THRESHOLD:
+    if share < threshold:
         failures.append(f"{label}: {reader} shows {common} of {len(expected)} words in order "
                         f"({share:.3f}, similarity {dice:.3f}); lost: {missing_words(expected, shown)}")
 

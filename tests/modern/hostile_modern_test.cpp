@@ -1,0 +1,93 @@
+// Pages made to break the modern reading: whatever they hold, the document
+// is well formed, no text of the page becomes RTF, the parser prints
+// nothing, and the walker's own stacks stay bounded.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "modern/modern_support.h"
+
+namespace vornik::test {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t n) {
+  std::string out;
+  out.reserve(piece.size() * n);
+  for (std::size_t k = 0; k < n; ++k) out += piece;
+  return out;
+}
+
+std::size_t count(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(ModernHostile, EveryPageGivesAWellFormedDocument) {
+  struct Case {
+    const char* what;
+    std::string html;
+  } cases[] = {
+      {"deep nesting", repeat("<div><b>", 20000) + "deep" + repeat("</b></div>", 100)},
+      {"nested tables", repeat("<table><tr><td>x", 2000)},
+      {"nested links", repeat("<a href=\"#x\">l<p>", 3000)},
+      {"nested lists", repeat("<ol><li>i", 1000)},
+      {"a row of 1,500 cells", "<table><tr>" + repeat("<td>c", 1500) + "</table>"},
+      {"text that looks like RTF", "<p>}}}{\\rtf1 \\par \\'zz {\\*\\bkmkstart x}</p><title>}{\\title</title>"},
+      {"names and faces that look like RTF",
+       "<p id='}{\\par'><a name='\"}\\l'><font face='x;}{\\f0 y'>f</font><a href='#\"}'>l</a>"},
+      {"a rule before a table", "<hr><table><tr><td>a</table><p><hr><table><tr><td>b</table>"},
+      {"cut inside a tag", "<p>text <a href=\"http://x"},
+      {"bytes of every value", repeat(std::string("\0\x01\x1a\x7f\x80\x9f\xff<\xfe&#", 12), 40)},
+      {"references cut at the end", "<p>&NotEqualTilde"},
+      {"stray cell and row tags", "<td>a</td></tr><tr><th>b<caption>c</caption></table></td>"},
+      {"an empty page", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Converted out = convert_modern(k.html);
+    EXPECT_EQ(out.status, Exit::Done);
+    EXPECT_EQ(modern_malformation(out.rtf), "");
+  }
+}
+
+TEST(ModernHostile, NoTextBecomesControlWordsOrGroups) {
+  std::string body = modern_body_of(
+      "<p>}{\\b bold?</p><p id='a}{\\par'>x</p><a href='http://x/\"}}{\\par'>l</a>"
+      "<font face='F}{\\f1;'>f</font>");
+  // Every brace and backslash of the page is escaped in the body.
+  EXPECT_NE(body.find("\\}\\{\\\\b bold?"), std::string::npos) << body;
+  EXPECT_NE(body.find("{\\*\\bkmkstart a\\}\\{_par}"), std::string::npos) << body;
+  EXPECT_NE(body.find("HYPERLINK \"http://x/%22\\}\\}\\{%5Cpar\""), std::string::npos) << body;
+  Converted out = convert_modern("<font face='F}{\\f1;'>f</font>");
+  EXPECT_NE(out.rtf.find("{\\f3\\fnil\\fcharset0 F\\}\\{\\\\f1;}"), std::string::npos) << out.rtf;
+}
+
+TEST(ModernHostile, DeepNestingIsBoundedAndReported) {
+  Converted out = convert_modern(repeat("<span>", 1000) + "deep" + "<p>after</p>");
+  std::vector<std::string> lines = modern_diagnostics(out.trace);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("Imbrication trop profonde"); }),
+            1);
+  EXPECT_NE(out.rtf.find("deep"), std::string::npos);
+  EXPECT_NE(out.rtf.find("after"), std::string::npos);
+}
+
+TEST(ModernHostile, ALongRowGoesOnInRowsOfItsOwn) {
+  Converted out = convert_modern("<table><tr>" + repeat("<td>c", 2500) + "</table>");
+  EXPECT_EQ(count(out.rtf, "c\\cell"), 2500u);
+  EXPECT_EQ(count(out.rtf, "\\row"), 3u);
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+}
+
+TEST(ModernHostile, TheParserPrintsNothing) {
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  Converted out = convert_modern("<html><p><<<>>></foo bar=\"<x\x01\xff<!DOCTYPE z SYSTEM \"http://x/y.dtd\"><!ENTITY x SYSTEM \"/etc/passwd\">&x;");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(out.rtf.find("root:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vornik::test
