@@ -19,6 +19,13 @@
 #   --update-checksums  record the documents' checksums in bench/checksums
 #                       instead of checking them
 #   --keep              leave the scratch directory in place
+#   --pandoc            also time pandoc (when installed) on the 10 MB pages
+#
+# Then the modern reading (vornik --modern) of the same pages, beside its
+# floor: the parser alone (vornik_bench_parse, libxml2's HTML parser with
+# handlers that do nothing), with the modern reading's speed over the
+# parser's and its peak memory; with --pandoc, pandoc's time on the same
+# page and how many times faster the modern reading is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,6 +37,7 @@ cpu=1
 reference=""
 update=0
 keep=0
+pandoc=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
@@ -39,18 +47,21 @@ while [ $# -gt 0 ]; do
     --reference) reference=$2; shift 2 ;;
     --update-checksums) update=1; shift ;;
     --keep) keep=1; shift ;;
+    --pandoc) pandoc=1; shift ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 
-scripts/deps.sh cmake g++ make util-linux coreutils
+scripts/deps.sh cmake g++ make pkg-config libxml2-dev util-linux coreutils
 build=build/bench-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
-cmake --build "$build" -j 2 --target vornik vornik_bench_generate vornik_bench_time vornik_bench_floor >/dev/null
+cmake --build "$build" -j 2 --target vornik vornik_bench_generate vornik_bench_time vornik_bench_floor \
+  vornik_bench_parse >/dev/null
 vornik=$root/$build/vornik
 generate=$root/$build/bench/vornik_bench_generate
 timeit=$root/$build/bench/vornik_bench_time
 floor=$root/$build/bench/vornik_bench_floor
+parse=$root/$build/bench/vornik_bench_parse
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornik-bench.XXXXXX")
 ref_tree=""
@@ -174,6 +185,40 @@ if [ $# -ge 2 ]; then
       'BEGIN { printf "%s: %s MB takes %.2f times as long as %s MB\n", m, l, b / a, s }'
   done
 fi
+
+# The modern reading beside the parser alone (and pandoc).
+echo
+printf '%-6s %6s %9s %9s %9s %9s %9s %9s %9s %9s\n' \
+  mix MB "parse s" "parse MB/s" "modern s" "MB/s" "vs parse" "peak KB" "pandoc s" "vs pandoc"
+for mix in $mixes; do
+  for size in $sizes; do
+    input=$work/$mix-$size.htm
+    "$generate" "$mix" "$size" 1 "$input"
+    bytes=$(stat -c %s "$input")
+    convert_modern() { rm -f "${input%.htm}.RTF"; measure "$vornik" --modern "$input"; }
+    convert_modern >/dev/null
+    : >"$work/parse.times"
+    : >"$work/modern.times"
+    : >"$work/modern.rss"
+    for ((n = 0; n < runs; n++)); do
+      measure "$parse" "$input" | cut -d' ' -f1 >>"$work/parse.times"
+      set -- $(convert_modern)
+      echo "$1" >>"$work/modern.times"
+      echo "$2" >>"$work/modern.rss"
+    done
+    pa_s=$(median <"$work/parse.times")
+    mo_s=$(median <"$work/modern.times")
+    rss=$(sort -n "$work/modern.rss" | tail -n 1)
+    pd_s=0
+    if [ "$pandoc" -eq 1 ] && [ "$size" = 10 ] && command -v pandoc >/dev/null; then
+      pd_s=$(measure pandoc -f html -t rtf -s "$input" -o "$work/pandoc.rtf" | cut -d' ' -f1)
+    fi
+    awk -v mix="$mix" -v size="$size" -v b="$bytes" -v p="$pa_s" -v m="$mo_s" -v r="$rss" -v d="$pd_s" \
+      'BEGIN { printf "%-6s %6s %9.4f %9.0f %9.4f %9.0f %9.3f %9d", mix, size, p, b / 1e6 / p, m, b / 1e6 / m, p / m, r;
+               if (d > 0) printf " %9.2f %9.0f\n", d, d / m; else printf " %9s %9s\n", "-", "-" }'
+    rm -f "$input" "${input%.htm}.RTF" "$work/pandoc.rtf"
+  done
+done
 
 if [ "$update" -eq 1 ]; then
   cp "$new_checksums" "$checksums"

@@ -54,7 +54,8 @@ std::string bookmark_name(std::string_view name) {
     std::size_t start = pos;
     char32_t cp = rtf::next_utf8(name, pos);
     std::string piece;
-    if (cp <= 0x20 || cp == 0x7F || cp == '"' || cp == '\\' || (cp >= 0x80 && cp < 0xA0)) {
+    if (cp <= 0x20 || cp == 0x7F || cp == '"' || cp == '\\' || cp == '{' || cp == '}' ||
+        (cp >= 0x80 && cp < 0xA0)) {
       piece = "_";
     } else if (pos - start == 1 && cp >= 0x80) {
       rtf::append_utf8_char(piece, cp);
@@ -141,6 +142,7 @@ void BodyWriter::open_paragraph(const Style& style) {
   }
   write_bookmarks();
   para_ = p;
+  wrote_paragraph_ = true;
   newlines_ = 0;
   paragraph_open_ = true;
   boundary_ = false;
@@ -367,6 +369,11 @@ void BodyWriter::finish() {
     open_paragraph(plain);
   }
   if (!bookmarks_.empty()) {
+    Style plain;
+    open_paragraph(plain);
+  }
+  if (!wrote_paragraph_) {
+    // A reader refuses a document without a single paragraph.
     Style plain;
     open_paragraph(plain);
   }

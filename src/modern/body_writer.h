@@ -67,8 +67,9 @@ inline constexpr int HEADING_SIZES[6] = {48, 36, 28, 24, 20, 16};
 CharFormat paragraph_chars(const ParaFormat& para);
 
 // A bookmark name that cannot break out of its group or of the quotation
-// marks of a link to it: blanks, control characters, quotation marks and
-// backslashes become "_", and the name is cut at 64 bytes. Empty for an
+// marks of a link to it: blanks, control characters, quotation marks,
+// backslashes and braces become "_" (a reader drops the text behind a
+// bookmark whose name holds a brace), and the name is cut at 64 bytes. Empty for an
 // empty name.
 std::string bookmark_name(std::string_view name);
 
@@ -155,6 +156,8 @@ class BodyWriter {
   int space_link_ = 0;
   // Line ends of preformatted text waiting for more text of the block.
   int newlines_ = 0;
+  // A paragraph was ever opened.
+  bool wrote_paragraph_ = false;
   // The last paragraph ended was a rule.
   bool after_rule_ = false;
 

@@ -57,7 +57,7 @@ TEST(ModernHostile, NoTextBecomesControlWordsOrGroups) {
       "<font face='F}{\\f1;'>f</font>");
   // Every brace and backslash of the page is escaped in the body.
   EXPECT_NE(body.find("\\}\\{\\\\b bold?"), std::string::npos) << body;
-  EXPECT_NE(body.find("{\\*\\bkmkstart a\\}\\{_par}"), std::string::npos) << body;
+  EXPECT_NE(body.find("{\\*\\bkmkstart a___par}"), std::string::npos) << body;
   EXPECT_NE(body.find("HYPERLINK \"http://x/%22\\}\\}\\{%5Cpar\""), std::string::npos) << body;
   Converted out = convert_modern("<font face='F}{\\f1;'>f</font>");
   EXPECT_NE(out.rtf.find("{\\f3\\fnil\\fcharset0 F\\}\\{\\\\f1;}"), std::string::npos) << out.rtf;

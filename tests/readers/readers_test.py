@@ -541,6 +541,12 @@ class ModernText:
               "noframes", "datalist"}
     VOID = {"br", "hr", "img", "meta", "link", "input", "area", "base", "col", "embed", "param",
             "source", "track", "wbr"}
+    # Elements whose start and end separate words; inline ones do not.
+    BLOCK = {"address", "article", "aside", "blockquote", "body", "caption", "center", "dd", "details",
+             "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form",
+             "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "html", "legend", "li", "listing",
+             "main", "menu", "nav", "ol", "p", "plaintext", "pre", "section", "summary", "table",
+             "tbody", "td", "tfoot", "th", "thead", "tr", "ul", "xmp"}
 
     def __init__(self, page: bytes):
         import html.parser
@@ -548,6 +554,7 @@ class ModernText:
         text = self.decode(page)
         self.parts = []
         hidden = []  # tag names of the hidden elements open
+        opened = []  # tag names of the elements open
         outer = self
 
         class Parser(html.parser.HTMLParser):
@@ -560,12 +567,21 @@ class ModernText:
                     return
                 if hidden or tag in outer.HIDDEN or "hidden" in attrs:
                     hidden.append(tag)
-                outer.parts.append(" ")
+                opened.append(tag)
+                if tag in outer.BLOCK:
+                    outer.parts.append(" ")
 
             def handle_endtag(self, tag):
+                # An end tag of no open element is dropped, as browsers drop it.
+                if tag not in opened:
+                    return
+                while opened and opened[-1] != tag:
+                    opened.pop()
+                opened.pop()
                 if hidden and hidden[-1] == tag:
                     hidden.pop()
-                outer.parts.append(" ")
+                if tag in outer.BLOCK:
+                    outer.parts.append(" ")
 
             def handle_data(self, data):
                 if not hidden:
@@ -617,7 +633,8 @@ class ModernText:
                 at += e.start + 1
 
     def text(self):
-        return "".join(self.parts)
+        # A soft hyphen shows nothing where the line does not break.
+        return "".join(self.parts).replace("\xad", "")
 
 
 def modern_pages(args):
@@ -666,13 +683,17 @@ def modern_check(vornik, args, work, failures):
         subprocess.run(cmd + [str(f) for f in inputs.values()], stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
     for label, (doc, page) in docs.items():
-        expected = words(ModernText(page).text(), ascii_only=False)
-        expected_ascii = words(ModernText(page).text(), ascii_only=True)
+        seen = ModernText(page).text()
+        expected = words(seen, ascii_only=False)
+        # unrtf spells some characters its own way ("oe", no-break spaces as
+        # nothing): the words touching one that is not ASCII are left out.
+        expected_ascii = words("".join(ch if ch.isascii() else UNSURE for ch in seen), ascii_only=True)
         txt = lo_out / (inputs[label].stem + ".txt")
         if not txt.is_file():
             failures.append(f"{label}: LibreOffice could not load the document")
         else:
-            shown = words(txt.read_text(encoding="utf-8-sig", errors="replace"), ascii_only=False)
+            shown = words(txt.read_text(encoding="utf-8-sig", errors="replace").replace("\xad", ""),
+                          ascii_only=False)
             verdict(label, "LibreOffice", expected, shown, failures, MODERN_THRESHOLD)
         abi_dir = work / f"abi-{inputs[label].stem}"
         abi_dir.mkdir()
