@@ -1,5 +1,7 @@
 #include "modern/body_writer.h"
 
+#include <array>
+
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -12,7 +14,21 @@ constexpr std::size_t FLUSH_AT = 64 * 1024;
 constexpr std::size_t MOST_WAITING_BOOKMARKS = 64;
 constexpr std::size_t LONGEST_BOOKMARK = 64;
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; }
+// The blanks that collapse: space, tab, line feed, form feed, carriage
+// return.
+constexpr std::array<bool, 256> BLANKS = [] {
+  std::array<bool, 256> table{};
+  for (char ch : {' ', '\t', '\n', '\f', '\r'}) table[static_cast<unsigned char>(ch)] = true;
+  return table;
+}();
+
+// The bytes written as they are: printable ASCII, the space among them,
+// but the backslash and the braces.
+constexpr std::array<bool, 256> PLAIN = [] {
+  std::array<bool, 256> table{};
+  for (unsigned ch = 0x20; ch < 0x7F; ++ch) table[ch] = ch != '\\' && ch != '{' && ch != '}';
+  return table;
+}();
 
 void put_number(rtf::GroupWriter& out, std::string_view word, long value) {
   out.control(word);
@@ -205,6 +221,14 @@ void BodyWriter::write_pending_space(int) {
   out_.control(" ");
 }
 
+void BodyWriter::note_space(const Style& style) {
+  if (paragraph_open_ && !boundary_ && !line_start_ && !space_) {
+    space_ = true;
+    space_chars_ = style.chars;
+    space_link_ = style.link;
+  }
+}
+
 void BodyWriter::write_text(std::string_view utf8, const Style& style) {
   ensure_paragraph(style);
   write_pending_space(style.link);
@@ -232,21 +256,44 @@ void BodyWriter::text(std::string_view utf8, const Style& style) {
       if (ch == '\t') tab(style);
     }
   } else {
+    // Blanks collapse as the text is escaped, in one pass: runs of plain
+    // characters and single spaces are copied at once; a blank before the
+    // text waits for it, one behind it for the next text.
+    const char* data = utf8.data();
+    const std::size_t size = utf8.size();
+    auto byte = [data](std::size_t at) { return static_cast<unsigned char>(data[at]); };
     std::size_t at = 0;
-    while (at < utf8.size()) {
-      if (is_blank(utf8[at])) {
-        while (at < utf8.size() && is_blank(utf8[at])) ++at;
-        if (paragraph_open_ && !boundary_ && !line_start_ && !space_) {
-          space_ = true;
-          space_chars_ = style.chars;
-          space_link_ = style.link;
+    while (at < size && BLANKS[byte(at)]) ++at;
+    if (at > 0) note_space(style);
+    if (at < size) {
+      ensure_paragraph(style);
+      write_pending_space(style.link);
+      ensure_field(style.link);
+      ensure_run(style.chars);
+      std::string& out = out_.buffer();
+      bool blank_after = false;
+      while (at < size) {
+        std::size_t run = at;
+        while (run < size && PLAIN[byte(run)]) {
+          if (data[run] == ' ' && (run + 1 == size || BLANKS[byte(run + 1)])) break;
+          ++run;
         }
-        continue;
+        out.append(data + at, run - at);
+        at = run;
+        if (at == size) break;
+        if (BLANKS[byte(at)]) {
+          while (at < size && BLANKS[byte(at)]) ++at;
+          if (at == size) {
+            blank_after = true;
+          } else {
+            out += ' ';
+          }
+          continue;
+        }
+        rtf::append_char(out, rtf::next_utf8(utf8, at));
       }
-      std::size_t end = at;
-      while (end < utf8.size() && !is_blank(utf8[end])) ++end;
-      write_text(utf8.substr(at, end - at), style);
-      at = end;
+      line_start_ = false;
+      if (blank_after) note_space(style);
     }
   }
   maybe_flush();

@@ -128,6 +128,7 @@ class BodyWriter {
   void ensure_run(const CharFormat& chars);
   void close_run();
   void write_pending_space(int link);
+  void note_space(const Style& style);
   void write_bookmarks();
   void write_text(std::string_view utf8, const Style& style);
   void maybe_flush();

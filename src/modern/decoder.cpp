@@ -1,5 +1,7 @@
 #include "modern/decoder.h"
 
+#include <cstring>
+
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -46,8 +48,14 @@ void Decoder::finish(std::string& out) {
 void Decoder::feed_utf8(std::string_view in, bool final, std::string& out) {
   std::size_t at = 0;
   while (at < in.size()) {
-    // Runs of ASCII are copied at once.
+    // Runs of ASCII are copied at once, found eight bytes at a time.
     std::size_t run = at;
+    while (run + 8 <= in.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, in.data() + run, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+      run += 8;
+    }
     while (run < in.size() && static_cast<unsigned char>(in[run]) < 0x80) ++run;
     out.append(in.substr(at, run - at));
     at = run;

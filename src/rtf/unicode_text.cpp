@@ -16,6 +16,14 @@ constexpr std::array<char32_t, 32> HIGH_CONTROLS = {
 
 constexpr char HEX[] = "0123456789abcdef";
 
+// The bytes that stand for themselves in document text: printable ASCII
+// but the backslash and the braces.
+constexpr std::array<bool, 256> PLAIN = [] {
+  std::array<bool, 256> table{};
+  for (unsigned ch = 0x20; ch < 0x7F; ++ch) table[ch] = ch != '\\' && ch != '{' && ch != '}';
+  return table;
+}();
+
 void append_hex_escape(std::string& out, unsigned char byte) {
   out += "\\'";
   out += HEX[byte >> 4];
@@ -123,11 +131,7 @@ void append_utf8(std::string& out, std::string_view utf8) {
   while (pos < utf8.size()) {
     // Runs of plain ASCII go out in one append.
     std::size_t run = pos;
-    while (run < utf8.size()) {
-      unsigned char ch = static_cast<unsigned char>(utf8[run]);
-      if (ch < 0x20 || ch >= 0x7F || ch == '\\' || ch == '{' || ch == '}') break;
-      ++run;
-    }
+    while (run < utf8.size() && PLAIN[static_cast<unsigned char>(utf8[run])]) ++run;
     if (run > pos) {
       out.append(utf8.substr(pos, run - pos));
       pos = run;
