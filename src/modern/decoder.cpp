@@ -79,11 +79,13 @@ void Decoder::feed_utf8(std::string_view in, bool final, std::string& out) {
     }
     std::size_t pos = at;
     char32_t cp = rtf::next_utf8(in, pos);
-    if (pos == at + 1 && lead >= 0x80) {
+    if (pos == at + 1) {
       // Malformed: the byte stands for its windows-1252 character.
       if (!first_invalid_) first_invalid_ = offset_ + at;
+      rtf::append_utf8_char(out, cp);
+    } else {
+      out.append(in.substr(at, pos - at));
     }
-    rtf::append_utf8_char(out, cp);
     at = pos;
   }
   offset_ += at;

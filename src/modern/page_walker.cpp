@@ -575,7 +575,7 @@ void PageWalker::row_close() {
   if (tables_ == 1) {
     cell_close();
     if (rows_.row_open()) {
-      std::string row = rows_.end_row();
+      const std::string& row = rows_.end_row();
       if (!row.empty()) out_.block(row);
     }
   } else if (tables_ > 1) {

@@ -22,10 +22,11 @@ void SimpleRows::end_cell() {
   in_cell_ = false;
 }
 
-std::string SimpleRows::end_row() {
+const std::string& SimpleRows::end_row() {
   end_cell();
   row_open_ = false;
-  std::string rtf;
+  std::string& rtf = row_;
+  rtf.clear();
   if (count_ == 0) return rtf;
   rtf += "\\trowd\\trgaph108\\trleft0";
   long width = TEXT_WIDTH / static_cast<long>(count_);

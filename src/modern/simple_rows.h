@@ -28,8 +28,8 @@ class SimpleRows {
   // True when the row must be ended before more is gathered.
   bool full() const { return count_ >= MOST_CELLS || bytes_ + current_size() >= MOST_BYTES; }
   // The RTF of the row gathered, and the row closed; empty when it has no
-  // cell.
-  std::string end_row();
+  // cell. Valid until the next call.
+  const std::string& end_row();
 
  private:
   std::size_t current_size() const { return in_cell_ ? cells_[count_ - 1].size() : 0; }
@@ -41,6 +41,8 @@ class SimpleRows {
   bool in_cell_ = false;
   bool row_open_ = false;
   bool borders_ = false;
+  // The last row's RTF, its capacity kept from row to row.
+  std::string row_;
 };
 
 }  // namespace vornik::modern
