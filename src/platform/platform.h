@@ -78,7 +78,10 @@ class FileSystem {
   virtual TemporaryFile create_temporary(std::string_view beside) = 0;
   // Gives the file under `name` a second, temporary name beside it, as
   // create_temporary() names its files: the very file, not a copy (a link
-  // gets the second name itself). Returns that name, empty on failure.
+  // gets the second name itself), kept safe there while another file takes
+  // `name`. Until erase() or rename() takes the second name away, a signal
+  // that stops the program puts the file back under `name`. Returns the
+  // second name, empty on failure.
   virtual std::string second_name(std::string_view name) = 0;
 };
 

@@ -34,11 +34,14 @@ namespace {
 // that exist, and the terminal's modes while the console has changed them.
 // The file system and the console fill and empty the slots; the handler
 // only reads them, with calls that are safe in a signal handler (unlink,
-// tcsetattr, write, _exit). A slot's name is complete before the slot is
-// marked in use, and the mark is cleared before the name is reused.
+// rename, tcsetattr, write, _exit). A slot's names are complete before the
+// slot is marked in use, and the mark is cleared before they are reused.
 struct TemporarySlot {
   volatile std::sig_atomic_t used = 0;
   char name[PATH_MAX];
+  // For a second name: the first name, which the file gets back (an
+  // earlier file kept safe under the second name is put back where it was).
+  char restore_to[PATH_MAX];
 };
 // More than the files one run has at any time.
 TemporarySlot temporary_slots[16];
@@ -46,11 +49,12 @@ volatile std::sig_atomic_t terminal_changed = 0;
 struct termios terminal_saved {};
 volatile std::sig_atomic_t screen_coloured = 0;
 
-bool register_temporary(const std::string& name) {
-  if (name.size() >= PATH_MAX) return false;
+bool register_temporary(const std::string& name, const std::string& restore_to = {}) {
+  if (name.size() >= PATH_MAX || restore_to.size() >= PATH_MAX) return false;
   for (TemporarySlot& slot : temporary_slots) {
     if (slot.used != 0) continue;
     std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    std::memcpy(slot.restore_to, restore_to.c_str(), restore_to.size() + 1);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     slot.used = 1;
     return true;
@@ -69,7 +73,11 @@ void forget_temporary(std::string_view name) {
 
 void on_stop_signal(int signal) {
   for (TemporarySlot& slot : temporary_slots) {
-    if (slot.used != 0) ::unlink(slot.name);
+    if (slot.used == 0) continue;
+    // When the two names are still the same file, rename does nothing and
+    // unlink takes the second name away.
+    if (slot.restore_to[0] != '\0') ::rename(slot.name, slot.restore_to);
+    ::unlink(slot.name);
   }
   if (terminal_changed != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_saved);
   if (screen_coloured != 0) {
@@ -139,17 +147,20 @@ std::string directory_of(std::string_view name) {
 }
 
 // A name of the program's own in `directory` that no file is likely to
-// have: ".vornik-", twelve random letters and digits, ".tmp".
-std::string temporary_name(const std::string& directory) {
+// have: ".vornik-", twelve random letters and digits, ".tmp". `attempt`
+// counts the names already tried.
+std::string temporary_name(const std::string& directory, int attempt) {
   constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char random[12];
   if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    // Without the system's randomness, the time and the process make the
+    // Without the system's randomness, the clock and the process make the
     // name; exclusive creation still keeps another file's name from being
     // taken.
-    static unsigned counter = 0;
-    auto seed = static_cast<unsigned long long>(std::time(nullptr)) * 1000003ULL +
-                static_cast<unsigned long long>(::getpid()) * 7919ULL + ++counter;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    auto seed = static_cast<unsigned long long>(now.tv_sec) * 1000000007ULL +
+                static_cast<unsigned long long>(now.tv_nsec) +
+                static_cast<unsigned long long>(::getpid()) * 7919ULL + static_cast<unsigned>(attempt);
     for (unsigned char& r : random) {
       seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
       r = static_cast<unsigned char>(seed >> 56);
@@ -226,7 +237,7 @@ class PosixFileSystem : public FileSystem {
   TemporaryFile create_temporary(std::string_view beside) override {
     std::string directory = directory_of(beside);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = temporary_name(directory);
+      std::string name = temporary_name(directory, attempt);
       int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {
         if (errno == EEXIST) continue;
@@ -246,12 +257,12 @@ class PosixFileSystem : public FileSystem {
     std::string path = c_name(name);
     std::string directory = directory_of(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string alias = temporary_name(directory);
+      std::string alias = temporary_name(directory, attempt);
       if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, alias.c_str(), 0) != 0) {
         if (errno == EEXIST) continue;
         break;
       }
-      if (register_temporary(alias)) return alias;
+      if (register_temporary(alias, path)) return alias;
       ::unlink(alias.c_str());
       break;
     }
