@@ -159,6 +159,7 @@ void BodyWriter::open_paragraph(const Style& style) {
   write_bookmarks();
   para_ = p;
   wrote_paragraph_ = true;
+  after_block_ = false;
   newlines_ = 0;
   paragraph_open_ = true;
   boundary_ = false;
@@ -299,6 +300,16 @@ void BodyWriter::text(std::string_view utf8, const Style& style) {
   maybe_flush();
 }
 
+void BodyWriter::embed(std::string_view rtf, const Style& style) {
+  ensure_paragraph(style);
+  write_pending_space(style.link);
+  ensure_field(style.link);
+  ensure_run(style.chars);
+  out_.control(rtf);
+  line_start_ = false;
+  maybe_flush();
+}
+
 void BodyWriter::line_break(const Style& style) {
   ensure_paragraph(style);
   space_ = false;
@@ -332,6 +343,7 @@ void BodyWriter::rule() {
   boundary_ = true;
   space_ = false;
   after_rule_ = true;
+  after_block_ = false;
   maybe_flush();
 }
 
@@ -405,6 +417,7 @@ void BodyWriter::block(std::string_view rtf) {
   }
   out_.control(rtf);
   boundary_ = true;
+  after_block_ = true;
   maybe_flush();
 }
 
@@ -419,8 +432,9 @@ void BodyWriter::finish() {
     Style plain;
     open_paragraph(plain);
   }
-  if (!wrote_paragraph_) {
-    // A reader refuses a document without a single paragraph.
+  if (!wrote_paragraph_ || after_block_) {
+    // A reader refuses a document without a single paragraph, and the
+    // last row of a table needs a paragraph behind it.
     Style plain;
     open_paragraph(plain);
   }

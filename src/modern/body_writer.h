@@ -101,6 +101,12 @@ class BodyWriter {
   // text.
   void item(std::string_view controls, std::string_view marker);
 
+  // True while a list item's marker waits for its paragraph.
+  bool item_waiting() const { return item_; }
+  // RTF of our own making inside the paragraph, where text in `style`
+  // would go (an embedded picture).
+  void embed(std::string_view rtf, const Style& style);
+
   // Writes a table cell's content into `buffer` from now on (the paragraph
   // in progress in the body is ended first). Nothing when a cell is
   // already being written.
@@ -157,8 +163,10 @@ class BodyWriter {
   int space_link_ = 0;
   // Line ends of preformatted text waiting for more text of the block.
   int newlines_ = 0;
-  // A paragraph was ever opened.
+  // A paragraph was ever opened; the last thing written was a block (a
+  // table row).
   bool wrote_paragraph_ = false;
+  bool after_block_ = false;
   // The last paragraph ended was a rule.
   bool after_rule_ = false;
 

@@ -264,8 +264,9 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
   ParaFormat& para = style.para;
   CharFormat& chars = style.chars;
   auto block = [&](int space_after) {
+    // The first paragraph of a list item keeps the item's hanging indent.
+    if (!out_.item_waiting()) para.first = 0;
     out_.block_boundary();
-    para.first = 0;
     para.space_before = 0;
     para.space_after = space_after;
     if (para.heading != 0) {
