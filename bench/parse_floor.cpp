@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   std::vector<char> block(64 * 1024);
   std::size_t n = 0;
   while ((n = std::fread(block.data(), 1, block.size(), in)) > 0) {
+    // As the modern reading feeds it: the parser looks again for the end
+    // of a tag at each block (it loses track inside a quoted value).
+    context->checkIndex = 0;
+    context->hasPErefs &= ~1;
     htmlParseChunk(context, block.data(), static_cast<int>(n), 0);
   }
   htmlParseChunk(context, nullptr, 0, 1);

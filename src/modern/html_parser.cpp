@@ -55,6 +55,18 @@ htmlSAXHandler make_handler() {
   return handler;
 }
 
+// The parser remembers how far it has looked for the end of a tag, and
+// whether it was inside an attribute value there, but not which quotation
+// mark opened the value: when a block ends inside a quoted value, it never
+// finds the tag's end again, and holds the rest of the page unparsed (in
+// memory) until the end. Before each block it is made to look again from
+// where it stands, which costs at most one more look over what it had
+// not parsed.
+void forget_look_ahead(htmlParserCtxtPtr context) {
+  context->checkIndex = 0;
+  context->hasPErefs &= ~1;
+}
+
 constexpr int OPTIONS = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
                         HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
 
@@ -102,6 +114,7 @@ void HtmlParser::feed(std::string_view bytes) {
   auto* context = static_cast<htmlParserCtxtPtr>(context_);
   while (!bytes.empty()) {
     std::size_t part = bytes.size() < INT_MAX / 2 ? bytes.size() : INT_MAX / 2;
+    forget_look_ahead(context);
     htmlParseChunk(context, bytes.data(), static_cast<int>(part), 0);
     bytes.remove_prefix(part);
   }

@@ -223,7 +223,7 @@ int PageWalker::font_number(std::string_view faces) {
     if (static_cast<unsigned char>(ch) >= 0x20 && ch != ';') face += ch;
   }
   info_.fonts.push_back(face);
-  report("police ajout\xe9" "e : " + trace_text(face) + " num\xe9" "ro : " + std::to_string(info_.fonts.size() + 2));
+  report(" police ajout\xe9" "e : " + trace_text(face) + " num\xe9" "ro : " + std::to_string(info_.fonts.size() + 2));
   return static_cast<int>(info_.fonts.size()) + 2;
 }
 
