@@ -1,10 +1,44 @@
 #include "modern/decoder.h"
 
+#include <array>
 #include <cstring>
 
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
+namespace {
+
+// The end of the run of ASCII bytes from `at`, found eight bytes at a time.
+std::size_t ascii_run(std::string_view in, std::size_t at) {
+  while (at + 8 <= in.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, in.data() + at, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+    at += 8;
+  }
+  while (at < in.size() && static_cast<unsigned char>(in[at]) < 0x80) ++at;
+  return at;
+}
+
+struct Utf8Char {
+  char bytes[4];
+  std::size_t length;
+};
+
+// The UTF-8 of windows-1252 bytes 0x80 to 0xFF.
+const std::array<Utf8Char, 128> WINDOWS_1252_UTF8 = [] {
+  std::array<Utf8Char, 128> table{};
+  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+    std::string text;
+    rtf::append_utf8_char(text, rtf::windows_1252_char(static_cast<unsigned char>(byte)));
+    Utf8Char& entry = table[byte - 0x80];
+    entry.length = text.size();
+    std::memcpy(entry.bytes, text.data(), text.size());
+  }
+  return table;
+}();
+
+}  // namespace
 
 void Decoder::feed(std::string_view in, std::string& out) {
   std::string joined;
@@ -18,17 +52,19 @@ void Decoder::feed(std::string_view in, std::string& out) {
     case Encoding::Utf8: feed_utf8(in, false, out); break;
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: feed_utf16(in, false, out); break;
-    case Encoding::Windows1252:
-      for (char ch : in) {
-        unsigned char byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) {
-          out += ch;
-        } else {
-          rtf::append_utf8_char(out, rtf::windows_1252_char(byte));
-        }
+    case Encoding::Windows1252: {
+      std::size_t at = 0;
+      while (at < in.size()) {
+        std::size_t run = ascii_run(in, at);
+        out.append(in.substr(at, run - at));
+        if (run == in.size()) break;
+        const Utf8Char& cp = WINDOWS_1252_UTF8[static_cast<unsigned char>(in[run]) - 0x80u];
+        out.append(cp.bytes, cp.length);
+        at = run + 1;
       }
       offset_ += in.size();
       break;
+    }
     case Encoding::Other:
       out.append(in);
       offset_ += in.size();
@@ -48,15 +84,8 @@ void Decoder::finish(std::string& out) {
 void Decoder::feed_utf8(std::string_view in, bool final, std::string& out) {
   std::size_t at = 0;
   while (at < in.size()) {
-    // Runs of ASCII are copied at once, found eight bytes at a time.
-    std::size_t run = at;
-    while (run + 8 <= in.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, in.data() + run, 8);
-      if ((word & 0x8080808080808080u) != 0) break;
-      run += 8;
-    }
-    while (run < in.size() && static_cast<unsigned char>(in[run]) < 0x80) ++run;
+    // Runs of ASCII are copied at once.
+    std::size_t run = ascii_run(in, at);
     out.append(in.substr(at, run - at));
     at = run;
     if (at >= in.size()) break;

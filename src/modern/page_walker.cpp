@@ -337,7 +337,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       break;
     case Kind::Row:
       if (tables_ == 0) block(0);
-      row_open();
+      row_open(attributes);
       break;
     case Kind::Cell:
     case Kind::HeaderCell:
@@ -346,7 +346,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
         chars.bold = true;
         para.align = 'c';
       }
-      cell_open(frame);
+      cell_open(frame, attributes);
       if (auto align = attributes.get("align")) {
         if (char letter = alignment(*align)) para.align = letter;
       }
@@ -532,7 +532,7 @@ void PageWalker::table_open(const Attributes& attributes) {
   }
 }
 
-void PageWalker::row_open() {
+void PageWalker::row_open(const Attributes&) {
   if (tables_ == 1) {
     if (rows_.row_open()) row_close();
     rows_.begin_row();
@@ -542,7 +542,7 @@ void PageWalker::row_open() {
   }
 }
 
-void PageWalker::cell_open(Frame& frame) {
+void PageWalker::cell_open(Frame& frame, const Attributes&) {
   if (tables_ == 1) {
     cell_close();
     if (!rows_.row_open()) rows_.begin_row();

@@ -113,8 +113,8 @@ class PageWalker : public ParseEvents {
   void list_close();
   void list_item(const Attributes& attributes);
   void table_open(const Attributes& attributes);
-  void row_open();
-  void cell_open(Frame& frame);
+  void row_open(const Attributes& attributes);
+  void cell_open(Frame& frame, const Attributes& attributes);
   void cell_close();
   void row_close();
   void table_close();
