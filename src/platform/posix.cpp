@@ -150,6 +150,17 @@ class PosixFileSystem : public FileSystem {
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   }
+
+  std::optional<std::string> real_path(std::string_view name) override {
+    // A name with a NUL byte would be cut there by the system.
+    if (name.find('\0') != std::string_view::npos) return std::nullopt;
+    std::string path = name.empty() ? std::string(".") : c_name(name);
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+  }
 };
 
 // The 16 colours of the text palette as ANSI foreground codes.
