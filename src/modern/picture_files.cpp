@@ -113,12 +113,11 @@ PicturePlace locate_picture(platform::FileSystem& fs, std::string_view src,
   std::vector<std::string> parts;
   std::size_t climbed = 0;
   std::size_t start = 0;
-  bool ends_with_slash = false;
+  bool ends_with_slash = path.ends_with('/');
   while (start <= path.size()) {
     std::size_t slash = path.find('/', start);
     if (slash == std::string_view::npos) slash = path.size();
     std::string part = percent_decoded(path.substr(start, slash - start));
-    ends_with_slash = slash < path.size() && slash + 1 == path.size();
     start = slash + 1;
     if (part.find('/') != std::string::npos || part.find('\0') != std::string::npos) {
       return {Kind::missing, {}};
