@@ -52,6 +52,7 @@ ConvertedPicture convert_to_png(PictureKind kind, std::string_view bytes) {
     auto size = bmp_size(bytes);
     if (!size) return result;
     if (!within_limit(*size)) return {Outcome::too_large, {}, *size};
+    if (!bmp_pixels_inside(bytes)) return result;
     loader_type = "bmp";
   } else {
     return result;

@@ -94,6 +94,13 @@ std::optional<PixelSize> bmp_size(std::string_view head) {
   return PixelSize{width, height};
 }
 
+bool bmp_pixels_inside(std::string_view bytes) {
+  if (sniff_kind(bytes) != PictureKind::bmp) return false;
+  // The file header (14 bytes) and the bitmap header come first.
+  std::uint64_t offset = little_endian32(bytes, 10);
+  return offset >= 14 + std::uint64_t{little_endian32(bytes, 14)} && offset < bytes.size();
+}
+
 JpegSizeScanner::Status JpegSizeScanner::feed(std::string_view bytes) {
   std::size_t at = 0;
   while (status_ == Status::more && at < bytes.size()) {

@@ -38,6 +38,11 @@ std::optional<PixelSize> png_size(std::string_view head);
 // size of 0.
 std::optional<PixelSize> bmp_size(std::string_view head);
 
+// True when the pixels of the BMP held whole in `bytes` begin inside it,
+// past its headers, where its file header says. A decoder holds everything
+// before them, so a hostile offset would make it take gigabytes.
+bool bmp_pixels_inside(std::string_view bytes);
+
 // Finds the size of a JPEG in its frame header (an SOFn marker segment),
 // fed the file's bytes in blocks of any size: the segments before it are
 // skipped by their lengths and never kept. A file that reaches its image
