@@ -98,7 +98,12 @@ bool bmp_pixels_inside(std::string_view bytes) {
   if (sniff_kind(bytes) != PictureKind::bmp) return false;
   // The file header (14 bytes) and the bitmap header come first.
   std::uint64_t offset = little_endian32(bytes, 10);
-  return offset >= 14 + std::uint64_t{little_endian32(bytes, 14)} && offset < bytes.size();
+  std::uint64_t headers = 14 + std::uint64_t{little_endian32(bytes, 14)};
+  if (offset < headers || offset >= bytes.size()) return false;
+  // The count of colours used follows the size fields in all but the
+  // oldest header, whose table holds 2^bits colours of three bytes.
+  if (headers == 14 + 12 || bytes.size() < 50) return headers <= bytes.size();
+  return headers + 4 * std::uint64_t{little_endian32(bytes, 46)} <= bytes.size();
 }
 
 JpegSizeScanner::Status JpegSizeScanner::feed(std::string_view bytes) {

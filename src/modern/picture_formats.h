@@ -39,8 +39,10 @@ std::optional<PixelSize> png_size(std::string_view head);
 std::optional<PixelSize> bmp_size(std::string_view head);
 
 // True when the pixels of the BMP held whole in `bytes` begin inside it,
-// past its headers, where its file header says. A decoder holds everything
-// before them, so a hostile offset would make it take gigabytes.
+// past its headers, where its file header says, and the colour table it
+// says it has (four bytes a colour) lies inside it too. A decoder holds
+// everything before the pixels and the whole colour table, so a hostile
+// offset or colour count would make it take gigabytes.
 bool bmp_pixels_inside(std::string_view bytes);
 
 // Finds the size of a JPEG in its frame header (an SOFn marker segment),

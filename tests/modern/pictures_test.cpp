@@ -326,6 +326,7 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
   fs.put("site/pics/cut.gif", fixture("3x2.gif").substr(0, 30));
   fs.put("site/pics/bad.bmp", bmp_header(3, 2));
   fs.put("site/pics/far.bmp", fixture("bmp_pixel_offset_past_the_end.bmp"));
+  fs.put("site/pics/colours.bmp", fixture("bmp_colour_count_past_the_end.bmp"));
   // Screen of 65535 x 65535 pixels.
   fs.put("site/pics/huge.gif", with_byte(with_byte(with_byte(with_byte(fixture("3x2.gif"), 6, '\xff'), 7, '\xff'), 8, '\xff'), 9, '\xff'));
   fs.put("site/pics/huge.bmp", bmp_header(100000, 100000));
@@ -362,6 +363,7 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
       {"pics/cut.gif", "", "", "image illisible : pics/cut.gif", ""},
       {"pics/bad.bmp", "", "", "image illisible : pics/bad.bmp", ""},
       {"pics/far.bmp", "", "", "image illisible : pics/far.bmp", ""},
+      {"pics/colours.bmp", "", "", "image illisible : pics/colours.bmp", ""},
       {"pics/huge.gif", "", "", "image trop grande pour la convertir : pics/huge.gif", ""},
       {"pics/huge.bmp", "", "", "image trop grande pour la convertir : pics/huge.bmp", ""},
       {"pics/none.png", "", "", "image absente : pics/none.png", ""},
