@@ -38,6 +38,13 @@ struct PicturePlace {
 PicturePlace locate_picture(platform::FileSystem& fs, std::string_view src,
                             std::string_view page_dir, std::string_view images_from);
 
+// The folder of the page named `page` as PictureRequest::page_dir takes
+// it: its name up to and with the last "/", "" when it has none.
+inline std::string_view folder_of(std::string_view page) {
+  std::size_t slash = page.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : page.substr(0, slash + 1);
+}
+
 // `text` with each %XX (two hex digits) turned into its byte; a "%" not
 // followed by two hex digits stays as it is.
 std::string percent_decoded(std::string_view text);

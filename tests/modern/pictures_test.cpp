@@ -215,6 +215,12 @@ TEST(PictureFiles, WhereASrcLeads) {
   }
 }
 
+TEST(PictureFiles, FolderOfThePage) {
+  EXPECT_EQ(folder_of("page.htm"), "");
+  EXPECT_EQ(folder_of("site/docs/page.htm"), "site/docs/");
+  EXPECT_EQ(folder_of("/page.htm"), "/");
+}
+
 TEST(PictureFiles, FolderTrees) {
   struct Case {
     const char* folder;
