@@ -37,16 +37,15 @@ bool within_limit(PixelSize size) {
 ConvertedPicture convert_to_png(PictureKind kind, std::string_view bytes) {
   using Outcome = ConvertedPicture::Outcome;
   ConvertedPicture result;
-  std::string first_picture;
+  // What the decoder is given: for a GIF, its first picture and a trailer.
+  std::string_view ending;
   const char* loader_type = nullptr;
   if (kind == PictureKind::gif) {
     auto frame = gif_first_frame(bytes);
     if (!frame) return result;
     if (!within_limit(frame->size)) return {Outcome::too_large, {}, frame->size};
-    first_picture.reserve(frame->length + 1);
-    first_picture.assign(bytes.substr(0, frame->length));
-    first_picture.push_back(GIF_TRAILER);
-    bytes = first_picture;
+    bytes = bytes.substr(0, frame->length);
+    ending = std::string_view(&GIF_TRAILER, 1);
     loader_type = "gif";
   } else if (kind == PictureKind::bmp) {
     auto size = bmp_size(bytes);
@@ -61,9 +60,13 @@ ConvertedPicture convert_to_png(PictureKind kind, std::string_view bytes) {
   GError* error = nullptr;
   Loader loader(gdk_pixbuf_loader_new_with_type(loader_type, &error));
   if (failed(error) || !loader) return result;
-  bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                                         bytes.size(), &error) != FALSE;
-  written = !failed(error) && written;
+  bool written = true;
+  for (std::string_view part : {bytes, ending}) {
+    if (!written || part.empty()) continue;
+    written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(part.data()),
+                                      part.size(), &error) != FALSE;
+    written = !failed(error) && written;
+  }
   // Closed in any case, so that the loader lets go of what it holds.
   bool closed = gdk_pixbuf_loader_close(loader.get(), &error) != FALSE;
   closed = !failed(error) && closed;
