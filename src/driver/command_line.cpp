@@ -1,6 +1,7 @@
 #include "driver/command_line.h"
 
 #include <optional>
+#include <string>
 
 #include "driver/version.h"
 
@@ -120,7 +121,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     if (!known) return refused("vornik: unknown option '" + std::string(arg) + "'");
   }
-  if (info) line.action = *info;
+  if (info) {
+    line.action = *info;
+  } else if (!line.options.output.empty() && line.files.size() > 1) {
+    return refused("vornik: option '-o' names one document, but " + std::to_string(line.files.size()) +
+                   " files were given");
+  }
   return line;
 }
 

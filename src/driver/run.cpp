@@ -1,12 +1,8 @@
 #include "driver/run.h"
 
+#include "driver/body.h"
 #include "driver/dialogue.h"
-#include "driver/fonts.h"
-#include "driver/prologue.h"
 #include "driver/report.h"
-#include "html/scanner.h"
-#include "modern/convert.h"
-#include "rtf/table.h"
 
 namespace vornik {
 
@@ -57,34 +53,6 @@ void end_message(Conversion& c) {
   c.console->write("CONVERSION ACHIEVED");
   c.console->move_to(1, 20);
   c.console->colour(7);
-}
-
-// Hands the input to TRAITER until the end test is true. A byte read ahead
-// when the input ends right behind it is still a byte of the document and
-// is translated; the filler 26 and a real byte 26 are not.
-void read_loop(Conversion& c) {
-  do {
-    if (c.DEJA_LU) {
-      c.DEJA_LU = false;
-    } else {
-      c.CAR1 = NEXTCAR(c);
-    }
-    TRAITER(c, c.CAR1);
-  } while (!c.FIC1.at_end());
-  while (c.DEJA_LU && c.CAR1 != platform::END_OF_TEXT) {
-    c.DEJA_LU = false;
-    TRAITER(c, c.CAR1);
-  }
-}
-
-void end_of_input(Conversion& c) {
-  end_open_row(c);
-  if (c.BRACKET > 1) {
-    REPORT(c, concat("Fin de fichier : manque ", int_text(long{c.BRACKET} - 1),
-                     " accolades fermantes "));
-  }
-  for (long n = 0; n < c.BRACKET; ++n) c.FIC2.put('}');
-  c.FIC2.write("\r\n");
 }
 
 // Puts the prologue and the body together in the temporary file and moves
@@ -146,16 +114,7 @@ Exit run(platform::FileSystem& fs, platform::Console& console, const Options& op
   progress_box(c);
   // The prologue is written once the body is done: the body decides what
   // it holds (the fonts a page names, the title of a modern reading).
-  Prologue prologue;
-  if (options.modern) {
-    prologue = modern::convert_body(c);
-  } else {
-    register_standard_fonts(c);
-    c.BRACKET = 1;
-    read_loop(c);
-    end_of_input(c);
-    prologue = [&c](platform::Writer& out) { write_prologue(out, c.TB_FONT); };
-  }
+  Prologue prologue = write_body(c);
   bool read_failed = c.FIC1.failed();
   c.FIC1.close();
   bool body_ok = c.FIC2.close();
