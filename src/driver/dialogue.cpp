@@ -151,7 +151,8 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
   }
 
   derive_names(c);
-  guard.trace = concat(c.PATH, "TRACE.DOC");
+  const Options& options = *c.options;
+  guard.trace = options.trace.empty() ? concat(c.PATH, "TRACE.DOC") : CHAINE(options.trace);
   guard.temp = concat(c.PATH, "~tempo.txt");
   // An input that is the trace or the temporary file would be destroyed by
   // the run before it is read.
@@ -168,9 +169,20 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
   }
 
   // The second loop settles the output name; it is passed once. A default
-  // output that is the input under another spelling is asked for too.
+  // output that is the input under another spelling is asked for too. A
+  // name given on the command line is never asked for again: one that
+  // would destroy the input, the trace or the temporary file ends the run.
   auto default_id = c.fs->identity(c.FIC2NAME);
-  if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) ||
+  if (!options.output.empty()) {
+    c.FIC2NAME = CHAINE(options.output);
+    if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) || names_protected_file(c, guard, c.FIC2NAME)) {
+      con.write_line(concat("The output file ", c.FIC2NAME,
+                            " is the input, the trace or the temporary file: nothing was converted."));
+      c.FIC1.close();
+      return Files::Failed;
+    }
+    con.write_line(concat("The output file name will be ", c.FIC2NAME));
+  } else if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) ||
       (default_id && guard.input_id && *default_id == *guard.input_id)) {
     con.write_line("Default name for output file is the same as for input file");
     if (ask_line(c, "Output file name : ", c.FIC2NAME) == Answer::NoAnswer) {
@@ -188,7 +200,7 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
     con.write_line(concat("The output file name will be ", c.FIC2NAME));
   }
 
-  if (c.fs->open_read(c.FIC2NAME) != nullptr) {
+  if (!options.force && c.fs->open_read(c.FIC2NAME) != nullptr) {
     con.write("The output file already exists - Overwrite ? [Y/N] : ");
     char TOUCHE;
     do {
@@ -214,6 +226,16 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
       }
       c.FIC2NAME = name;
     }
+  }
+
+  // A trace named on the command line may not be the document either.
+  Protected trace_only;
+  trace_only.trace = guard.trace;
+  if (names_protected_file(c, trace_only, c.FIC2NAME)) {
+    con.write_line(concat("The trace file ", guard.trace,
+                          " is the output file: nothing was converted."));
+    c.FIC1.close();
+    return Files::Failed;
   }
 
   auto body = c.fs->create(c.FIC2NAME);
