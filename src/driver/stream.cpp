@@ -46,8 +46,8 @@ StreamOutcome convert_stream(StreamJob& job) {
   if (read_failed) {
     outcome = {StreamStatus::ReadFailed, "the input could not be read"};
   } else if (!body_ok) {
-    outcome = {StreamStatus::BodyFailed, store.error().empty() ? "the body could not be stored"
-                                                               : store.error()};
+    outcome = {StreamStatus::BodyFailed,
+               store.error().empty() ? "the body could not be stored" : store.error()};
   } else {
     platform::Writer out;
     out.open(std::make_unique<LentSink>(*job.document), buffer_size);

@@ -129,7 +129,8 @@ std::unique_ptr<PlacedFile> make_placed_file(std::string_view name) {
   std::string target(name);
   if (target.empty() || target.back() == '/') return nullptr;
   std::size_t slash = target.rfind('/');
-  std::string temp = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".vornik-XXXXXX";
+  std::string temp =
+      target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".vornik-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
   // The document gets the permissions a newly created file gets, not the
@@ -140,11 +141,15 @@ std::unique_ptr<PlacedFile> make_placed_file(std::string_view name) {
   return std::make_unique<PosixPlacedFile>(fd, std::move(temp), std::move(target));
 }
 
-std::unique_ptr<ByteSource> make_standard_input() { return std::make_unique<StandardInput>(); }
+std::unique_ptr<ByteSource> make_standard_input() {
+  return std::make_unique<StandardInput>();
+}
 std::unique_ptr<StandardOutput> make_standard_output() {
   return std::make_unique<PosixStandardOutput>();
 }
-std::unique_ptr<Console> make_diagnostic_console() { return std::make_unique<DiagnosticConsole>(); }
+std::unique_ptr<Console> make_diagnostic_console() {
+  return std::make_unique<DiagnosticConsole>();
+}
 
 class SpillSink : public ByteSink {
  public:
@@ -191,8 +196,12 @@ SpillStore::~SpillStore() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::unique_ptr<ByteSink> SpillStore::sink() { return std::make_unique<SpillSink>(*this); }
-std::unique_ptr<ByteSource> SpillStore::source() { return std::make_unique<SpillSource>(*this); }
+std::unique_ptr<ByteSink> SpillStore::sink() {
+  return std::make_unique<SpillSink>(*this);
+}
+std::unique_ptr<ByteSource> SpillStore::source() {
+  return std::make_unique<SpillSource>(*this);
+}
 
 bool SpillStore::append(const char* data, std::size_t n) {
   if (!error_.empty()) return false;
@@ -217,8 +226,8 @@ bool SpillStore::spill() {
   // name goes at once, so that it is removed however the run ends.
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    error_ = "no temporary file could be created in " + name.substr(0, name.rfind('/') + 1) +
-             ": " + std::strerror(errno);
+    error_ = "no temporary file could be created in " + name.substr(0, name.rfind('/') + 1) + ": " +
+             std::strerror(errno);
     return false;
   }
   ::unlink(name.c_str());

@@ -28,7 +28,9 @@ std::vector<fs::path> fixture_pages() {
   return pages;
 }
 
-std::string without_first_line(const std::string& text) { return text.substr(text.find('\n') + 1); }
+std::string without_first_line(const std::string& text) {
+  return text.substr(text.find('\n') + 1);
+}
 
 TEST(Filter, EveryFixtureGivesTheFileConversionsDocumentAndTrace) {
   ASSERT_FALSE(fixture_pages().empty());
@@ -48,7 +50,8 @@ TEST(Filter, EveryFixtureGivesTheFileConversionsDocumentAndTrace) {
       std::string shown = trace;
       for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
       EXPECT_EQ(d.read("f/err.txt"), shown) << "the diagnostics on standard error";
-      EXPECT_EQ((Dir::names(d.path / "f")), (std::vector<std::string>{"err.txt", "out.rtf", "t.doc"}));
+      EXPECT_EQ((Dir::names(d.path / "f")),
+                (std::vector<std::string>{"err.txt", "out.rtf", "t.doc"}));
     }
   }
 }
@@ -56,7 +59,10 @@ TEST(Filter, EveryFixtureGivesTheFileConversionsDocumentAndTrace) {
 TEST(Filter, WritesNoFileOfItsOwnUnlessATraceIsNamed) {
   Dir d;
   d.write("in/page.htm", "<p>x");
-  EXPECT_EQ(shell(d, "mkdir out tmp && cd out && TMPDIR=../tmp $VORNIK - <../in/page.htm >/dev/null 2>&1"), 0);
+  EXPECT_EQ(
+      shell(d,
+            "mkdir out tmp && cd out && TMPDIR=../tmp $VORNIK - <../in/page.htm >/dev/null 2>&1"),
+      0);
   EXPECT_TRUE(Dir::names(d.path / "out").empty());
   EXPECT_TRUE(Dir::names(d.path / "tmp").empty());
   EXPECT_EQ(Dir::names(d.path / "in"), std::vector<std::string>{"page.htm"});
@@ -66,7 +72,8 @@ TEST(Filter, WritesNoFileOfItsOwnUnlessATraceIsNamed) {
 std::string large_page() {
   std::string page = "<title>Large</title><table><tr><td>cell</td></tr></table>";
   for (int i = 0; page.size() < 9'000'000; ++i) {
-    page += "<p>Paragraph " + std::to_string(i) + " <b>bold</b> &eacute; <font size=+1 face=Courier>f</font>\n";
+    page += "<p>Paragraph " + std::to_string(i) +
+            " <b>bold</b> &eacute; <font size=+1 face=Courier>f</font>\n";
   }
   return page;
 }
@@ -90,7 +97,8 @@ TEST(Filter, ALargeBodyPassesThroughAScratchFileThatIsGoneAfterwards) {
 TEST(Filter, AClosedPipeEndsTheRunQuietlyWithAFailure) {
   Dir d;
   d.write("page.htm", large_page());
-  EXPECT_EQ(shell(d, "{ $VORNIK - <page.htm 2>err.txt; echo $? >status; } | head -c 10 >/dev/null"), 0);
+  EXPECT_EQ(shell(d, "{ $VORNIK - <page.htm 2>err.txt; echo $? >status; } | head -c 10 >/dev/null"),
+            0);
   EXPECT_EQ(d.read("status"), "1\n");
   EXPECT_EQ(d.read("err.txt").find("vornik:"), std::string::npos) << d.read("err.txt");
 }
@@ -103,7 +111,8 @@ TEST(Filter, ANamedDocumentIsReplacedOnlyWhenForcedAndNeverThroughALink) {
   fs::create_symlink("target", d.path / "link.rtf");
   EXPECT_EQ(shell(d, "$VORNIK -o old.rtf - <page.htm 2>err.txt"), 1);
   EXPECT_EQ(d.read("old.rtf"), "old");
-  EXPECT_NE(d.read("err.txt").find("vornik: the output file old.rtf already exists"), std::string::npos);
+  EXPECT_NE(d.read("err.txt").find("vornik: the output file old.rtf already exists"),
+            std::string::npos);
 
   ASSERT_EQ(shell(d, "$VORNIK page.htm </dev/null >/dev/null"), 0);
   for (std::string name : {"old.rtf", "link.rtf", "new.rtf"}) {
@@ -113,8 +122,9 @@ TEST(Filter, ANamedDocumentIsReplacedOnlyWhenForcedAndNeverThroughALink) {
   }
   EXPECT_FALSE(fs::is_symlink(d.path / "link.rtf"));
   EXPECT_EQ(d.read("target"), "keep");
-  EXPECT_EQ(Dir::names(d.path), (std::vector<std::string>{"TRACE.DOC", "err.txt", "link.rtf", "new.rtf",
-                                                          "old.rtf", "page.RTF", "page.htm", "target"}));
+  EXPECT_EQ(Dir::names(d.path),
+            (std::vector<std::string>{"TRACE.DOC", "err.txt", "link.rtf", "new.rtf", "old.rtf",
+                                      "page.RTF", "page.htm", "target"}));
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ TEST(NamedOutputs, AnExistingDocumentIsAskedForUnlessForced) {
 }
 
 TEST(NamedOutputs, ANameForAFileTheRunMustNotWriteEndsItUntouched) {
-  for (const char* line : {"-o page.htm page.htm", "-o PAGE.HTM page.htm", "-o alias.htm page.htm",
-                           "-o TRACE.DOC page.htm", "-o ~tempo.txt page.htm",
-                           "-o log.txt --trace=log.txt page.htm", "--trace=page.RTF page.htm",
-                           "--trace=page.htm page.htm", "--trace=alias.htm page.htm"}) {
+  for (const char* line :
+       {"-o page.htm page.htm", "-o PAGE.HTM page.htm", "-o alias.htm page.htm",
+        "-o TRACE.DOC page.htm", "-o ~tempo.txt page.htm", "-o log.txt --trace=log.txt page.htm",
+        "--trace=page.RTF page.htm", "--trace=page.htm page.htm", "--trace=alias.htm page.htm"}) {
     SCOPED_TRACE(line);
     Named s;
     s.fs.put("page.htm", PAGE);
