@@ -70,9 +70,12 @@ mkdir "$prefix/pc-build"
 # shellcheck disable=SC2046
 ${CC:-cc} -o "$prefix/pc-build/convert_page_c" "$source/examples/library/convert_page.c" \
   $(pkg-config --cflags --libs vornik) -Wl,-rpath,"$libdir" || fail "pkg-config: convert_page_c does not build"
-# shellcheck disable=SC2046
+# The static library in the place of -lvornik, and what it needs behind it.
+static_libs=$(pkg-config --static --libs vornik)
+static_libs=${static_libs/-lvornik/$libdir/libvornik.a}
+# shellcheck disable=SC2046,SC2086
 ${CXX:-c++} -std=c++17 -o "$prefix/pc-build/convert_page" "$source/examples/library/convert_page.cpp" \
-  $(pkg-config --cflags vornik) "$libdir/libvornik.a" || fail "pkg-config: convert_page does not build"
+  $(pkg-config --cflags vornik) $static_libs || fail "pkg-config: convert_page does not build"
 ldd "$prefix/pc-build/convert_page" | grep -q libvornik && fail "the static build still needs the shared library"
 check pkg-config "$prefix/pc-build"
 
