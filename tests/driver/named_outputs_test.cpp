@@ -7,7 +7,7 @@
 #include "driver/batch.h"
 #include "driver/command_line.h"
 #include "platform/memory.h"
-#include "support.h"
+#include "program_support.h"
 
 namespace vornik::test {
 namespace {
@@ -119,14 +119,18 @@ TEST(ManyFiles, EachIsConvertedAsAloneAndTheWorstStatusIsKept) {
   EXPECT_EQ(asked.fs.content("b.RTF"), DOCUMENT);
 }
 
-TEST(ManyFiles, OneOutputNameForSeveralFilesIsRefused) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"-o", "x.rtf", "a.htm", "b.htm"}, {"a.htm", "--output=x.rtf", "-"}}) {
-    CommandLine line = parse_command_line(args);
-    EXPECT_EQ(line.action, CommandLine::Action::Refused);
-    EXPECT_EQ(line.error.rfind("vornik: ", 0), 0u) << line.error;
+TEST(ManyFiles, OneOutputNameForSeveralFilesIsRefusedWithStatus64) {
+  Dir d;
+  d.write("a.htm", PAGE);
+  for (const char* args : {"-o x.rtf a.htm b.htm", "a.htm --output=x.rtf -"}) {
+    SCOPED_TRACE(args);
+    Result r = run_program(d, args, "");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out,
+              "vornik: option '-o' names one document, but 2 files were given\n"
+              "Try 'vornik --help'.\n");
   }
-  EXPECT_EQ(parse_command_line({"-o", "x.rtf", "a.htm"}).action, CommandLine::Action::Convert);
+  EXPECT_EQ(d.files(), std::vector<std::string>{"a.htm"});
 }
 
 }  // namespace
