@@ -29,7 +29,8 @@ typedef enum vornik_status {
   VORNIK_WRITE_FAILED = 2,
   VORNIK_SCRATCH_FAILED = 3,
   VORNIK_NO_MEMORY = 4,
-  VORNIK_BAD_ARGUMENT = 5
+  VORNIK_BAD_ARGUMENT = 5, /* a NULL where a pointer is needed */
+  VORNIK_FAILED = 6        /* anything else that went wrong */
 } vornik_status;
 
 /* Converts the `page_size` bytes at `page`. On VORNIK_DONE, *document gets

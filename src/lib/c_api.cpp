@@ -58,7 +58,7 @@ extern "C" vornik_status vornik_convert(const char* page, size_t page_size,
   } catch (const std::bad_alloc&) {
     return VORNIK_NO_MEMORY;
   } catch (...) {
-    return VORNIK_READ_FAILED;
+    return VORNIK_FAILED;
   }
 }
 

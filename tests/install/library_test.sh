@@ -63,18 +63,18 @@ ldd "$prefix/cmake-build/convert_page" | grep -q "libvornik.so.$major => $libdir
 check CMake "$prefix/cmake-build"
 
 # Through pkg-config: the C program on the shared library, the C++ one on
-# the static library.
+# the static library; the public headers compile without a warning.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 [ "$(pkg-config --modversion vornik)" = "$version" ] || fail "pkg-config gives version $(pkg-config --modversion vornik)"
 mkdir "$prefix/pc-build"
 # shellcheck disable=SC2046
-${CC:-cc} -o "$prefix/pc-build/convert_page_c" "$source/examples/library/convert_page.c" \
+${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -o "$prefix/pc-build/convert_page_c" "$source/examples/library/convert_page.c" \
   $(pkg-config --cflags --libs vornik) -Wl,-rpath,"$libdir" || fail "pkg-config: convert_page_c does not build"
 # The static library in the place of -lvornik, and what it needs behind it.
 static_libs=$(pkg-config --static --libs vornik)
 static_libs=${static_libs/-lvornik/$libdir/libvornik.a}
 # shellcheck disable=SC2046,SC2086
-${CXX:-c++} -std=c++17 -o "$prefix/pc-build/convert_page" "$source/examples/library/convert_page.cpp" \
+${CXX:-c++} -std=c++17 -Wall -Wextra -pedantic -Werror -o "$prefix/pc-build/convert_page" "$source/examples/library/convert_page.cpp" \
   $(pkg-config --cflags vornik) $static_libs || fail "pkg-config: convert_page does not build"
 ldd "$prefix/pc-build/convert_page" | grep -q libvornik && fail "the static build still needs the shared library"
 check pkg-config "$prefix/pc-build"
