@@ -134,8 +134,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (info) {
     line.action = *info;
   } else if (!line.options.output.empty() && line.files.size() > 1) {
-    return refused("vornik: option '-o' names one document, but " + std::to_string(line.files.size()) +
-                   " files were given");
+    return refused("vornik: option '-o' names one document, but " +
+                   std::to_string(line.files.size()) + " files were given");
   }
   return line;
 }

@@ -36,7 +36,9 @@ StreamOutcome convert_stream(StreamJob& job) {
   platform::SpillStore store(job.memory_limit);
   c.FIC2.open(store.sink(), buffer_size);
   if (job.trace != nullptr) c.FIC3.open(std::make_unique<LentSink>(*job.trace), buffer_size);
-  if (job.framed) REPORT(c, concat("Fichier trait\xe9 : ", c.FIC1NAME));
+  // The run stops reading at the first write that fails.
+  c.FIC1.stop_when_failed(&c.FIC2, job.trace != nullptr ? &c.FIC3 : nullptr);
+  if (job.framed) report_with_name(c, "Fichier trait\xe9 : ", c.FIC1NAME);
 
   Prologue prologue = write_body(c);
   StreamOutcome outcome;

@@ -1,14 +1,11 @@
 #include "platform/streams.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "platform/posix.h"
@@ -50,7 +47,6 @@ class StandardInput : public ByteSource {
 
 class PosixStandardOutput : public StandardOutput {
  public:
-  PosixStandardOutput() { ::signal(SIGPIPE, SIG_IGN); }
   bool write(const char* data, std::size_t n) override {
     int error = 0;
     if (write_all(STDOUT_FILENO, data, n, &error)) return true;
@@ -64,82 +60,41 @@ class PosixStandardOutput : public StandardOutput {
   bool closed_ = false;
 };
 
+// Lines are gathered whole and written at their end; the screen's moves
+// and colours are not shown.
 class DiagnosticConsole : public Console {
  public:
   void clear() override {}
   void colour(int) override {}
   void move_to(int, int) override {}
-  void write(std::string_view) override {}
+  void write(std::string_view text) override { add(text, utf8_); }
+  // A name is shown as it was given, its control characters quoted.
+  void write_name(std::string_view name) override { add(name, false); }
   void write_line(std::string_view text) override {
-    form_.resize(3 * text.size() + 17);
-    char* end = console_form(text, utf8_, form_.data()).end;
-    *end++ = '\n';
+    add(text, utf8_);
+    line_.push_back('\n');
     // Standard error is written as it comes: a diagnostic that cannot be
     // shown is not a reason to stop the conversion.
-    write_all(STDERR_FILENO, form_.data(), static_cast<std::size_t>(end - form_.data()));
+    write_all(STDERR_FILENO, line_.data(), line_.size());
+    line_.clear();
   }
   bool read_line(std::string&) override { return false; }
   bool read_key(char&) override { return false; }
   void flush() override {}
 
  private:
+  void add(std::string_view text, bool utf8) {
+    std::size_t at = line_.size();
+    line_.resize(at + 3 * text.size() + 16);
+    char* end = console_form(text, utf8, line_.data() + at).end;
+    line_.resize(static_cast<std::size_t>(end - line_.data()));
+  }
+
   bool utf8_ = locale_is_utf8();
-  std::vector<char> form_;
-};
-
-class PosixPlacedFile : public PlacedFile {
- public:
-  PosixPlacedFile(int fd, std::string temp, std::string name)
-      : fd_(fd), temp_(std::move(temp)), name_(std::move(name)) {}
-  ~PosixPlacedFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
-  }
-  bool write(const char* data, std::size_t n) override {
-    return fd_ >= 0 && write_all(fd_, data, n);
-  }
-  bool close() override { return true; }
-  bool commit() override {
-    if (fd_ < 0) return false;
-    // Written through to the disk before it takes the name, so that a
-    // crash leaves the old file or the new one, never a torn one.
-    bool ok = ::fsync(fd_) == 0;
-    ok = ::close(fd_) == 0 && ok;
-    fd_ = -1;
-    if (!ok || ::rename(temp_.c_str(), name_.c_str()) != 0) return false;
-    committed_ = true;
-    return true;
-  }
-
- private:
-  int fd_;
-  std::string temp_;
-  std::string name_;
-  bool committed_ = false;
+  std::vector<char> line_;
 };
 
 }  // namespace
-
-bool PlacedFile::exists(std::string_view name) {
-  struct stat st {};
-  return ::lstat(std::string(name).c_str(), &st) == 0;
-}
-
-std::unique_ptr<PlacedFile> make_placed_file(std::string_view name) {
-  std::string target(name);
-  if (target.empty() || target.back() == '/') return nullptr;
-  std::size_t slash = target.rfind('/');
-  std::string temp =
-      target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".vornik-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  // The document gets the permissions a newly created file gets, not the
-  // owner-only ones of a temporary file.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  return std::make_unique<PosixPlacedFile>(fd, std::move(temp), std::move(target));
-}
 
 std::unique_ptr<ByteSource> make_standard_input() {
   return std::make_unique<StandardInput>();

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/platform.h"
 
@@ -15,8 +14,9 @@ namespace vornik::platform {
 // Standard input, read as it comes.
 std::unique_ptr<ByteSource> make_standard_input();
 
-// Standard output. Once it is made, a reader that closes the pipe no
-// longer ends the process: the write fails and pipe_closed() tells why.
+// Standard output. With SIGPIPE ignored (platform::prepare_process), a
+// reader that closes the pipe makes the write fail, and pipe_closed()
+// tells why.
 class StandardOutput : public ByteSink {
  public:
   virtual bool pipe_closed() const = 0;
@@ -26,21 +26,6 @@ std::unique_ptr<StandardOutput> make_standard_output();
 // A console that shows nothing but the lines written whole (the
 // diagnostics), on standard error, and has no one to answer it.
 std::unique_ptr<Console> make_diagnostic_console();
-
-// A file written under a name of its own beside `name` (created
-// exclusively) and put in place under `name` by one rename once it is
-// whole: a file already there is replaced at once or not at all, and a
-// symbolic link there is replaced itself, never its target. Unless it is
-// committed, nothing is left of it.
-class PlacedFile : public ByteSink {
- public:
-  // Moves the whole file to its name; false when it could not be.
-  virtual bool commit() = 0;
-  // True when `name` exists (a symbolic link counts, even a dangling one).
-  static bool exists(std::string_view name);
-};
-// nullptr when the file cannot be created.
-std::unique_ptr<PlacedFile> make_placed_file(std::string_view name);
 
 // The most a body is kept in memory before it moves to a scratch file.
 inline constexpr std::size_t SPILL_LIMIT = 4 * 1024 * 1024;

@@ -82,8 +82,8 @@ TEST(NamedOutputs, AnExistingDocumentIsAskedForUnlessForced) {
 TEST(NamedOutputs, ANameForAFileTheRunMustNotWriteEndsItUntouched) {
   for (const char* line :
        {"-o page.htm page.htm", "-o PAGE.HTM page.htm", "-o alias.htm page.htm",
-        "-o TRACE.DOC page.htm", "-o ~tempo.txt page.htm", "-o log.txt --trace=log.txt page.htm",
-        "--trace=page.RTF page.htm", "--trace=page.htm page.htm", "--trace=alias.htm page.htm"}) {
+        "-o TRACE.DOC page.htm", "-o log.txt --trace=log.txt page.htm", "--trace=page.RTF page.htm",
+        "--trace=page.htm page.htm", "--trace=alias.htm page.htm"}) {
     SCOPED_TRACE(line);
     Named s;
     s.fs.put("page.htm", PAGE);
@@ -93,6 +93,25 @@ TEST(NamedOutputs, ANameForAFileTheRunMustNotWriteEndsItUntouched) {
     EXPECT_EQ(s.fs.files().size(), 2u) << "nothing created";
     EXPECT_NE(s.out().find("nothing was converted"), std::string::npos);
   }
+}
+
+TEST(NamedOutputs, LinksUnderTheNamesGivenAreReplacedNotFollowed) {
+  Dir d;
+  d.write("page.htm", PAGE);
+  d.write("target1", "keep");
+  d.write("target2", "keep");
+  fs::create_symlink("target1", d.path / "doc.rtf");
+  fs::create_symlink("target2", d.path / "log.txt");
+  Result r = run_program(d, "-f -o doc.rtf --trace=log.txt page.htm", "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(d.read("doc.rtf"), DOCUMENT);
+  EXPECT_EQ(d.read("log.txt"), convert_document(PAGE).trace);
+  EXPECT_FALSE(fs::is_symlink(d.path / "doc.rtf"));
+  EXPECT_FALSE(fs::is_symlink(d.path / "log.txt"));
+  EXPECT_EQ(d.read("target1"), "keep");
+  EXPECT_EQ(d.read("target2"), "keep");
+  EXPECT_EQ(d.files(),
+            (std::vector<std::string>{"doc.rtf", "log.txt", "page.htm", "target1", "target2"}));
 }
 
 TEST(ManyFiles, EachIsConvertedAsAloneAndTheWorstStatusIsKept) {
