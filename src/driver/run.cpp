@@ -1,8 +1,12 @@
 #include "driver/run.h"
 
-#include "driver/body.h"
 #include "driver/dialogue.h"
+#include "driver/fonts.h"
+#include "driver/prologue.h"
 #include "driver/report.h"
+#include "html/scanner.h"
+#include "modern/convert.h"
+#include "rtf/table.h"
 
 namespace vornik {
 
@@ -55,6 +59,34 @@ void end_message(Conversion& c) {
   c.console->colour(7);
 }
 
+// Hands the input to TRAITER until the end test is true. A byte read ahead
+// when the input ends right behind it is still a byte of the document and
+// is translated; the filler 26 and a real byte 26 are not.
+void read_loop(Conversion& c) {
+  do {
+    if (c.DEJA_LU) {
+      c.DEJA_LU = false;
+    } else {
+      c.CAR1 = NEXTCAR(c);
+    }
+    TRAITER(c, c.CAR1);
+  } while (!c.FIC1.at_end());
+  while (c.DEJA_LU && c.CAR1 != platform::END_OF_TEXT) {
+    c.DEJA_LU = false;
+    TRAITER(c, c.CAR1);
+  }
+}
+
+void end_of_input(Conversion& c) {
+  end_open_row(c);
+  if (c.BRACKET > 1) {
+    REPORT(c, concat("Fin de fichier : manque ", int_text(long{c.BRACKET} - 1),
+                     " accolades fermantes "));
+  }
+  for (long n = 0; n < c.BRACKET; ++n) c.FIC2.put('}');
+  c.FIC2.write("\r\n");
+}
+
 Exit failure(Conversion& c, std::string_view operation, std::string_view file) {
   say_with_name(*c.console, concat("Conversion abandoned: cannot ", operation, " "), file,
                 ". No file was changed.");
@@ -98,6 +130,15 @@ Exit assemble(Conversion& c, const Prologue& prologue) {
 }
 
 }  // namespace
+
+Prologue write_body(Conversion& c) {
+  if (c.options->modern) return modern::convert_body(c);
+  register_standard_fonts(c);
+  c.BRACKET = 1;
+  read_loop(c);
+  end_of_input(c);
+  return [&c](platform::Writer& out) { write_prologue(out, c.TB_FONT); };
+}
 
 Exit run(platform::FileSystem& fs, platform::Console& console, const Options& options,
          const std::vector<std::string>& files) {

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "driver/body.h"
 #include "driver/report.h"
 #include "driver/run.h"
 
