@@ -1,5 +1,6 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,8 @@ constexpr std::string_view USAGE =
     "beside it. A name without extension gets .htm. Without FILE the name\n"
     "is asked for; an existing document is replaced only after a question.\n"
     "Several files are converted in turn, each as if named alone.\n"
-    "FILE '-' is standard input: the document goes to standard output, the\n"
-    "diagnostics to standard error, and no other file is written.\n"
+    "FILE '-', alone, is standard input: the document goes to standard output,\n"
+    "the diagnostics to standard error, and no other file is written.\n"
     "\n"
     "  -o, --output=FILE  name the document FILE (one input only)\n"
     "  -f, --force        replace an existing document without a question\n"
@@ -136,6 +137,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   } else if (!line.options.output.empty() && line.files.size() > 1) {
     return refused("vornik: option '-o' names one document, but " +
                    std::to_string(line.files.size()) + " files were given");
+  } else if (line.files.size() > 1 &&
+             std::find(line.files.begin(), line.files.end(), "-") != line.files.end()) {
+    // The screens of the other runs would go into the document on
+    // standard output.
+    return refused("vornik: '-' (standard input) cannot be converted with other files");
   }
   return line;
 }
