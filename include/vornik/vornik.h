@@ -10,8 +10,9 @@
 //
 // A conversion is the program's own: the document is byte for byte the one
 // `vornik page.htm` writes, and the diagnostics are the lines its trace
-// file holds about the page. Conversions share nothing: any number may run
-// at once, on any threads. Link with -lvornik (pkg-config vornik) or, from
+// file holds about the page. A conversion keeps all its state to itself
+// and changes nothing of the process (no signal, no locale, no current
+// directory). Link with -lvornik (pkg-config vornik) or, from
 // CMake, find_package(vornik) and the target vornik::vornik.
 #pragma once
 
