@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer, then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgtest-dev libgmock-dev
+scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgdk-pixbuf-2.0-dev libgtest-dev libgmock-dev
 jobs=$(nproc)
 
 echo "== Debug build and tests"
@@ -18,7 +18,7 @@ cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j "$jobs" -LE 'readers|install'
 
 echo "== Real RTF readers on every fixture and the sample; the installed program and manual page"
-scripts/deps.sh python3 libreoffice-writer-nogui abiword unrtf poppler-utils man-db
+scripts/deps.sh python3 libreoffice-writer-nogui abiword unrtf poppler-utils man-db pkgconf
 ctest --test-dir build/debug --output-on-failure -L 'readers|install'
 
 echo "== Sanitizer build and tests"

@@ -227,6 +227,17 @@ class PosixFileSystem : public FileSystem {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   }
 
+  std::optional<std::string> real_path(std::string_view name) override {
+    // A name with a NUL byte would be cut there by the system.
+    if (name.find('\0') != std::string_view::npos) return std::nullopt;
+    std::string path = name.empty() ? std::string(".") : c_name(name);
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+  }
+
   Entry entry(std::string_view name) override {
     struct stat st {};
     std::string path = c_name(name);
@@ -272,18 +283,6 @@ class PosixFileSystem : public FileSystem {
 
 // The 16 colours of the text palette as ANSI foreground codes.
 constexpr int ANSI_COLOUR[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-
-bool locale_is_utf8() {
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v != nullptr && *v != '\0') {
-      std::string s(v);
-      for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
-    }
-  }
-  return false;
-}
 
 // Code page 1252 from 0x80 to 0x9F; 0 where the code page has no character.
 constexpr unsigned short CP1252_HIGH[32] = {
@@ -462,6 +461,18 @@ template <bool utf8>
 }
 
 }  // namespace
+
+bool locale_is_utf8() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v != nullptr && *v != '\0') {
+      std::string s(v);
+      for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+    }
+  }
+  return false;
+}
 
 ConsoleForm console_form(std::string_view text, bool utf8, char* out) {
   return form_text(text, utf8, out);
