@@ -4,6 +4,8 @@
 #include <array>
 
 #include "driver/report.h"
+#include "modern/css.h"
+#include "modern/pictures.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -594,11 +596,43 @@ void PageWalker::table_close() {
   if (tables_ > 0) --tables_;
 }
 
-// --- Pictures: for now written as their alternative text.
+// --- Pictures: embedded by the pictures unit when it can, else written as
+// their alternative text, with the reason in the trace.
+
+namespace {
+
+// A width or height in CSS pixels from an attribute or a style
+// declaration; 0 for none (a percentage or an em is left to the picture's
+// own size).
+double pixels_of(std::optional<std::string_view> text) {
+  if (!text) return 0;
+  auto length = parse_length(*text);
+  if (!length || length->unit != Length::Unit::Twips) return 0;
+  return length->value / TWIPS_PER_PIXEL;
+}
+
+}  // namespace
 
 void PageWalker::picture(const Attributes& attributes, const Style& style) {
   std::string_view alt = attributes.get("alt").value_or("");
-  report("Image non incluse, texte de remplacement : " + trace_text(attributes.get("src").value_or("")));
+  auto src = attributes.get("src");
+  if (src && !trimmed(*src).empty() && c_.fs != nullptr) {
+    PictureRequest request;
+    request.src = trimmed(*src);
+    request.page_dir = c_.PATH.view();
+    request.width_px = pixels_of(attributes.get("width"));
+    request.height_px = pixels_of(attributes.get("height"));
+    if (auto css = attributes.get("style")) {
+      std::vector<Declaration> declarations = parse_style(*css);
+      if (double w = pixels_of(style_value(declarations, "width")); w > 0) request.width_px = w;
+      if (double h = pixels_of(style_value(declarations, "height")); h > 0) request.height_px = h;
+    }
+    request.text_width_twips = SimpleRows::TEXT_WIDTH;
+    PictureResult result =
+        write_picture(*c_.fs, *c_.options, request, [&](std::string_view rtf) { out_.embed(rtf, style); });
+    if (!result.diagnostic.empty()) report(trace_text(result.diagnostic));
+    if (result.embedded) return;
+  }
   if (!trimmed(alt).empty()) out_.text(alt, style);
 }
 

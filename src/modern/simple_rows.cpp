@@ -1,13 +1,6 @@
 #include "modern/simple_rows.h"
 
 namespace vornik::modern {
-namespace {
-
-// The text width of a page of the reader's default size and margins.
-constexpr long TEXT_WIDTH = 8640;
-
-}  // namespace
-
 std::string* SimpleRows::begin_cell() {
   if (count_ == cells_.size()) cells_.emplace_back();
   std::string* cell = &cells_[count_++];

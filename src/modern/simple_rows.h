@@ -17,6 +17,9 @@ class SimpleRows {
   // no longer line up).
   static constexpr std::size_t MOST_CELLS = 1000;
   static constexpr std::size_t MOST_BYTES = 4 * 1024 * 1024;
+  // The text width of a page of the reader's default size and margins, in
+  // twips.
+  static constexpr long TEXT_WIDTH = 8640;
 
   // A table opens; `borders` when the page asks for cell borders.
   void begin_table(bool borders) { borders_ = borders; }

@@ -41,7 +41,9 @@ class GroupWriter {
   int depth() const { return depth_; }
 
   // Control words and symbols of the writer's own making (never text of a
-  // page): "\par", "\b0", "\fs24 ". They must hold no brace.
+  // page): "\par", "\b0", "\fs24 ". They hold no brace, or only whole
+  // groups of our own making that they close themselves (a picture, a
+  // table row), so that the count of open groups stays true.
   void control(std::string_view word) { *out_ += word; }
   // Text of a page, UTF-8, escaped.
   void text(std::string_view utf8);
