@@ -254,8 +254,16 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden"))) {
     frame.hidden = true;
   }
+  std::vector<Declaration> declarations;
+  if (auto css = attributes.get("style"); css && !frame.hidden) {
+    declarations = parse_style(*css);
+    if (auto display = style_value(declarations, "display"); display && lower(trimmed(*display)) == "none") {
+      frame.hidden = true;
+    }
+  }
   if (!frame.hidden) {
     start_frame(kind, name, attributes, frame);
+    if (!declarations.empty()) apply_style(frame, declarations);
     if (auto id = attributes.get("id")) out_.bookmark(*id);
   }
   frames_.push_back(std::move(frame));
@@ -407,6 +415,108 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       break;
     }
     case Kind::Image: picture(attributes, style); break;
+  }
+}
+
+namespace {
+
+// Is `kind` an element of the text's flow, whose background may mark its
+// text (the background of a block is its box's, not its text's)?
+bool is_inline(Kind kind) {
+  switch (kind) {
+    case Kind::Other:
+    case Kind::Bold:
+    case Kind::Italic:
+    case Kind::Underline:
+    case Kind::Strike:
+    case Kind::Superscript:
+    case Kind::Subscript:
+    case Kind::Monospace:
+    case Kind::Small:
+    case Kind::Big:
+    case Kind::Mark:
+    case Kind::Quote:
+    case Kind::Font:
+    case Kind::Anchor: return true;
+    default: return false;
+  }
+}
+
+// The sizes of the CSS keywords, in half-points of a 12 pt body.
+struct SizeKeyword {
+  std::string_view name;
+  int half_points;
+};
+constexpr SizeKeyword SIZE_KEYWORDS[] = {
+    {"xx-small", 14}, {"x-small", 15}, {"small", 20},   {"medium", 24},
+    {"large", 27},    {"x-large", 36}, {"xx-large", 48}, {"xxx-large", 72},
+};
+
+// The size in half-points a font-size value gives, from the parent's.
+std::optional<int> font_size(std::string_view value, int parent) {
+  std::string v = lower(trimmed(value));
+  for (const SizeKeyword& keyword : SIZE_KEYWORDS) {
+    if (keyword.name == v) return keyword.half_points;
+  }
+  if (v == "smaller") return parent * 5 / 6;
+  if (v == "larger") return parent * 6 / 5;
+  auto length = parse_length(v);
+  if (!length) return std::nullopt;
+  double half_points = 0;
+  switch (length->unit) {
+    case Length::Unit::Twips: half_points = length->value / 10; break;
+    case Length::Unit::Em: half_points = length->value * parent; break;
+    case Length::Unit::Percent: half_points = length->value * parent / 100; break;
+  }
+  return static_cast<int>(std::clamp(half_points + 0.5, 2.0, 400.0));
+}
+
+}  // namespace
+
+void PageWalker::apply_style(Frame& frame, const std::vector<Declaration>& declarations) {
+  Style& style = frame.style;
+  CharFormat& chars = style.chars;
+  auto value = [&](std::string_view name) -> std::optional<std::string> {
+    auto found = style_value(declarations, name);
+    if (!found) return std::nullopt;
+    return lower(trimmed(*found));
+  };
+  if (auto color = style_value(declarations, "color")) {
+    if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
+  }
+  if (is_inline(frame.kind)) {
+    if (auto background = style_value(declarations, "background-color")) {
+      if (auto rgb = parse_color(*background)) chars.highlight = info_.colors.index(*rgb);
+    }
+  }
+  if (auto weight = value("font-weight")) {
+    if (*weight == "bold" || *weight == "bolder") chars.bold = true;
+    if (*weight == "normal" || *weight == "lighter") chars.bold = false;
+    long number = 0;
+    bool relative = false;
+    if (parse_number(*weight, number, relative) && !relative) chars.bold = number >= 600;
+  }
+  if (auto font_style = value("font-style")) {
+    if (*font_style == "italic" || *font_style == "oblique") chars.italic = true;
+    if (*font_style == "normal") chars.italic = false;
+  }
+  for (std::string_view property : {"text-decoration", "text-decoration-line"}) {
+    if (auto decoration = value(property)) {
+      if (*decoration == "none") chars.underline = chars.strike = false;
+      if (decoration->find("underline") != std::string::npos) chars.underline = true;
+      if (decoration->find("line-through") != std::string::npos) chars.strike = true;
+    }
+  }
+  if (auto size = style_value(declarations, "font-size")) {
+    if (auto half_points = font_size(*size, chars.size)) chars.size = *half_points;
+  }
+  if (auto family = style_value(declarations, "font-family")) chars.font = font_number(*family);
+  if (auto align = value("text-align")) {
+    if (char letter = alignment(*align)) style.para.align = letter;
+  }
+  if (auto white_space = value("white-space")) {
+    if (white_space->starts_with("pre")) style.pre = true;
+    if (*white_space == "normal" || *white_space == "nowrap") style.pre = false;
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "driver/state.h"
 #include "modern/body_writer.h"
+#include "modern/css.h"
 #include "modern/html_parser.h"
 #include "modern/prologue.h"
 #include "modern/simple_rows.h"
@@ -105,6 +106,10 @@ class PageWalker : public ParseEvents {
   void report(std::string_view text);
   void start_frame(Kind kind, std::string_view name, const Attributes& attributes, Frame& frame);
   void end_frame(const Frame& frame);
+  // The declarations of a style attribute that change the text's layout:
+  // colour, background (of text), weight, style, decoration, size, family,
+  // alignment and white-space; display: none is taken before.
+  void apply_style(Frame& frame, const std::vector<Declaration>& declarations);
   int font_number(std::string_view faces);
   void info_text(std::string& into, std::string_view text);
 
