@@ -12,9 +12,17 @@ namespace {
 struct Recorder : ParseEvents {
   std::vector<std::string> events;
   void start_element(std::string_view name, const Attributes& attributes) override {
-    events.push_back("<" + std::string(name) + " href=" + std::string(attributes.get("href").value_or("-")));
+    std::string event = "<";
+    event.append(name);
+    event.append(" href=");
+    event.append(attributes.get("href").value_or("-"));
+    events.push_back(event);
   }
-  void end_element(std::string_view name) override { events.push_back("</" + std::string(name)); }
+  void end_element(std::string_view name) override {
+    std::string event = "</";
+    event.append(name);
+    events.push_back(event);
+  }
   void text(std::string_view utf8) override { events.push_back(std::string(utf8)); }
 };
 

@@ -535,7 +535,7 @@ def structure_faults(doc: bytes):
 class ModernText:
     """The text a browser shows of a page: its charset found as the program
     finds it, references translated, script, style, template, head and
-    hidden elements left out, a picture's alternative text kept."""
+    hidden elements left out, and pictures too."""
 
     HIDDEN = {"script", "style", "template", "head", "title", "noscript", "iframe", "noembed",
               "noframes", "datalist"}
@@ -561,11 +561,12 @@ class ModernText:
             def handle_starttag(self, tag, attrs):
                 attrs = dict(attrs)
                 if tag in outer.VOID:
-                    if tag == "img" and not hidden and attrs.get("alt"):
-                        outer.parts.append(" " + attrs["alt"] + " ")
+                    # A picture shows as itself or as its alternative text:
+                    # neither is counted.
                     outer.parts.append(" ")
                     return
-                if hidden or tag in outer.HIDDEN or "hidden" in attrs:
+                shown = not re.search(r"display\s*:\s*none", attrs.get("style") or "", re.I)
+                if hidden or tag in outer.HIDDEN or "hidden" in attrs or not shown:
                     hidden.append(tag)
                 opened.append(tag)
                 if tag in outer.BLOCK:
