@@ -1,7 +1,7 @@
 #include "driver/fonts.h"
 
+#include "driver/ascii.h"
 #include "driver/report.h"
-#include "html/scanner.h"
 
 namespace vornik {
 

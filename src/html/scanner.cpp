@@ -13,6 +13,7 @@
 #include "html/inline_tags.h"
 #include "html/structure_tags.h"
 #include "html/table_tags.h"
+#include "rtf/escape.h"
 #include "rtf/writer.h"
 
 #if defined(__SSE2__)
@@ -374,18 +375,6 @@ constexpr std::array<Kind, 256> KINDS = make_kinds();
 
 Kind kind_of(char ch) { return KINDS[static_cast<unsigned char>(ch)]; }
 
-// How page text writes a character: a backslash as two, braces as the
-// escapes of their codes (what HEXAD gives for them), every other byte as
-// it is.
-std::string_view escaped_form(const char& ch) {
-  switch (ch) {
-    case '\\': return "\\\\";
-    case '{': return "\\'7b";
-    case '}': return "\\'7d";
-    default: return {&ch, 1};
-  }
-}
-
 bool is_mark(char ch) {
   Kind kind = kind_of(ch);
   return kind == Kind::Backslash || kind == Kind::Brace || kind == Kind::Reference ||
@@ -695,18 +684,6 @@ void TRAITER(Conversion& c, char& CAR1) {
   }
 }
 
-bool EQUIVAL(std::string_view CH1, std::string_view CH2) {
-  if (CH2.empty() || CH2.size() > CH1.size()) return false;
-  for (std::size_t i = 0; i < CH2.size(); ++i) {
-    char a = CH1[i], b = CH2[i];
-    if (a != b && !((a >= 'a' && a <= 'z' && b == a - 32) || (b >= 'a' && b <= 'z' && a == b - 32)))
-      return false;
-  }
-  if (CH1.size() == CH2.size()) return true;
-  char next = CH1[CH2.size()];
-  return next == ' ' || next == '=';
-}
-
 void NETTOYER(CHAINE& CH) {
   // In place: the text only ever gets shorter.
   std::size_t kept = 0;
@@ -737,19 +714,6 @@ CHAINE HEXAD(Conversion& c, char CARA) {
   out.append(CAR_HEXA(c, static_cast<std::int16_t>(code / 16)));
   out.append(CAR_HEXA(c, static_cast<std::int16_t>(code % 16)));
   return out;
-}
-
-void write_escaped_char(platform::Writer& out, char ch) {
-  switch (ch) {
-    case '\\': out.write("\\\\"); return;
-    case '{': out.write("\\'7b"); return;
-    case '}': out.write("\\'7d"); return;
-    default: out.put(ch); return;
-  }
-}
-
-void put_escaped(Conversion& c, std::string_view text) {
-  for (const char& ch : text) PUT(c, escaped_form(ch));
 }
 
 }  // namespace vornik

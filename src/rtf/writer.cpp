@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/report.h"
+#include "rtf/escape.h"
 #include "rtf/table.h"
 
 namespace vornik {
@@ -106,6 +107,10 @@ void put_text(Conversion& c, std::string_view CH, bool then_blank) {
     send(c, " ");
     c.DECR = ' ';
   }
+}
+
+void put_escaped(Conversion& c, std::string_view text) {
+  for (const char& ch : text) PUT(c, escaped_form(ch));
 }
 
 void NEW_PAR(Conversion& c) {

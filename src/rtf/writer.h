@@ -99,6 +99,11 @@ template <std::size_t N>
 // `then_blank`, PUT(" ") follows.
 void put_text(Conversion& c, std::string_view CH, bool then_blank = false);
 
+// PUTs a text from the page a character at a time, escaped (rtf/escape.h),
+// so that it can neither add control words or groups nor lose anything to
+// a cut at 255 characters.
+void put_escaped(Conversion& c, std::string_view text);
+
 // Opens a paragraph: "\par" first when the running one holds visible text
 // and was not just ended, then "\pard\plain " (and "\intbl " inside a
 // row). Leaves VIDE set.
