@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vornik::modern {
@@ -24,6 +25,9 @@ std::optional<Rgb> parse_color(std::string_view text);
 // colour; every colour entered gets the next number once and keeps it.
 class ColorTable {
  public:
+  // The most colours a table takes, so that a page cannot grow it without
+  // bound: further colours get entry 0, the reader's own.
+  static constexpr std::size_t MAX_COLORS = 4096;
   // The number of a colour in the table, entering it when new.
   int index(Rgb color);
   // The "{\colortbl;...}" group, one "\redR\greenG\blueB;" per colour.
@@ -32,6 +36,7 @@ class ColorTable {
 
  private:
   std::vector<Rgb> colors_;
+  std::unordered_map<Rgb, int> numbers_;
 };
 
 }  // namespace vornik::modern

@@ -1,0 +1,187 @@
+#include "modern/colors.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string>
+
+namespace vornik::modern {
+namespace {
+
+struct NamedColor {
+  std::string_view name;
+  Rgb rgb;
+};
+
+// The colour names of CSS, in alphabetical order for a binary search.
+constexpr NamedColor NAMED[] = {
+    {"aliceblue", 0xF0F8FF}, {"antiquewhite", 0xFAEBD7}, {"aqua", 0x00FFFF},
+    {"aquamarine", 0x7FFFD4}, {"azure", 0xF0FFFF}, {"beige", 0xF5F5DC},
+    {"bisque", 0xFFE4C4}, {"black", 0x000000}, {"blanchedalmond", 0xFFEBCD},
+    {"blue", 0x0000FF}, {"blueviolet", 0x8A2BE2}, {"brown", 0xA52A2A},
+    {"burlywood", 0xDEB887}, {"cadetblue", 0x5F9EA0}, {"chartreuse", 0x7FFF00},
+    {"chocolate", 0xD2691E}, {"coral", 0xFF7F50}, {"cornflowerblue", 0x6495ED},
+    {"cornsilk", 0xFFF8DC}, {"crimson", 0xDC143C}, {"cyan", 0x00FFFF},
+    {"darkblue", 0x00008B}, {"darkcyan", 0x008B8B}, {"darkgoldenrod", 0xB8860B},
+    {"darkgray", 0xA9A9A9}, {"darkgreen", 0x006400}, {"darkgrey", 0xA9A9A9},
+    {"darkkhaki", 0xBDB76B}, {"darkmagenta", 0x8B008B}, {"darkolivegreen", 0x556B2F},
+    {"darkorange", 0xFF8C00}, {"darkorchid", 0x9932CC}, {"darkred", 0x8B0000},
+    {"darksalmon", 0xE9967A}, {"darkseagreen", 0x8FBC8F}, {"darkslateblue", 0x483D8B},
+    {"darkslategray", 0x2F4F4F}, {"darkslategrey", 0x2F4F4F}, {"darkturquoise", 0x00CED1},
+    {"darkviolet", 0x9400D3}, {"deeppink", 0xFF1493}, {"deepskyblue", 0x00BFFF},
+    {"dimgray", 0x696969}, {"dimgrey", 0x696969}, {"dodgerblue", 0x1E90FF},
+    {"firebrick", 0xB22222}, {"floralwhite", 0xFFFAF0}, {"forestgreen", 0x228B22},
+    {"fuchsia", 0xFF00FF}, {"gainsboro", 0xDCDCDC}, {"ghostwhite", 0xF8F8FF},
+    {"gold", 0xFFD700}, {"goldenrod", 0xDAA520}, {"gray", 0x808080},
+    {"green", 0x008000}, {"greenyellow", 0xADFF2F}, {"grey", 0x808080},
+    {"honeydew", 0xF0FFF0}, {"hotpink", 0xFF69B4}, {"indianred", 0xCD5C5C},
+    {"indigo", 0x4B0082}, {"ivory", 0xFFFFF0}, {"khaki", 0xF0E68C},
+    {"lavender", 0xE6E6FA}, {"lavenderblush", 0xFFF0F5}, {"lawngreen", 0x7CFC00},
+    {"lemonchiffon", 0xFFFACD}, {"lightblue", 0xADD8E6}, {"lightcoral", 0xF08080},
+    {"lightcyan", 0xE0FFFF}, {"lightgoldenrodyellow", 0xFAFAD2}, {"lightgray", 0xD3D3D3},
+    {"lightgreen", 0x90EE90}, {"lightgrey", 0xD3D3D3}, {"lightpink", 0xFFB6C1},
+    {"lightsalmon", 0xFFA07A}, {"lightseagreen", 0x20B2AA}, {"lightskyblue", 0x87CEFA},
+    {"lightslategray", 0x778899}, {"lightslategrey", 0x778899}, {"lightsteelblue", 0xB0C4DE},
+    {"lightyellow", 0xFFFFE0}, {"lime", 0x00FF00}, {"limegreen", 0x32CD32},
+    {"linen", 0xFAF0E6}, {"magenta", 0xFF00FF}, {"maroon", 0x800000},
+    {"mediumaquamarine", 0x66CDAA}, {"mediumblue", 0x0000CD}, {"mediumorchid", 0xBA55D3},
+    {"mediumpurple", 0x9370DB}, {"mediumseagreen", 0x3CB371}, {"mediumslateblue", 0x7B68EE},
+    {"mediumspringgreen", 0x00FA9A}, {"mediumturquoise", 0x48D1CC},
+    {"mediumvioletred", 0xC71585}, {"midnightblue", 0x191970}, {"mintcream", 0xF5FFFA},
+    {"mistyrose", 0xFFE4E1}, {"moccasin", 0xFFE4B5}, {"navajowhite", 0xFFDEAD},
+    {"navy", 0x000080}, {"oldlace", 0xFDF5E6}, {"olive", 0x808000},
+    {"olivedrab", 0x6B8E23}, {"orange", 0xFFA500}, {"orangered", 0xFF4500},
+    {"orchid", 0xDA70D6}, {"palegoldenrod", 0xEEE8AA}, {"palegreen", 0x98FB98},
+    {"paleturquoise", 0xAFEEEE}, {"palevioletred", 0xDB7093}, {"papayawhip", 0xFFEFD5},
+    {"peachpuff", 0xFFDAB9}, {"peru", 0xCD853F}, {"pink", 0xFFC0CB},
+    {"plum", 0xDDA0DD}, {"powderblue", 0xB0E0E6}, {"purple", 0x800080},
+    {"rebeccapurple", 0x663399}, {"red", 0xFF0000}, {"rosybrown", 0xBC8F8F},
+    {"royalblue", 0x4169E1}, {"saddlebrown", 0x8B4513}, {"salmon", 0xFA8072},
+    {"sandybrown", 0xF4A460}, {"seagreen", 0x2E8B57}, {"seashell", 0xFFF5EE},
+    {"sienna", 0xA0522D}, {"silver", 0xC0C0C0}, {"skyblue", 0x87CEEB},
+    {"slateblue", 0x6A5ACD}, {"slategray", 0x708090}, {"slategrey", 0x708090},
+    {"snow", 0xFFFAFA}, {"springgreen", 0x00FF7F}, {"steelblue", 0x4682B4},
+    {"tan", 0xD2B48C}, {"teal", 0x008080}, {"thistle", 0xD8BFD8},
+    {"tomato", 0xFF6347}, {"turquoise", 0x40E0D0}, {"violet", 0xEE82EE},
+    {"wheat", 0xF5DEB3}, {"white", 0xFFFFFF}, {"whitesmoke", 0xF5F5F5},
+    {"yellow", 0xFFFF00}, {"yellowgreen", 0x9ACD32},
+};
+
+constexpr bool sorted_by_name() {
+  for (std::size_t i = 1; i < std::size(NAMED); ++i) {
+    if (!(NAMED[i - 1].name < NAMED[i].name)) return false;
+  }
+  return true;
+}
+static_assert(sorted_by_name(), "the colour names must stay in alphabetical order");
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+int hex_digit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// "rgb" or "rrggbb" as hexadecimal digits.
+std::optional<Rgb> hex_color(std::string_view digits) {
+  if (digits.size() != 3 && digits.size() != 6) return std::nullopt;
+  Rgb value = 0;
+  for (char ch : digits) {
+    int d = hex_digit(ch);
+    if (d < 0) return std::nullopt;
+    value = value << 4 | static_cast<Rgb>(d);
+    if (digits.size() == 3) value = value << 4 | static_cast<Rgb>(d);
+  }
+  return value;
+}
+
+// One channel of rgb(): a number from 0 to 255 or a percentage, held
+// within that range.
+std::optional<Rgb> channel(std::string_view text) {
+  text = trimmed(text);
+  bool percent = !text.empty() && text.back() == '%';
+  if (percent) text.remove_suffix(1);
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value != value) return std::nullopt;
+  if (percent) value = value * 255.0 / 100.0;
+  value = std::clamp(value, 0.0, 255.0);
+  return static_cast<Rgb>(value + 0.5);
+}
+
+// "rgb(r, g, b)" or "rgba(r, g, b, a)", with commas or (as newer CSS
+// writes it) blanks and a slash before the alpha part.
+std::optional<Rgb> functional_color(std::string_view text) {
+  std::size_t open = text.find('(');
+  if (open == std::string_view::npos || text.back() != ')') return std::nullopt;
+  std::string_view args = text.substr(open + 1, text.size() - open - 2);
+  std::array<std::string_view, 3> parts;
+  std::size_t count = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= args.size() && count < 3; ++i) {
+    if (i == args.size() || args[i] == ',' || args[i] == '/' || is_blank(args[i])) {
+      std::string_view part = args.substr(start, i - start);
+      if (!trimmed(part).empty()) parts[count++] = part;
+      if (i < args.size() && args[i] == '/') break;
+      start = i + 1;
+    }
+  }
+  if (count != 3) return std::nullopt;
+  Rgb value = 0;
+  for (std::string_view part : parts) {
+    auto c = channel(part);
+    if (!c) return std::nullopt;
+    value = value << 8 | *c;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<Rgb> parse_color(std::string_view text) {
+  text = trimmed(text);
+  if (text.empty() || text.size() > 64) return std::nullopt;
+  std::string lower(text);
+  for (char& ch : lower) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+  }
+  if (lower.front() == '#') return hex_color(std::string_view(lower).substr(1));
+  if (lower.starts_with("rgb(") || lower.starts_with("rgba(")) return functional_color(lower);
+  const NamedColor* found = std::lower_bound(
+      std::begin(NAMED), std::end(NAMED), lower,
+      [](const NamedColor& named, const std::string& key) { return named.name < key; });
+  if (found != std::end(NAMED) && found->name == lower) return found->rgb;
+  if (lower.size() == 6) return hex_color(lower);
+  return std::nullopt;
+}
+
+int ColorTable::index(Rgb color) {
+  color &= 0xFFFFFF;
+  if (auto known = numbers_.find(color); known != numbers_.end()) return known->second;
+  if (colors_.size() >= MAX_COLORS) return 0;
+  colors_.push_back(color);
+  int number = static_cast<int>(colors_.size());
+  numbers_.emplace(color, number);
+  return number;
+}
+
+void ColorTable::write(const std::function<void(std::string_view)>& emit) const {
+  emit("{\\colortbl;");
+  for (Rgb color : colors_) {
+    std::string entry = "\\red" + std::to_string(color >> 16) + "\\green" +
+                        std::to_string((color >> 8) & 0xFF) + "\\blue" +
+                        std::to_string(color & 0xFF) + ";";
+    emit(entry);
+  }
+  emit("}");
+}
+
+}  // namespace vornik::modern

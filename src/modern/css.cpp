@@ -1,0 +1,114 @@
+#include "modern/css.h"
+
+#include <charconv>
+
+namespace vornik::modern {
+namespace {
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+  }
+  return out;
+}
+
+// The style text without its comments; an unclosed comment runs to the end.
+std::string without_comments(std::string_view style) {
+  std::string out;
+  out.reserve(style.size());
+  for (std::size_t i = 0; i < style.size();) {
+    if (style.substr(i, 2) == "/*") {
+      std::size_t end = style.find("*/", i + 2);
+      if (end == std::string_view::npos) break;
+      i = end + 2;
+      out += ' ';
+      continue;
+    }
+    out += style[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Declaration> parse_style(std::string_view style) {
+  std::vector<Declaration> out;
+  std::string text = without_comments(style);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    // A semicolon inside quotes or parentheses does not end the declaration.
+    std::size_t end = 0;
+    char quote = 0;
+    int depth = 0;
+    for (; end < rest.size(); ++end) {
+      char ch = rest[end];
+      if (quote != 0) {
+        if (ch == quote) quote = 0;
+      } else if (ch == '"' || ch == '\'') {
+        quote = ch;
+      } else if (ch == '(') {
+        ++depth;
+      } else if (ch == ')' && depth > 0) {
+        --depth;
+      } else if (ch == ';' && depth == 0) {
+        break;
+      }
+    }
+    std::string_view item = rest.substr(0, end);
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    std::size_t colon = item.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view name = trimmed(item.substr(0, colon));
+    std::string_view value = trimmed(item.substr(colon + 1));
+    if (name.empty()) continue;
+    std::string lower_value = lowered(value);
+    std::size_t important = lower_value.rfind("!important");
+    if (important != std::string::npos && important + 10 == lower_value.size()) {
+      value = trimmed(value.substr(0, important));
+    }
+    out.push_back({lowered(name), std::string(value)});
+  }
+  return out;
+}
+
+std::optional<std::string_view> style_value(const std::vector<Declaration>& declarations,
+                                            std::string_view name) {
+  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+    if (it->name == name) return std::string_view(it->value);
+  }
+  return std::nullopt;
+}
+
+std::optional<Length> parse_length(std::string_view text) {
+  text = trimmed(text);
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || !(value >= 0 && value <= 1e7)) return std::nullopt;
+  std::string unit = lowered(trimmed(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end))));
+  struct Unit {
+    std::string_view name;
+    double twips;
+  };
+  constexpr Unit UNITS[] = {
+      {"", 15}, {"px", 15}, {"pt", 20}, {"pc", 240}, {"in", 1440}, {"cm", 1440 / 2.54}, {"mm", 144 / 2.54},
+  };
+  for (const Unit& u : UNITS) {
+    if (unit == u.name) return Length{value * u.twips, Length::Unit::Twips};
+  }
+  if (unit == "%") return Length{value, Length::Unit::Percent};
+  if (unit == "em" || unit == "rem") return Length{value, Length::Unit::Em};
+  return std::nullopt;
+}
+
+}  // namespace vornik::modern
