@@ -207,7 +207,7 @@ std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   char line[2 * CHAINE_LONG_MAX + 64];
   std::size_t size = 0;
   auto put = [&](std::string_view piece) {
-    move_text(line + size, piece.data(), piece.size());
+    platform::move_bytes(line + size, piece.data(), piece.size());
     size += piece.size();
   };
   put("chercher width dans ");

@@ -14,6 +14,7 @@
 #include "html/structure_tags.h"
 #include "html/table_tags.h"
 #include "rtf/escape.h"
+#include "rtf/text_run.h"
 #include "rtf/writer.h"
 
 #if defined(__SSE2__)
@@ -422,66 +423,6 @@ void classify16(const char* p, unsigned& other, unsigned& blanks) {
 }
 #endif
 
-// The text that TRAITER would write for a stretch of the read buffer,
-// gathered before it goes to the writer in one piece. When it goes to the
-// body file (no row open), it is gathered in place in the body file's
-// buffer, and handed over by taking it as written there.
-class Stage {
- public:
-  static constexpr std::size_t SIZE = 4096;
-  // The most bytes copied at end() at once.
-  static constexpr std::size_t STEP = 32;
-  explicit Stage(Conversion& c) : c_(c) {
-    // One byte more than SIZE, for the blank that flush() may add.
-    if (c.NIVEAU == 0 && !c.BLIND) in_place_ = c.FIC2.room(SIZE + 1);
-    bytes_ = in_place_ != nullptr ? in_place_ : own_;
-  }
-  // Room for STEP more bytes at end(); flushes when there is not.
-  char* end() {
-    if (used_ + STEP > SIZE) {
-      flush();
-      if (in_place_ != nullptr) bytes_ = in_place_ = c_.FIC2.room(SIZE + 1);
-    }
-    return bytes_ + used_;
-  }
-  void grow(std::size_t n) { used_ += n; }
-  void add(char ch) { *end() = ch, ++used_; }
-  // Hands what is gathered to the writer; `then_blank` as put_text. A
-  // blank that put_text would surely send behind the text (the text ends
-  // with something else than a blank) goes with it.
-  void flush(bool then_blank = false) {
-    if (then_blank && used_ != 0 && bytes_[used_ - 1] != ' ') {
-      bytes_[used_++] = ' ';
-      then_blank = false;
-    }
-    std::string_view CH(bytes_, used_);
-    used_ = 0;
-    if (in_place_ == nullptr) {
-      put_text(c_, CH, then_blank);
-      return;
-    }
-    // What put_text does with it, the text being in place already. Its
-    // first character is never a blank to drop (text() leaves such a blank
-    // out), and it goes to the body file.
-    if (!CH.empty()) {
-      if (CH.front() != ' ' || CH.find_first_not_of(' ') != std::string_view::npos) c_.VIDE = false;
-      c_.FIC2.commit(CH.data() + CH.size());
-      c_.DECR = CH.back();
-    }
-    if (then_blank && (c_.PREFORM || c_.DECR != ' ')) {
-      c_.FIC2.put(' ');
-      c_.DECR = ' ';
-    }
-  }
-
- private:
-  Conversion& c_;
-  std::size_t used_ = 0;
-  char* in_place_ = nullptr;
-  char* bytes_;
-  char own_[SIZE + 1];
-};
-
 // CAR1 is a text character. It is written, and with it as much of the text
 // that follows in the read buffer as can be taken without reading further:
 // text characters and single blanks as they are, and between two text
@@ -498,10 +439,10 @@ class Stage {
   const std::string_view rest = c.FIC1.buffered();
   const std::size_t n = rest.size();
   const bool preform = c.PREFORM;
-  Stage stage(c);
+  TextRun gathered(c);
   // A blank behind a blank is dropped outside preformatted text, as PUT
   // drops it.
-  if (CAR1 != ' ' || preform || c.DECR != ' ') stage.add(CAR1);
+  if (CAR1 != ' ' || preform || c.DECR != ' ') gathered.add(CAR1);
   std::size_t i = 0;  // first byte not taken yet
   for (;;) {
 #if defined(__SSE2__)
@@ -509,9 +450,9 @@ class Stage {
     // buffer: they are copied, and kept up to the first that needs a closer
     // look (outside preformatted text, a blank is looked at when what
     // follows it is not plain text).
-    while (i + Stage::STEP < n) {
-      char* to = stage.end();
-      std::memcpy(to, rest.data() + i, Stage::STEP);
+    while (i + TextRun::STEP < n) {
+      char* to = gathered.end();
+      std::memcpy(to, rest.data() + i, TextRun::STEP);
       unsigned other_low = 0, blanks_low = 0, other_high = 0, blanks_high = 0;
       classify16(rest.data() + i, other_low, blanks_low);
       classify16(rest.data() + i + 16, other_high, blanks_high);
@@ -519,21 +460,21 @@ class Stage {
       std::uint32_t blanks = blanks_low | (blanks_high << 16);
       std::uint32_t stops = other & ~blanks;
       if (!preform) {
-        std::uint32_t last = kind_of(rest[i + Stage::STEP]) != Kind::Text ? 1u : 0u;
+        std::uint32_t last = kind_of(rest[i + TextRun::STEP]) != Kind::Text ? 1u : 0u;
         stops |= blanks & ((other >> 1) | (last << 31));
       }
       if (stops == 0) {
-        stage.grow(Stage::STEP);
-        i += Stage::STEP;
+        gathered.grow(TextRun::STEP);
+        i += TextRun::STEP;
         continue;
       }
       std::size_t taken = static_cast<std::size_t>(std::countr_zero(stops));
-      stage.grow(taken);
+      gathered.grow(taken);
       i += taken;
       if (is_mark(rest[i])) {
         // The text ends at a mark, the commonest end: it goes as it goes
         // behind the loop below.
-        stage.flush();
+        gathered.flush();
         CAR1 = rest[i];
         c.FIC1.skip(i + 1);
         mark(c, CAR1);
@@ -547,7 +488,7 @@ class Stage {
     Kind kind = kind_of(ch);
     if (kind == Kind::Text ||
         (ch == ' ' && (preform || (i + 1 < n && kind_of(rest[i + 1]) == Kind::Text)))) {
-      stage.add(ch);
+      gathered.add(ch);
       ++i;
       continue;
     }
@@ -558,16 +499,16 @@ class Stage {
     if (j == n || kind_of(rest[j]) == Kind::EndOfText) break;
     if (kind_of(rest[j]) != Kind::Text) {
       // What ends the blanks is translated at once (see after_blanks).
-      stage.flush(true);
+      gathered.flush(true);
       CAR1 = rest[j];
       c.FIC1.skip(j + 1);
       if (!mark(c, CAR1)) c.DEJA_LU = true;
       return;
     }
-    stage.add(' ');
+    gathered.add(' ');
     i = j;
   }
-  stage.flush();
+  gathered.flush();
   // A mark right behind the text is translated at once as well: the read
   // loop would read it next, its end test being false in front of it.
   if (i < n && is_mark(rest[i])) {

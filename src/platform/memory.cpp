@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/limits.h"
+
 namespace vornik::platform {
 namespace {
 
@@ -104,7 +106,7 @@ bool ScriptedConsole::read_line(std::string& line) {
   if (lines_.empty()) return false;
   line = lines_.front();
   lines_.pop_front();
-  if (line.size() > 255) line.resize(255);
+  if (line.size() > CHAINE_LONG_MAX) line.resize(CHAINE_LONG_MAX);
   output_ += line;
   output_ += '\n';
   return true;

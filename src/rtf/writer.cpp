@@ -15,7 +15,7 @@ namespace {
 // taken off CH2, the text that will be written.
 [[gnu::noinline]] void count_groups(Conversion& c, std::string_view CH, std::string_view& CH2) {
   if (CH.front() == '{') {
-    if (c.BRACKET == INT16_MAX) {
+    if (c.BRACKET == MAX_GROUP_DEPTH) {
       // No deeper group than the counter can hold: the brace is neither
       // written nor counted, so the document still closes every group it
       // opened. B_INROW never exceeds BRACKET and needs no limit of its own.

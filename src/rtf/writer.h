@@ -21,10 +21,18 @@ namespace vornik {
 // that would open a group deeper than 32767.
 void PUT(Conversion& c, std::string_view CH);
 
-// PUT of a fragment of 1 to 255 characters that neither begins with "{"
-// nor ends with "}" and is not a lone blank: only hidden mode, VIDE and
-// DECR concern it.
-[[gnu::always_inline]] inline void put_unbraced(Conversion& c, std::string_view CH) {
+// True when PUT of the fragment CH concerns only hidden mode, VIDE, DECR
+// and where the text goes: 1 to 255 characters, neither "{" first nor "}"
+// last, and not a lone blank. Such a fragment is written whole.
+constexpr bool is_unbraced(std::string_view CH) {
+  return !CH.empty() && CH.size() <= CHAINE_LONG_MAX && CH.front() != '{' && CH.back() != '}' &&
+         !(CH.size() == 1 && CH[0] == ' ');
+}
+
+// The end of PUT once its group counting is settled and the fragment is
+// not a lone blank: nothing in hidden mode, else VIDE cleared, the text to
+// the body file or the row buffer, DECR its last character.
+[[gnu::always_inline]] inline void write_settled(Conversion& c, std::string_view CH) {
   if (c.BLIND) return;
   c.VIDE = false;
   if (c.NIVEAU != 0) {
@@ -33,6 +41,17 @@ void PUT(Conversion& c, std::string_view CH);
     c.FIC2.write(CH);
   }
   c.DECR = CH.back();
+}
+
+// PUT, by its short road for a fragment that is_unbraced; any other
+// fragment takes the general road. (For a fragment the compiler knows,
+// the test costs nothing.)
+[[gnu::always_inline]] inline void put_unbraced(Conversion& c, std::string_view CH) {
+  if (!is_unbraced(CH)) [[unlikely]] {
+    PUT(c, CH);
+    return;
+  }
+  write_settled(c, CH);
 }
 
 // PUT of a fragment written in the program as a string literal. What
@@ -63,7 +82,7 @@ template <std::size_t N>
     return;
   }
   if (CH[0] == '{') {
-    if (c.BRACKET == INT16_MAX) {
+    if (c.BRACKET == MAX_GROUP_DEPTH) {
       PUT(c, text);
       return;
     }
@@ -77,9 +96,8 @@ template <std::size_t N>
     if (c.NIVEAU == -1) --c.B_INROW;
     --c.BRACKET;
   }
-  // What is left is written as a fragment without braces (hidden mode was
-  // looked at above and stays as it was).
-  put_unbraced(c, text);
+  // The groups are counted: what is left is the end of PUT.
+  write_settled(c, text);
 }
 
 // PUT(CH), then PUT of CR LF; both pass through every rule of PUT.
