@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "driver/ascii.h"
 #include "driver/report.h"
-#include "html/scanner.h"
 
 namespace vornik {
 

@@ -1,11 +1,8 @@
 // The character scanner: decides for each input character whether it
-// begins a tag, a character reference, a blank run or text, and dispatches
-// tags by their first character and a fixed order of keyword tests.
+// begins a tag (html/tag_reader.h), a character reference
+// (html/entities.h), a run of blanks or a run of text (html/text_runs.h).
 #pragma once
 
-#include <string_view>
-
-#include "driver/ascii.h"
 #include "driver/state.h"
 #include "platform/byte_io.h"
 
@@ -21,15 +18,5 @@ inline char NEXTCAR(Conversion& c) { return c.FIC1.next(); }
 // loop would hand it over character by character, except at the end of the
 // input (where the loop translates a last character read ahead and stops).
 void TRAITER(Conversion& c, char& CAR1);
-
-// Collapses every run of blanks of a tag text into one blank.
-void NETTOYER(CHAINE& CH);
-
-// The two lower-case hexadecimal digits of a character's code.
-CHAINE HEXAD(Conversion& c, char CARA);
-
-// The hexadecimal digit of 0 to 15; any other value is reported and gives
-// "0".
-char CAR_HEXA(Conversion& c, std::int16_t H);
 
 }  // namespace vornik
