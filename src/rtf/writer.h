@@ -2,6 +2,14 @@
 // produces goes through PUT or PUTLN, which decide whether it is written at
 // all (hidden mode), count its groups, collapse blanks and send it to the
 // body file or, while a table row is open, to the row buffer.
+//
+// PUT of a string view is the rule. PUT and PUTLN of a literal,
+// put_unbraced, put_text and a gathered run (rtf/text_run.h) are shorter
+// roads to the same bytes and state, each taken only where it gives what
+// the rule gives (tests/rtf/fast_paths_test.cpp holds them to it). None of
+// them depends on a run's options: the rule is the default conversion's,
+// and a reading that needs other rules writes through a writer of its own
+// rather than through a variant of these.
 #pragma once
 
 #include <cstddef>
