@@ -22,6 +22,12 @@ inline constexpr int MAX_DEPTH = 255;
 // bits, and a deeper "{" is dropped so that every group opened is closed.
 inline constexpr std::int16_t MAX_GROUP_DEPTH = INT16_MAX;
 
+// The conversion's numbers are 16-bit, as its counters are: the largest
+// width in twips a tag may ask for (a larger one counts as none), and the
+// largest font number (every face past it shares that number).
+inline constexpr std::int16_t MAX_WIDTH = INT16_MAX;
+inline constexpr std::int16_t MAX_FONT_NUMBER = INT16_MAX;
+
 // The block size of output: fewer, larger writes cost the system much less
 // per byte, and a megabyte is small beside the memory of any machine that
 // runs the program.
