@@ -10,6 +10,7 @@
 // written blank (the scanner leaves such a blank out).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -68,6 +69,7 @@ class TextRun {
     }
     // What put_text does with it, the text being in place already and
     // going to the body file.
+    assert(is_plain_run(CH, c_.PREFORM));
     if (!CH.empty()) {
       if (CH.front() != ' ' || CH.find_first_not_of(' ') != std::string_view::npos) c_.VIDE = false;
       c_.FIC2.commit(CH.data() + CH.size());

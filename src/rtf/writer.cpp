@@ -96,6 +96,7 @@ namespace {
 }  // namespace
 
 void put_text(Conversion& c, std::string_view CH, bool then_blank) {
+  assert(is_plain_run(CH, c.PREFORM));
   if (c.BLIND) return;
   if (!c.PREFORM && c.DECR == ' ' && !CH.empty() && CH.front() == ' ') CH.remove_prefix(1);
   if (!CH.empty()) {

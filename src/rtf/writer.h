@@ -12,6 +12,7 @@
 // rather than through a variant of these.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 
@@ -114,6 +115,14 @@ template <std::size_t N>
 [[gnu::always_inline]] inline void PUTLN(Conversion& c, const char (&CH)[N]) {
   PUT(c, CH);
   PUT(c, "\r\n");
+}
+
+// True when CH may be handed to put_text: it holds no brace, and outside
+// preformatted text no two blanks in a row. (Checked in builds with
+// assertions; the scanner never gathers anything else.)
+constexpr bool is_plain_run(std::string_view CH, bool preform) {
+  if (CH.find_first_of("{}") != std::string_view::npos) return false;
+  return preform || CH.find("  ") == std::string_view::npos;
 }
 
 // Writes a run of page text, of any length, exactly as PUT of each of its
