@@ -61,7 +61,6 @@ void translate(Conversion& c, char& CAR1) {
   }
 }
 
-
 }  // namespace
 
 void TRAITER(Conversion& c, char& CAR1) {

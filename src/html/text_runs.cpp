@@ -141,7 +141,6 @@ void after_blanks(Conversion& c, char& CAR1) {
   }
 }
 
-
 // Outside preformatted text, a blank or line end with text right behind it
 // in the read buffer is the one blank that text() takes between two text
 // characters: it goes to the writer with the text that follows, as the
