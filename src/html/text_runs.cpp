@@ -142,8 +142,8 @@ void after_blanks(Conversion& c, char& CAR1) {
 }
 
 // Outside preformatted text, a blank or line end with text right behind it
-// in the read buffer is the one blank that text() takes between two text
-// characters: it goes to the writer with the text that follows, as the
+// in the read buffer is the one blank that text_run() takes between two
+// text characters: it goes to the writer with the text that follows, as the
 // same bytes the blank and then that text would give.
 bool blank_before_text(Conversion& c, char& CAR1) {
   if (c.PREFORM) return false;
