@@ -52,6 +52,11 @@ inline constexpr std::size_t TEXT_RUN_STEP = 32;
 // of a long document; smaller buffers keep their capacity for the next row.
 inline constexpr std::size_t ROW_BUFFER_KEPT = 64 * 1024;
 
+// The most bytes of a line typed at the console that are kept: more than
+// any name the conversion can hold, so that a longer one is seen to be too
+// long rather than cut to a name that may exist.
+inline constexpr std::size_t CONSOLE_LINE_KEPT = 4096;
+
 // Text goes to the console in pieces of this size, so that the console form
 // of a piece (at most three bytes a byte) always fits the console's buffer.
 inline constexpr std::size_t CONSOLE_PIECE = 4096;
