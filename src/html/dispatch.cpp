@@ -48,8 +48,15 @@ struct TagRow {
   // bytes b give (b | fold) & mask == word starts with the keyword as the
   // row compares it.
   RowWords word{}, fold{}, mask{};
+  // Whether the character behind the keyword, when there is one, must be
+  // `follow_a` or `follow_b`. A whole-text row asks for a line end, which a
+  // cleaned tag text never holds, so that only the end of the text will do.
+  bool checks_end = false;
+  char follow_a = '\0', follow_b = '\0';
 
   constexpr TagRow(std::string_view k, Match m, TagHandler h) : keyword(k), match(m), handler(h) {
+    if (m == Match::Keyword) checks_end = true, follow_a = ' ', follow_b = '=';
+    if (m == Match::Whole) checks_end = true, follow_a = '\n', follow_b = '\n';
     // (A longer keyword stops the build here.)
     if (k.size() > ROW_BYTES) throw "a keyword longer than the bytes a row compares";
     std::array<unsigned char, ROW_BYTES> w{}, f{}, n{};
@@ -92,12 +99,10 @@ constexpr TagRow OPEN_C[] = {{"CODE", K, tag_code}, {"CENTER", K, tag_center}};
 constexpr TagRow OPEN_D[] = {{"div", K, tag_div}, {"dt", K, tag_dt}, {"dd", K, tag_dd}};
 constexpr TagRow OPEN_E[] = {{"em", K, tag_em}};
 constexpr TagRow OPEN_F[] = {{"font", K, tag_font}};
-// After these, any tag beginning with "h" is told by its second
-// character: a level from 1 to 6, or "r", whatever follows; "h" alone is
-// left as it is.
+// A tag beginning with "h" and a level from 1 to 6, or "r", is a heading
+// or a rule whatever follows; "h" alone is left as it is. (No two rows of
+// the group match the same text, so the commonest come first.)
 constexpr TagRow OPEN_H[] = {
-    {"html", K, tag_html},
-    {"head", K, tag_head},
     {"h1", Match::Prefix, tag_heading_of<1>},
     {"h2", Match::Prefix, tag_heading_of<2>},
     {"h3", Match::Prefix, tag_heading_of<3>},
@@ -105,6 +110,8 @@ constexpr TagRow OPEN_H[] = {
     {"h5", Match::Prefix, tag_heading_of<5>},
     {"h6", Match::Prefix, tag_heading_of<6>},
     {"hr", Match::Prefix, tag_hr},
+    {"html", K, tag_html},
+    {"head", K, tag_head},
     {"h", Match::Whole, tag_ignored},
 };
 constexpr TagRow OPEN_I[] = {{"I", K, tag_i}, {"IMG", K, tag_img}, {"ins", K, tag_ins}};
@@ -207,9 +214,8 @@ bool row_matches(const TagRow& row, const CHAINE& LIGNE, const RowWords& head) {
   if (k > LIGNE.size()) return false;
   // A keyword row also needs the text to end where the keyword does or go
   // on with a blank or "=": most rows fail there without a comparison.
-  if (row.match == Match::Keyword && k < LIGNE.size() && LIGNE[k] != ' ' && LIGNE[k] != '=')
+  if (row.checks_end && k < LIGNE.size() && LIGNE[k] != row.follow_a && LIGNE[k] != row.follow_b)
     return false;
-  if (row.match == Match::Whole && k != LIGNE.size()) return false;
   std::uint64_t differ = 0;
   for (std::size_t w = 0; w < head.size(); ++w) differ |= ((head[w] | row.fold[w]) & row.mask[w]) ^ row.word[w];
   return differ == 0;

@@ -6,30 +6,9 @@
 
 #include "driver/report.h"
 #include "html/char_kinds.h"
-#include "html/entities.h"
-#include "html/tag_reader.h"
-#include "rtf/escape.h"
 #include "rtf/text_run.h"
-#include "rtf/writer.h"
 
 namespace vornik {
-
-bool translate_mark(Conversion& c, char& CAR1) {
-  switch (kind_of(CAR1)) {
-    case Kind::Backslash:
-    case Kind::Brace:
-      PUT(c, escaped_form(CAR1));
-      return true;
-    case Kind::Reference:
-      entity_reference(c, CAR1);
-      return true;
-    case Kind::Tag:
-      read_tag(c);
-      return true;
-    default:
-      return false;
-  }
-}
 
 // CAR1 is a text character. It is written, and with it as much of the text
 // that follows in the read buffer as can be taken without reading further:
@@ -48,9 +27,7 @@ void text_run(Conversion& c, char& CAR1) {
   const std::size_t n = rest.size();
   const bool preform = c.PREFORM;
   TextRun gathered(c);
-  // A blank behind a blank is dropped outside preformatted text, as PUT
-  // drops it.
-  if (CAR1 != ' ' || preform || c.DECR != ' ') gathered.add(CAR1);
+  gathered.add_first(CAR1);
   std::size_t i = 0;  // first byte not taken yet
   for (;;) {
 #if defined(__SSE2__)
@@ -126,32 +103,6 @@ void text_run(Conversion& c, char& CAR1) {
     return;
   }
   c.FIC1.skip(i);
-}
-
-// Outside preformatted text a run of blanks ends on a character that is
-// read ahead. Text or a mark there is translated at once: the read loop
-// would hand it straight back to TRAITER whatever its end test says, since
-// that test looks only past the character. Anything else is left pending
-// (a byte 26 among them, which the loop translates only when more follows).
-void after_blanks(Conversion& c, char& CAR1) {
-  if (kind_of(CAR1) == Kind::Text) {
-    text_run(c, CAR1);
-  } else if (!translate_mark(c, CAR1)) {
-    c.DEJA_LU = true;
-  }
-}
-
-// Outside preformatted text, a blank or line end with text right behind it
-// in the read buffer is the one blank that text_run() takes between two
-// text characters: it goes to the writer with the text that follows, as the
-// same bytes the blank and then that text would give.
-bool blank_before_text(Conversion& c, char& CAR1) {
-  if (c.PREFORM) return false;
-  std::string_view rest = c.FIC1.buffered();
-  if (rest.empty() || kind_of(rest.front()) != Kind::Text) return false;
-  CAR1 = ' ';
-  text_run(c, CAR1);
-  return true;
 }
 
 }  // namespace vornik

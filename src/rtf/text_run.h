@@ -6,13 +6,12 @@
 // gathered here and goes through put_text.
 //
 // What a run may hold is put_text's rule: no brace, and outside
-// preformatted text no two blanks in a row and no leading blank behind a
-// written blank (the scanner leaves such a blank out).
+// preformatted text no two blanks in a row; its first character is given
+// by add_first(), which drops a blank that PUT would drop.
 #pragma once
 
 #include <cassert>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 #include "platform/limits.h"
@@ -47,16 +46,17 @@ class TextRun {
   // The next n bytes stored at end() belong to the run.
   void grow(std::size_t n) { used_ += n; }
   void add(char ch) { *end() = ch, ++used_; }
+  // The run's first character: a blank behind a written blank is dropped
+  // outside preformatted text, as PUT drops it. (Behind it the run holds
+  // no two blanks in a row, so no other blank can be one to drop.)
+  void add_first(char ch) {
+    if (ch != ' ' || c_.PREFORM || c_.DECR != ' ') add(ch);
+  }
 
   // Hands what is gathered to the writer; `then_blank` as put_text. A
   // blank that put_text would surely send behind the text (the text ends
   // with something else than a blank) goes with it.
   void flush(bool then_blank = false) {
-    if (in_place_ != nullptr && used_ != 0 && !c_.PREFORM && c_.DECR == ' ' && bytes_[0] == ' ') {
-      // A leading blank behind a blank is dropped, as PUT drops it. (The
-      // scanner never gathers one; this keeps the rule whole.)
-      std::memmove(bytes_, bytes_ + 1, --used_);
-    }
     if (then_blank && used_ != 0 && bytes_[used_ - 1] != ' ') {
       bytes_[used_++] = ' ';
       then_blank = false;
@@ -70,6 +70,7 @@ class TextRun {
     // What put_text does with it, the text being in place already and
     // going to the body file.
     assert(is_plain_run(CH, c_.PREFORM));
+    assert(CH.empty() || CH.front() != ' ' || c_.PREFORM || c_.DECR != ' ');
     if (!CH.empty()) {
       if (CH.front() != ' ' || CH.find_first_not_of(' ') != std::string_view::npos) c_.VIDE = false;
       c_.FIC2.commit(CH.data() + CH.size());

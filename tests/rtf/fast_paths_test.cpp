@@ -182,7 +182,13 @@ TEST(FastPaths, RunsOfTextArePutOfEachCharacter) {
         put_text(text.c, run, then_blank);
         {
           TextRun into(gathered.c);
-          for (char ch : run) into.add(ch);
+          for (std::size_t i = 0; i < run.size(); ++i) {
+            if (i == 0) {
+              into.add_first(run[i]);
+            } else {
+              into.add(run[i]);
+            }
+          }
           into.flush(then_blank);
         }
         expect_same(rule, text, "put_text, " + what);
