@@ -1,0 +1,534 @@
+#include "modern/tables.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace vornik::modern {
+
+namespace {
+
+// What a nested row ends with; a cell whose content ends here (or with a
+// flattened table's last paragraph end) needs one more paragraph to carry
+// its cell mark.
+constexpr std::string_view NESTED_ROW_END = "\\nestrow}{\\nonesttables\\par}\r\n";
+constexpr std::string_view PARAGRAPH_END = "\\par\r\n";
+
+// Twips a character of body text takes, on average, when the length of a
+// cell's content is turned into the width it would like.
+constexpr double CHAR_TWIPS = 110;
+// No cell is laid out narrower than this while the width allows it.
+constexpr long MIN_COLUMN_TWIPS = 360;
+// Nor ever narrower than this, even when the table is squeezed.
+constexpr long FLOOR_COLUMN_TWIPS = 30;
+// Half the space between the texts of neighbouring cells, when the page
+// gives no cellpadding.
+constexpr long DEFAULT_GAP_TWIPS = 80;
+// Twips a CSS pixel and an em of the 12-point body text take.
+constexpr double PX_TWIPS = 15;
+constexpr double EM_TWIPS = 240;
+// The widest border the readers draw.
+constexpr long MAX_BORDER_TWIPS = 75;
+
+// One cell of the page put on the grid.
+struct Placed {
+  const TableCell* cell;
+  int col;   // first column
+  int span;  // columns
+  int rows;  // rows, itself included
+  // Cells of its row that found no column left; written into this one.
+  std::vector<const TableCell*> folded;
+};
+
+struct Grid {
+  // The placed cells row by row: row r holds placed[row_start[r] ..
+  // row_start[r + 1]), in column order.
+  std::vector<Placed> placed;
+  std::vector<std::size_t> row_start;
+  int columns = 0;
+};
+
+void append_number(std::string& out, long value) { out += std::to_string(value); }
+
+// Puts every cell on the grid, left to right in the first columns that no
+// cell from a row above still covers.
+Grid place_cells(const Table& table) {
+  Grid grid;
+  const int row_count = static_cast<int>(table.rows.size());
+  // covered_until[c]: the last row that column c is covered in by a cell
+  // already placed; owner[c]: that cell.
+  std::vector<int> covered_until(MAX_COLUMNS, -1);
+  std::vector<std::size_t> owner(MAX_COLUMNS, 0);
+  grid.row_start.reserve(table.rows.size() + 1);
+  for (int r = 0; r < row_count; ++r) {
+    grid.row_start.push_back(grid.placed.size());
+    const std::size_t first_of_row = grid.placed.size();
+    int col = 0;
+    for (const TableCell& cell : table.rows[static_cast<std::size_t>(r)].cells) {
+      while (col < MAX_COLUMNS && covered_until[static_cast<std::size_t>(col)] >= r) ++col;
+      if (col >= MAX_COLUMNS) {
+        // No column left: into the row's last cell, else into the cell
+        // from above that covers the last column.
+        std::size_t target = grid.placed.size() > first_of_row
+                                 ? grid.placed.size() - 1
+                                 : owner[static_cast<std::size_t>(MAX_COLUMNS - 1)];
+        grid.placed[target].folded.push_back(&cell);
+        continue;
+      }
+      int span = std::clamp(cell.colspan, 1, MAX_COLSPAN);
+      int free_end = col;
+      while (free_end < MAX_COLUMNS && free_end - col < span &&
+             covered_until[static_cast<std::size_t>(free_end)] < r) {
+        ++free_end;
+      }
+      span = free_end - col;
+      int rows = cell.rowspan <= 0 ? row_count - r : std::min(cell.rowspan, row_count - r);
+      for (int c = col; c < col + span; ++c) {
+        covered_until[static_cast<std::size_t>(c)] = r + rows - 1;
+        owner[static_cast<std::size_t>(c)] = grid.placed.size();
+      }
+      grid.placed.push_back(Placed{&cell, col, span, rows, {}});
+      col += span;
+      grid.columns = std::max(grid.columns, col);
+    }
+  }
+  grid.row_start.push_back(grid.placed.size());
+  return grid;
+}
+
+// How many characters of text an RTF fragment shows, roughly: control
+// words, braces and ignorable destinations count for nothing.
+std::size_t text_length(std::string_view rtf) {
+  std::size_t length = 0;
+  int skipping = 0;  // depth inside an ignorable destination, 0 outside
+  int depth = 0;
+  for (std::size_t i = 0; i < rtf.size(); ++i) {
+    char ch = rtf[i];
+    if (ch == '{') {
+      ++depth;
+      if (skipping == 0 && rtf.substr(i + 1, 2) == "\\*") skipping = depth;
+    } else if (ch == '}') {
+      if (depth == skipping) skipping = 0;
+      --depth;
+    } else if (ch == '\\' && i + 1 < rtf.size()) {
+      char next = rtf[i + 1];
+      if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
+        std::size_t end = i + 1;
+        while (end < rtf.size() && ((rtf[end] >= 'a' && rtf[end] <= 'z') ||
+                                    (rtf[end] >= 'A' && rtf[end] <= 'Z'))) {
+          ++end;
+        }
+        bool unicode = end - i == 2 && next == 'u';
+        if (end < rtf.size() && rtf[end] == '-') ++end;
+        while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9') ++end;
+        if (end < rtf.size() && rtf[end] == ' ') ++end;
+        if (unicode && skipping == 0) ++length;
+        i = end - 1;
+      } else {
+        if (next == '\'') i += 2;
+        ++i;
+        if (skipping == 0) ++length;
+      }
+    } else if (ch != '\r' && ch != '\n' && skipping == 0) {
+      ++length;
+    }
+  }
+  return length;
+}
+
+std::optional<double> to_twips(const Length& length, double of_width) {
+  switch (length.unit) {
+    case Length::Unit::Twips: return length.value;
+    case Length::Unit::Percent: return of_width * length.value / 100;
+    case Length::Unit::Em: return length.value * EM_TWIPS;
+  }
+  return std::nullopt;
+}
+
+// The right edges of the grid's columns, from the table's left edge at
+// -gap: edges[k] is the right edge of column k.
+std::vector<long> column_edges(const Table& table, const Grid& grid, long available, long gap) {
+  const auto columns = static_cast<std::size_t>(grid.columns);
+  available = std::max(available, static_cast<long>(columns) * FLOOR_COLUMN_TWIPS);
+  std::vector<double> fixed(columns, 0), percent(columns, 0), natural(columns, 0);
+  for (const Placed& p : grid.placed) {
+    const auto first = static_cast<std::size_t>(p.col);
+    double wanted = static_cast<double>(text_length(p.cell->content));
+    for (const TableCell* more : p.folded) wanted += static_cast<double>(text_length(more->content));
+    wanted = (std::max(wanted, 1.0) * CHAR_TWIPS) / p.span + 2.0 * static_cast<double>(gap);
+    for (std::size_t c = first; c < first + static_cast<std::size_t>(p.span); ++c) {
+      natural[c] = std::max(natural[c], std::min(wanted, static_cast<double>(available)));
+    }
+    if (p.span == 1 && p.cell->width) {
+      if (p.cell->width->unit == Length::Unit::Percent) {
+        percent[first] = std::max(percent[first], std::min(p.cell->width->value, 100.0));
+      } else if (auto twips = to_twips(*p.cell->width, 0)) {
+        fixed[first] = std::max(fixed[first], *twips);
+      }
+    }
+  }
+  double width = 0;
+  if (table.width) {
+    width = to_twips(*table.width, static_cast<double>(available)).value_or(0);
+  } else {
+    for (std::size_t c = 0; c < columns; ++c) {
+      width += fixed[c] > 0     ? fixed[c]
+               : percent[c] > 0 ? percent[c] * static_cast<double>(available) / 100
+                                : natural[c];
+    }
+  }
+  width = std::clamp(width, static_cast<double>(columns) * FLOOR_COLUMN_TWIPS,
+                     static_cast<double>(available));
+
+  std::vector<double> share(columns, 0);
+  double asked = 0, auto_weight = 0;
+  std::size_t auto_count = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (fixed[c] > 0) {
+      share[c] = fixed[c];
+    } else if (percent[c] > 0) {
+      share[c] = percent[c] * width / 100;
+    } else {
+      ++auto_count;
+      auto_weight += natural[c];
+      continue;
+    }
+    asked += share[c];
+  }
+  const double min_column =
+      std::min(static_cast<double>(MIN_COLUMN_TWIPS), width / static_cast<double>(columns));
+  if (auto_count > 0) {
+    // The requested columns leave the others at least min_column each;
+    // those share the rest by the length of their content.
+    double room = std::max(0.0, width - static_cast<double>(auto_count) * min_column);
+    if (asked > room) {
+      for (std::size_t c = 0; c < columns; ++c) share[c] *= room / asked;
+      asked = room;
+    }
+    double rest = width - asked;
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (fixed[c] <= 0 && percent[c] <= 0) share[c] = rest * natural[c] / auto_weight;
+    }
+  } else if (asked > 0) {
+    for (std::size_t c = 0; c < columns; ++c) share[c] *= width / asked;
+  }
+  std::vector<long> edges(columns);
+  double sum = 0;
+  long previous = -gap;
+  for (std::size_t c = 0; c < columns; ++c) {
+    sum += share[c];
+    long edge = static_cast<long>(sum + 0.5) - gap;
+    edge = std::max(edge, previous + FLOOR_COLUMN_TWIPS);
+    edges[c] = edge;
+    previous = edge;
+  }
+  return edges;
+}
+
+// Which lines the page asks for, and how wide.
+struct Borders {
+  long frame = 0;       // twips of the table's frame, 0 for none
+  bool rows = false;    // lines between all rows
+  bool cols = false;    // lines between all columns
+  bool groups = false;  // a line below the header rows
+};
+
+Borders borders_of(const Table& table) {
+  Borders b;
+  if (table.border >= 1) {
+    b.frame = std::min(static_cast<long>(table.border) * static_cast<long>(PX_TWIPS),
+                       MAX_BORDER_TWIPS);
+  } else if (table.css_border) {
+    b.frame = static_cast<long>(PX_TWIPS);
+  }
+  std::string_view rules = table.rules;
+  if (rules.empty() && table.border >= 1) rules = "all";
+  b.rows = rules == "all" || rules == "rows";
+  b.cols = rules == "all" || rules == "cols";
+  b.groups = rules == "groups";
+  return b;
+}
+
+void append_border(std::string& out, std::string_view side, long twips) {
+  if (twips <= 0) return;
+  out += "\\clbrdr";
+  out += side;
+  out += "\\brdrs\\brdrw";
+  append_number(out, twips);
+}
+
+// What a row's definition needs to know of one of its cells.
+struct Slot {
+  const Placed* placed = nullptr;  // the cell; nullptr for padding
+  int col = 0, span = 1;
+  bool merge_first = false;  // begins a vertical merge
+  bool merged = false;       // continues one from above
+  bool last_of_merge = true;  // no merged cell below
+};
+
+bool ends_with_paragraph_end(std::string_view content) {
+  return content.ends_with(PARAGRAPH_END) || content.ends_with(NESTED_ROW_END);
+}
+
+// Appends a cell's paragraphs, those folded into it after its own; the
+// last one is left open for the cell mark.
+void append_content(std::string& out, const Placed* placed, int depth) {
+  std::size_t start = out.size();
+  auto piece = [&](std::string_view content) {
+    if (content.empty()) return;
+    if (out.size() > start && !ends_with_paragraph_end(std::string_view(out).substr(start))) {
+      out += "\\par ";
+    }
+    out += content;
+  };
+  if (placed != nullptr) {
+    piece(placed->cell->content);
+    for (const TableCell* more : placed->folded) piece(more->content);
+  }
+  if (out.size() == start || ends_with_paragraph_end(std::string_view(out).substr(start))) {
+    out += cell_paragraph_start(depth);
+  }
+}
+
+char valign_of(const TableRow& row, const TableCell* cell) {
+  char v = cell != nullptr && cell->valign != 0 ? cell->valign : row.valign;
+  return v == 0 ? 'c' : v;
+}
+
+// Everything a table's rows share while it is written.
+struct Writer {
+  const Table& table;
+  ColorTable& colors;
+  const std::function<void(std::string_view)>& emit;
+  Grid grid;
+  std::vector<long> edges;
+  Borders borders;
+  long gap = DEFAULT_GAP_TWIPS;
+  int first_row = 0, last_row = -1;  // the rows written
+  int header_rows = 0;               // leading rows repeated on every page
+  int last_head_row = -1;            // the last thead row, for rules="groups"
+
+  void cell_definition(std::string& out, const Slot& slot, int r) const {
+    const TableRow& row = table.rows[static_cast<std::size_t>(r)];
+    const TableCell* cell = slot.placed != nullptr ? slot.placed->cell : nullptr;
+    if (slot.merge_first) out += "\\clvmgf";
+    if (slot.merged) out += "\\clvmrg";
+    switch (valign_of(row, cell)) {
+      case 't': out += "\\clvertalt"; break;
+      case 'b': out += "\\clvertalb"; break;
+      default: out += "\\clvertalc"; break;
+    }
+    const long inner = static_cast<long>(PX_TWIPS);
+    const int bottom_row = slot.merged || !slot.merge_first ? r : r + slot.placed->rows - 1;
+    long top = 0, bottom = 0, left = 0, right = 0;
+    if (!slot.merged) {
+      top = r == first_row ? borders.frame
+            : borders.rows || (borders.groups && r == last_head_row + 1) ? inner
+                                                                         : 0;
+    }
+    if (slot.last_of_merge) {
+      bottom = bottom_row >= last_row ? borders.frame
+               : borders.rows || (borders.groups && bottom_row == last_head_row) ? inner
+                                                                                 : 0;
+    }
+    left = slot.col == 0 ? borders.frame : borders.cols ? inner : 0;
+    right = slot.col + slot.span >= grid.columns ? borders.frame : borders.cols ? inner : 0;
+    if (cell != nullptr && cell->css_border) {
+      top = std::max(top, inner);
+      bottom = std::max(bottom, inner);
+      left = std::max(left, inner);
+      right = std::max(right, inner);
+    }
+    append_border(out, "t", top);
+    append_border(out, "l", left);
+    append_border(out, "b", bottom);
+    append_border(out, "r", right);
+    std::optional<Rgb> shade = cell != nullptr && cell->background ? cell->background
+                               : row.background ? row.background
+                                                : table.background;
+    // A full colour table gives 0, the reader's automatic colour: no shading.
+    if (int index = shade ? colors.index(*shade) : 0; index > 0) {
+      out += "\\clcbpat";
+      append_number(out, index);
+    }
+    out += "\\cellx";
+    append_number(out, edges[static_cast<std::size_t>(slot.col + slot.span - 1)]);
+  }
+
+  void row_definition(std::string& out, const std::vector<Slot>& slots, int r) const {
+    out += "\\trowd\\trgaph";
+    append_number(out, gap);
+    out += "\\trleft";
+    append_number(out, -gap);
+    if (table.align == 'c') out += "\\trqc";
+    if (table.align == 'r') out += "\\trqr";
+    if (r < header_rows) out += "\\trhdr";
+    for (const Slot& slot : slots) cell_definition(out, slot, r);
+  }
+
+  // The cells of row r in column order: its own cells, the cells merged
+  // into ones above, and one padding cell to the grid's right edge.
+  // `covered_until` and `owner` describe the rows above and are updated.
+  void slots_of(int r, std::vector<Slot>& slots, std::vector<int>& covered_until,
+                std::vector<const Placed*>& owner) const {
+    slots.clear();
+    std::size_t next = grid.row_start[static_cast<std::size_t>(r)];
+    const std::size_t end = grid.row_start[static_cast<std::size_t>(r) + 1];
+    int col = 0;
+    while (col < grid.columns) {
+      const auto c = static_cast<std::size_t>(col);
+      if (next < end && grid.placed[next].col == col) {
+        const Placed& p = grid.placed[next++];
+        slots.push_back(Slot{&p, col, p.span, p.rows > 1, false, p.rows == 1});
+        col += p.span;
+      } else if (covered_until[c] >= r) {
+        const Placed* p = owner[c];
+        slots.push_back(Slot{p, col, p->span, false, true, covered_until[c] == r});
+        col += p->span;
+      } else {
+        int stop = col;
+        while (stop < grid.columns && covered_until[static_cast<std::size_t>(stop)] < r) ++stop;
+        slots.push_back(Slot{nullptr, col, stop - col, false, false, true});
+        col = stop;
+      }
+    }
+    for (std::size_t i = grid.row_start[static_cast<std::size_t>(r)]; i < end; ++i) {
+      const Placed& p = grid.placed[i];
+      for (int k = p.col; k < p.col + p.span; ++k) {
+        covered_until[static_cast<std::size_t>(k)] = r + p.rows - 1;
+        owner[static_cast<std::size_t>(k)] = &p;
+      }
+    }
+  }
+
+  // A row is written when it has a cell of its own or one merged from above.
+  bool written(int r, const std::vector<int>& covered_until) const {
+    if (grid.row_start[static_cast<std::size_t>(r)] != grid.row_start[static_cast<std::size_t>(r) + 1]) {
+      return true;
+    }
+    return std::any_of(covered_until.begin(), covered_until.begin() + grid.columns,
+                       [r](int until) { return until >= r; });
+  }
+
+  void write_rows() {
+    const int row_count = static_cast<int>(table.rows.size());
+    const bool nested = table.depth > 1;
+    std::vector<int> covered_until(MAX_COLUMNS, -1);
+    std::vector<const Placed*> owner(MAX_COLUMNS, nullptr);
+    std::vector<Slot> slots;
+    std::string out;
+    for (int r = 0; r < row_count; ++r) {
+      if (!written(r, covered_until)) continue;
+      slots_of(r, slots, covered_until, owner);
+      out.clear();
+      if (!nested) {
+        row_definition(out, slots, r);
+        out += "\r\n";
+      }
+      for (std::size_t i = 0; i < slots.size(); ++i) {
+        const Slot& slot = slots[i];
+        append_content(out, slot.merged ? nullptr : slot.placed, table.depth);
+        out += nested ? "\\nestcell" : "\\cell";
+        if (i + 1 < slots.size()) out += "\r\n";
+      }
+      if (nested) {
+        out += "{\\*\\nesttableprops ";
+        row_definition(out, slots, r);
+        out += NESTED_ROW_END;
+      } else {
+        out += "\\row\r\n";
+      }
+      emit(out);
+    }
+  }
+};
+
+// A table nested past MAX_TABLE_DEPTH: its caption and cells as
+// paragraphs of the cell that holds it.
+void write_flattened(const Table& table, const std::function<void(std::string_view)>& emit) {
+  if (!table.caption.empty()) {
+    emit(cell_paragraph_start(MAX_TABLE_DEPTH, 'c'));
+    emit(table.caption);
+    emit(PARAGRAPH_END);
+  }
+  for (const TableRow& row : table.rows) {
+    for (const TableCell& cell : row.cells) {
+      if (cell.content.empty()) continue;
+      emit(cell.content);
+      if (!ends_with_paragraph_end(cell.content)) emit(PARAGRAPH_END);
+    }
+  }
+}
+
+}  // namespace
+
+std::string cell_paragraph_start(int depth, char align) {
+  std::string start = "\\pard\\intbl";
+  depth = std::min(depth, MAX_TABLE_DEPTH);
+  if (depth > 1) {
+    start += "\\itap";
+    append_number(start, depth);
+  }
+  switch (align) {
+    case 'l': start += "\\ql"; break;
+    case 'c': start += "\\qc"; break;
+    case 'r': start += "\\qr"; break;
+    case 'j': start += "\\qj"; break;
+    default: break;
+  }
+  start += ' ';
+  return start;
+}
+
+char cell_align(const TableRow& row, const TableCell& cell) {
+  if (cell.align != 0) return cell.align;
+  if (row.align != 0) return row.align;
+  return cell.header ? 'c' : 0;
+}
+
+void write_table(const Table& table, long text_width_twips, ColorTable& colors,
+                 const std::function<void(std::string_view)>& emit) {
+  if (table.depth > MAX_TABLE_DEPTH) {
+    write_flattened(table, emit);
+    return;
+  }
+  Writer w{table, colors, emit, place_cells(table), {}, borders_of(table)};
+  if (table.cellpadding_px >= 0) {
+    w.gap = std::min(static_cast<long>(table.cellpadding_px) * static_cast<long>(PX_TWIPS), 1440L);
+  }
+  if (!table.caption.empty()) {
+    emit(table.depth > 1 ? cell_paragraph_start(table.depth - 1, 'c') : "\\pard\\keepn\\qc ");
+    emit(table.caption);
+    emit(PARAGRAPH_END);
+  }
+  if (w.grid.columns == 0) return;
+  w.edges = column_edges(table, w.grid, text_width_twips, w.gap);
+
+  // The rows written, the leading header rows and the last thead row.
+  const int row_count = static_cast<int>(table.rows.size());
+  {
+    std::vector<int> covered_until(MAX_COLUMNS, -1);
+    std::vector<const Placed*> owner(MAX_COLUMNS, nullptr);
+    std::vector<Slot> slots;
+    w.first_row = -1;
+    for (int r = 0; r < row_count; ++r) {
+      if (!w.written(r, covered_until)) continue;
+      if (w.first_row < 0) w.first_row = r;
+      w.last_row = r;
+      w.slots_of(r, slots, covered_until, owner);
+    }
+  }
+  for (int r = 0; r < row_count; ++r) {
+    const TableRow& row = table.rows[static_cast<std::size_t>(r)];
+    if (row.in_head) w.last_head_row = r;
+    bool all_th = !row.cells.empty() &&
+                  std::all_of(row.cells.begin(), row.cells.end(),
+                              [](const TableCell& cell) { return cell.header; });
+    if (w.header_rows == r && (row.in_head || (r == 0 && all_th))) w.header_rows = r + 1;
+  }
+  // A table of header rows alone repeats nothing.
+  if (w.header_rows > w.last_row) w.header_rows = 0;
+  w.write_rows();
+  if (table.depth == 1) emit("\\pard ");
+}
+
+}  // namespace vornik::modern

@@ -1,0 +1,129 @@
+// Tables of the modern reading: a table is gathered whole by the page
+// walker into a Table, then written by write_table as rows laid out on one
+// grid of columns, as a browser lays them out.
+//
+// How the walker fills a cell's content:
+// - Every paragraph of the cell begins with cell_paragraph_start(depth,
+//   align) (depth: the depth of the table the cell belongs to; align: the
+//   paragraph's own alignment, else cell_align of its row and cell),
+//   followed by the paragraph's own properties and text.
+// - Paragraphs are separated by "\par "; the last one is NOT ended:
+//   write_table ends it with "\cell" (or "\nestcell" in a nested table).
+//   Empty content is an empty cell.
+// - A nested table is written (by write_table, with depth one more than
+//   the cell's table, through an emit that appends to the cell's content)
+//   where a paragraph would begin: the paragraph open before it is ended
+//   first with "\par ", and a paragraph after it begins with
+//   cell_paragraph_start again. The content may end with a nested table:
+//   write_table then adds the empty paragraph that ends the cell.
+// - Groups the walker opens inside a cell close inside that cell.
+// Around a table at depth 1: the walker ends its open paragraph before
+// calling write_table (no paragraph with a top border directly before the
+// table: one reader aborts on it), and begins its next paragraph with its
+// own "\pard" after it; write_table leaves "\pard " behind, so that
+// nothing after the table is taken as a cell.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modern/colors.h"
+#include "modern/css.h"
+
+namespace vornik::modern {
+
+// The most columns a grid has; a cell that would start past the last one
+// is written into the row's last cell, as a further paragraph of it, so
+// that no text is lost. Word reads no more cells a row; it also bounds the
+// work of the grid to this many columns a row.
+inline constexpr int MAX_COLUMNS = 63;
+// The widest colspan honoured, as browsers clip it.
+inline constexpr int MAX_COLSPAN = 1000;
+// The deepest table written as a nested table; a table nested deeper is
+// written as paragraphs inside the cell that holds it, one a cell.
+inline constexpr int MAX_TABLE_DEPTH = 8;
+
+struct TableCell {
+  // RTF of the cell's paragraphs (see the contract above).
+  std::string content;
+  // As the attributes give them; 0 or less counts as 1 for colspan, and
+  // rowspan 0 spans to the last row of the table.
+  int colspan = 1;
+  int rowspan = 1;
+  // The width attribute or the CSS width.
+  std::optional<Length> width;
+  // bgcolor or the CSS background-color.
+  std::optional<Rgb> background;
+  // Horizontal alignment of the content: 0 inherits, else 'l', 'c', 'r', 'j'.
+  char align = 0;
+  // Vertical alignment: 0 inherits, else 't', 'c' (middle), 'b'.
+  char valign = 0;
+  // A th cell.
+  bool header = false;
+  // The cell has a CSS border of its own: drawn on its four sides.
+  bool css_border = false;
+};
+
+struct TableRow {
+  std::vector<TableCell> cells;
+  std::optional<Rgb> background;
+  char align = 0;
+  char valign = 0;
+  // The row comes from thead.
+  bool in_head = false;
+};
+
+struct Table {
+  std::vector<TableRow> rows;
+  // The width attribute or the CSS width; a percentage is of
+  // text_width_twips. None: as wide as the content asks, at most the text
+  // width.
+  std::optional<Length> width;
+  // The border attribute in pixels: 1 or more draws the frame and the
+  // lines between all cells.
+  int border = 0;
+  // The rules attribute in lower case: "none", "groups", "rows", "cols",
+  // "all"; empty when absent.
+  std::string rules;
+  // The table has a CSS border: its frame is drawn.
+  bool css_border = false;
+  // bgcolor or the CSS background-color, for the cells that have none.
+  std::optional<Rgb> background;
+  // RTF of the caption's text (no paragraph keywords); empty when none.
+  std::string caption;
+  // The cellpadding attribute in pixels; -1 when absent.
+  int cellpadding_px = -1;
+  // 1 for a table in the body, 2 for a table inside one of its cells...
+  int depth = 1;
+  // The table's position: 0 (left), 'l', 'c', 'r'.
+  char align = 0;
+};
+
+// What a paragraph inside a cell of a table at `depth` begins with:
+// "\pard\intbl" (with "\itapN" when nested), the alignment keyword for
+// `align` ('l', 'c', 'r', 'j'; 0 for none) and a blank. A depth past
+// MAX_TABLE_DEPTH counts as MAX_TABLE_DEPTH, since such tables are
+// flattened into their enclosing cell.
+std::string cell_paragraph_start(int depth, char align = 0);
+
+// The alignment a cell's paragraphs get when they have none of their own:
+// the cell's, else its row's, else centred for a th cell; 0 for none.
+char cell_align(const TableRow& row, const TableCell& cell);
+
+// Writes the whole table through `emit`: the caption above it, then every
+// row on one grid of columns (colspan as one wider cell, rowspan as merged
+// cells, short rows padded with one empty cell to the grid's right edge),
+// widths from the width attributes and styles and, for the rest, a share
+// of the width by the length of the content; borders only where the page
+// asks; shading from the cell's, else the row's, else the table's
+// background (entered in `colors`); leading header rows repeated on every
+// page. `text_width_twips` is the width the table may take: the text
+// width for a table in the body, the width of its cell (or an estimate)
+// for a nested one. Keeps nothing of the table once it returns.
+void write_table(const Table& table, long text_width_twips, ColorTable& colors,
+                 const std::function<void(std::string_view)>& emit);
+
+}  // namespace vornik::modern

@@ -1,0 +1,368 @@
+// Tables of the modern reading laid out on one grid of columns.
+#include "modern/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "well_formed.h"
+
+namespace vornik::modern {
+namespace {
+
+constexpr long TEXT_WIDTH = 9000;
+
+// A cell as the walker gathers it: one paragraph of `text`.
+TableCell cell(const std::string& text, int colspan = 1, int rowspan = 1, int depth = 1) {
+  TableCell c;
+  c.content = text.empty() ? "" : cell_paragraph_start(depth) + text;
+  c.colspan = colspan;
+  c.rowspan = rowspan;
+  return c;
+}
+
+TableRow row(std::vector<TableCell> cells) {
+  TableRow r;
+  r.cells = std::move(cells);
+  return r;
+}
+
+std::string written(const Table& table, ColorTable& colors, long width = TEXT_WIDTH) {
+  std::string out;
+  write_table(table, width, colors, [&](std::string_view s) { out += s; });
+  return out;
+}
+
+std::string written(const Table& table) {
+  ColorTable colors;
+  return written(table, colors);
+}
+
+// One row as written: each cell's definition keywords and its right edge,
+// and each cell's text (its content with the paragraph keywords left out).
+struct WrittenCell {
+  std::string definition;
+  long edge;
+  std::string text;
+};
+using WrittenRows = std::vector<std::vector<WrittenCell>>;
+
+WrittenRows rows_of(const std::string& rtf) {
+  WrittenRows rows;
+  static const std::regex row_re(R"(\\trowd([^\r]*)\r\n([\s\S]*?)\\row\r\n)");
+  static const std::regex def_re(R"(((?:\\cl[a-z]+\d*|\\brdr[a-z]+\d*)*)\\cellx(-?\d+))");
+  static const std::regex keyword_re(R"(\\pard\\intbl(\\itap\d+)?(\\q[lcrj])? )");
+  for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), row_re); it != std::sregex_iterator();
+       ++it) {
+    std::vector<WrittenCell> cells;
+    std::string defs = (*it)[1];
+    for (auto d = std::sregex_iterator(defs.begin(), defs.end(), def_re);
+         d != std::sregex_iterator(); ++d) {
+      cells.push_back(WrittenCell{(*d)[1], std::stol((*d)[2]), ""});
+    }
+    std::string body = (*it)[2];
+    std::size_t k = 0, from = 0;
+    for (std::size_t at; (at = body.find("\\cell", from)) != std::string::npos; from = at + 5) {
+      if (k < cells.size()) {
+        std::string text = std::regex_replace(body.substr(from, at - from), keyword_re, "");
+        text = std::regex_replace(text, std::regex("\r\n"), "");
+        cells[k].text = text;
+      }
+      ++k;
+    }
+    EXPECT_EQ(k, cells.size()) << "cell marks and cell definitions differ in a row";
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The rows in a short form: each cell "text@column" where column is the
+// index of its right edge among all the table's edges; "^" marks the first
+// cell of a vertical merge, "v" a cell merged into the one above.
+std::vector<std::string> grid_of(const WrittenRows& rows) {
+  std::set<long> edges;
+  for (const auto& r : rows) {
+    for (const auto& c : r) edges.insert(c.edge);
+  }
+  std::map<long, int> column;
+  for (long e : edges) column.emplace(e, static_cast<int>(column.size()));
+  std::vector<std::string> out;
+  for (const auto& r : rows) {
+    std::string line;
+    for (const auto& c : r) {
+      if (!line.empty()) line += ' ';
+      if (c.definition.find("\\clvmgf") != std::string::npos) line += '^';
+      if (c.definition.find("\\clvmrg") != std::string::npos) line += 'v';
+      line += c.text + "@" + std::to_string(column[c.edge]);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(Tables, CellsLineUpOnOneGrid) {
+  struct Case {
+    const char* name;
+    std::vector<TableRow> rows;
+    std::vector<std::string> grid;
+  } cases[] = {
+      {"plain", {row({cell("A"), cell("B")}), row({cell("C"), cell("D")})}, {"A@0 B@1", "C@0 D@1"}},
+      {"colspan gives one wider cell",
+       {row({cell("A", 2), cell("B")}), row({cell("C"), cell("D"), cell("E")})},
+       {"A@1 B@2", "C@0 D@1 E@2"}},
+      {"rowspan merges the cells below",
+       {row({cell("A", 1, 3), cell("B")}), row({cell("C")}), row({cell("D")})},
+       {"^A@0 B@1", "v@0 C@1", "v@0 D@1"}},
+      {"rowspan 0 and one past the last row end at the last row",
+       {row({cell("A", 1, 0), cell("B", 1, 9)}), row({}), row({cell("C")})},
+       {"^A@0 ^B@1 @2", "v@0 v@1 @2", "v@0 v@1 C@2"}},
+      {"a wide merged cell",
+       {row({cell("A", 2, 2), cell("B")}), row({cell("C")}), row({cell("D"), cell("E"), cell("F")})},
+       {"^A@1 B@2", "v@1 C@2", "D@0 E@1 F@2"}},
+      {"a short row is padded to the right edge",
+       {row({cell("A"), cell("B"), cell("C")}), row({cell("D")})}, {"A@0 B@1 C@2", "D@0 @2"}},
+      {"a row with no cell is left out", {row({cell("A")}), row({}), row({cell("B")})},
+       {"A@0", "B@0"}},
+      {"colspan 0 counts as 1, a huge one ends at the last column",
+       {row({cell("A", 0), cell("B", 100000)}), row({cell("C"), cell("D")})},
+       {"A@0 B@2", "C@0 D@1 @2"}},
+      {"an empty cell stays a cell", {row({cell(""), cell("B")})}, {"@0 B@1"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table t;
+    t.rows = k.rows;
+    EXPECT_EQ(grid_of(rows_of(written(t))), k.grid);
+  }
+}
+
+TEST(Tables, CellsPastTheLastColumnGoIntoTheRowsLastCell) {
+  Table t;
+  TableRow wide;
+  for (int i = 0; i < MAX_COLUMNS + 2; ++i) wide.cells.push_back(cell("c" + std::to_string(i)));
+  t.rows.push_back(wide);
+  auto rows = rows_of(written(t));
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), static_cast<std::size_t>(MAX_COLUMNS));
+  EXPECT_EQ(rows[0].back().text, "c62\\par c63\\par c64");
+}
+
+// Right edges of the one row of a table laid out in TEXT_WIDTH.
+std::vector<long> edges_of(const Table& t) {
+  std::vector<long> out;
+  WrittenRows rows = rows_of(written(t));
+  for (const auto& c : rows.at(0)) out.push_back(c.edge);
+  return out;
+}
+
+TEST(Tables, WidthsFromAttributesStylesAndContent) {
+  const long gap = 80;  // the default half space between cells
+  auto with_width = [](TableCell c, std::optional<Length> w) {
+    c.width = w;
+    return c;
+  };
+  const std::string long_text(200, 'x');
+  struct Case {
+    const char* name;
+    std::optional<Length> table_width;
+    std::vector<TableCell> cells;
+    std::vector<long> edges;
+  } cases[] = {
+      {"table width 100% splits by content", Length{100, Length::Unit::Percent},
+       {cell("aaa"), cell("aaa")}, {4500 - gap, 9000 - gap}},
+      {"table width in twips", Length{3000, Length::Unit::Twips}, {cell("a"), cell("a")},
+       {1500 - gap, 3000 - gap}},
+      {"a table wider than the text is narrowed", Length{20000, Length::Unit::Twips},
+       {cell("a")}, {9000 - gap}},
+      {"pixels and percentages of cells", Length{100, Length::Unit::Percent},
+       {with_width(cell("a"), Length{1500, Length::Unit::Twips}),
+        with_width(cell("a"), Length{50, Length::Unit::Percent}), cell("a")},
+       {1500 - gap, 6000 - gap, 9000 - gap}},
+      {"cells that ask for more than the width are scaled down", Length{6000, Length::Unit::Twips},
+       {with_width(cell("a"), Length{6000, Length::Unit::Twips}),
+        with_width(cell("a"), Length{6000, Length::Unit::Twips})},
+       {3000 - gap, 6000 - gap}},
+      {"no width: as wide as short content asks", std::nullopt, {cell("ab"), cell("ab")},
+       {2 * 110 + 2 * gap - gap, 2 * (2 * 110 + 2 * gap) - gap}},
+      {"no width: long content takes the text width, shares by length", std::nullopt,
+       {cell("ab"), cell(long_text)}, {9000 * 380 / (380 + 9000) + 1 - gap, 9000 - gap}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table t;
+    t.width = k.table_width;
+    t.rows.push_back(row(k.cells));
+    EXPECT_EQ(edges_of(t), k.edges);
+  }
+}
+
+TEST(Tables, BordersOnlyWhereThePageAsks) {
+  auto defs_of = [](const Table& t) {
+    std::vector<std::string> out;
+    for (const auto& r : rows_of(written(t))) {
+      for (const auto& c : r) {
+        std::string sides;
+        for (const char* side : {"t", "l", "b", "r"}) {
+          if (c.definition.find(std::string("\\clbrdr") + side) != std::string::npos) sides += side;
+        }
+        out.push_back(sides.empty() ? "-" : sides);
+      }
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    int border;
+    std::string rules;
+    bool css_border;
+    std::vector<std::string> sides;  // cells of a 2 x 2 table in order
+  } cases[] = {
+      {"none", 0, "", false, {"-", "-", "-", "-"}},
+      {"border=1 draws everything", 1, "", false, {"tlbr", "tlbr", "tlbr", "tlbr"}},
+      {"rules=rows: lines between rows", 1, "rows", false, {"tlb", "tbr", "tlb", "tbr"}},
+      {"rules=cols: lines between columns", 1, "cols", false, {"tlr", "tlr", "lbr", "lbr"}},
+      {"rules=none keeps the frame", 1, "none", false, {"tl", "tr", "lb", "br"}},
+      {"a CSS border frames the table", 0, "", true, {"tl", "tr", "lb", "br"}},
+      {"rules without border: lines only", 0, "all", false, {"br", "lb", "tr", "tl"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table t;
+    t.border = k.border;
+    t.rules = k.rules;
+    t.css_border = k.css_border;
+    t.rows = {row({cell("A"), cell("B")}), row({cell("C"), cell("D")})};
+    EXPECT_EQ(defs_of(t), k.sides);
+  }
+}
+
+TEST(Tables, ShadingAlignmentAndHeaderRows) {
+  Table t;
+  t.background = 0x00FF00;
+  TableRow head = row({cell("H1"), cell("H2")});
+  head.in_head = true;
+  head.background = 0x0000FF;
+  head.cells[1].background = 0xFF0000;
+  head.cells[1].valign = 'b';
+  TableRow body = row({cell("A"), cell("B")});
+  body.valign = 't';
+  t.rows = {head, body};
+  ColorTable colors;
+  auto rows = rows_of(written(t, colors));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0][0].definition.find("\\clcbpat" + std::to_string(colors.index(0x0000FF))),
+            std::string::npos);
+  EXPECT_NE(rows[0][1].definition.find("\\clvertalb\\clcbpat" + std::to_string(colors.index(0xFF0000))),
+            std::string::npos);
+  EXPECT_NE(rows[1][0].definition.find("\\clvertalt\\clcbpat" + std::to_string(colors.index(0x00FF00))),
+            std::string::npos);
+  EXPECT_NE(rows[0][0].definition.find("\\clvertalc"), std::string::npos);
+  std::string rtf = written(t);
+  std::size_t first_row_end = rtf.find("\\row");
+  EXPECT_NE(rtf.substr(0, first_row_end).find("\\trhdr"), std::string::npos);
+  EXPECT_EQ(rtf.substr(first_row_end).find("\\trhdr"), std::string::npos);
+
+  // A first row of th cells is a header row; a table of header rows alone
+  // repeats nothing; th cells and aligned rows give their paragraphs'
+  // alignment.
+  TableCell th = cell("T");
+  th.header = true;
+  Table first_th;
+  first_th.rows = {row({th}), row({cell("A")})};
+  EXPECT_NE(written(first_th).find("\\trhdr"), std::string::npos);
+  first_th.rows.pop_back();
+  EXPECT_EQ(written(first_th).find("\\trhdr"), std::string::npos);
+  TableRow right = row({cell("A")});
+  right.align = 'r';
+  EXPECT_EQ(cell_align(right, right.cells[0]), 'r');
+  EXPECT_EQ(cell_align(TableRow{}, th), 'c');
+  right.cells[0].align = 'j';
+  EXPECT_EQ(cell_align(right, right.cells[0]), 'j');
+  EXPECT_EQ(cell_paragraph_start(1, 'c'), "\\pard\\intbl\\qc ");
+  EXPECT_EQ(cell_paragraph_start(3), "\\pard\\intbl\\itap3 ");
+}
+
+TEST(Tables, CaptionAboveAndNoTextBetweenLastCellAndRow) {
+  Table t;
+  t.caption = "The caption";
+  t.rows = {row({cell("A"), cell("B")}), row({cell("C")})};
+  std::string rtf = written(t);
+  EXPECT_LT(rtf.find("The caption"), rtf.find("\\trowd"));
+  EXPECT_TRUE(rtf.starts_with("\\pard\\keepn\\qc The caption\\par\r\n"));
+  EXPECT_TRUE(rtf.ends_with("\\cell\\row\r\n\\pard "));
+  EXPECT_FALSE(std::regex_search(rtf, std::regex(R"(\\cell[^\\]+\\row)")));
+}
+
+TEST(Tables, NestedTablesInsideCells) {
+  Table inner;
+  inner.depth = 2;
+  inner.caption = "inner caption";
+  inner.rows = {row({cell("n1", 1, 1, 2), cell("n2", 1, 1, 2)})};
+  std::string nested = written(inner);
+  EXPECT_EQ(nested,
+            "\\pard\\intbl\\qc inner caption\\par\r\n"
+            "\\pard\\intbl\\itap2 n1\\nestcell\r\n\\pard\\intbl\\itap2 n2\\nestcell"
+            "{\\*\\nesttableprops \\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx300"
+            "\\clvertalc\\cellx680\\nestrow}{\\nonesttables\\par}\r\n");
+
+  // A cell that ends with a nested table gets a paragraph for its mark.
+  Table outer;
+  TableCell holder = cell("before");
+  holder.content += "\\par " + nested;
+  outer.rows = {row({holder})};
+  std::string rtf = written(outer);
+  EXPECT_NE(rtf.find("{\\nonesttables\\par}\r\n\\pard\\intbl \\cell\\row"), std::string::npos) << rtf;
+
+  // Past the deepest level, a table's cells become paragraphs.
+  Table deep;
+  deep.depth = MAX_TABLE_DEPTH + 1;
+  deep.rows = {row({cell("d1", 1, 1, deep.depth), cell("d2", 1, 1, deep.depth)})};
+  EXPECT_EQ(written(deep), "\\pard\\intbl\\itap8 d1\\par\r\n\\pard\\intbl\\itap8 d2\\par\r\n");
+}
+
+// A minimal document around a body, in the shape every document has.
+std::string document(const std::string& body) {
+  return std::string(test::DOCUMENT_START) + "{\\footer{\\field{\\*\\fldinst DATE}" +
+         std::string(test::DOCUMENT_PROLOGUE_END) + body +
+         std::string(test::DOCUMENT_END);
+}
+
+TEST(Tables, HugeTablesStayWellFormed) {
+  struct Case {
+    const char* name;
+    int rows, cells;
+    int colspan, rowspan;
+  } cases[] = {
+      {"10,000 cells", 1000, 10, 1, 1},
+      {"a row of 1,000 cells", 1, 1000, 1, 1},
+      {"1,000 cells merged down 2,000 rows", 2000, 1000, 1, 100000},
+      {"wide spans", 200, 50, 1000, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table t;
+    for (int r = 0; r < k.rows; ++r) {
+      TableRow tr;
+      int n = r == 0 ? k.cells : std::min(k.cells, 10);
+      for (int c = 0; c < n; ++c) tr.cells.push_back(cell("{\\b x}", k.colspan, k.rowspan));
+      t.rows.push_back(std::move(tr));
+    }
+    std::string rtf = written(t);
+    EXPECT_EQ(test::malformation(document(rtf)), "");
+    auto rows = rows_of(rtf);
+    ASSERT_FALSE(rows.empty());
+    std::set<long> last_edges;
+    for (const auto& r : rows) {
+      EXPECT_LE(r.size(), static_cast<std::size_t>(MAX_COLUMNS));
+      last_edges.insert(r.back().edge);
+    }
+    EXPECT_EQ(last_edges.size(), 1u) << "every row ends at the grid's right edge";
+  }
+}
+
+}  // namespace
+}  // namespace vornik::modern
