@@ -15,7 +15,7 @@ constexpr std::string_view PARAGRAPH_END = "\\par\r\n";
 
 // Twips a character of body text takes, on average, when the length of a
 // cell's content is turned into the width it would like.
-constexpr double CHAR_TWIPS = 110;
+constexpr double CHAR_TWIPS = 130;
 // No cell is laid out narrower than this while the width allows it.
 constexpr long MIN_COLUMN_TWIPS = 360;
 // Nor ever narrower than this, even when the table is squeezed.
@@ -135,6 +135,21 @@ std::size_t text_length(std::string_view rtf) {
   return length;
 }
 
+// The text of a cell, a nested table counting as its longest row.
+std::size_t cell_text_length(const TableCell& cell) {
+  std::size_t length = text_length(cell.content);
+  for (const Table& table : cell.nested) {
+    std::size_t longest = 0;
+    for (const TableRow& row : table.rows) {
+      std::size_t sum = 0;
+      for (const TableCell& c : row.cells) sum += cell_text_length(c);
+      longest = std::max(longest, sum);
+    }
+    length += longest;
+  }
+  return length;
+}
+
 std::optional<double> to_twips(const Length& length, double of_width) {
   switch (length.unit) {
     case Length::Unit::Twips: return length.value;
@@ -152,9 +167,10 @@ std::vector<long> column_edges(const Table& table, const Grid& grid, long availa
   std::vector<double> fixed(columns, 0), percent(columns, 0), natural(columns, 0);
   for (const Placed& p : grid.placed) {
     const auto first = static_cast<std::size_t>(p.col);
-    double wanted = static_cast<double>(text_length(p.cell->content));
-    for (const TableCell* more : p.folded) wanted += static_cast<double>(text_length(more->content));
-    wanted = (std::max(wanted, 1.0) * CHAR_TWIPS) / p.span + 2.0 * static_cast<double>(gap);
+    double wanted = static_cast<double>(cell_text_length(*p.cell));
+    for (const TableCell* more : p.folded) wanted += static_cast<double>(cell_text_length(*more));
+    // One character more for the slack a line of text needs.
+    wanted = ((wanted + 1) * CHAR_TWIPS) / p.span + 2.0 * static_cast<double>(gap);
     for (std::size_t c = first; c < first + static_cast<std::size_t>(p.span); ++c) {
       natural[c] = std::max(natural[c], std::min(wanted, static_cast<double>(available)));
     }
@@ -269,20 +285,54 @@ bool ends_with_paragraph_end(std::string_view content) {
   return content.ends_with(PARAGRAPH_END) || content.ends_with(NESTED_ROW_END);
 }
 
+// Appends the content of a cell to `out` (from `start` on, what is the
+// cell's so far): its paragraphs, with its nested tables written at their
+// marks in `width` twips. Paragraph ends are added where a nested table
+// follows an open paragraph or text follows a nested table without one.
+void append_cell_content(std::string& out, std::size_t start, const TableCell& cell, int depth,
+                         long width, ColorTable& colors) {
+  auto at_paragraph_end = [&] {
+    return out.size() == start || ends_with_paragraph_end(std::string_view(out).substr(start));
+  };
+  auto put_text = [&](std::string_view text, bool after_table) {
+    if (text.empty()) return;
+    if (after_table && !text.starts_with("\\pard")) out += cell_paragraph_start(depth);
+    out += text;
+  };
+  auto put_table = [&](const Table& table) {
+    if (!at_paragraph_end()) out += PARAGRAPH_END;
+    write_table(table, width, colors, [&](std::string_view s) { out += s; });
+  };
+  std::string_view content = cell.content;
+  std::size_t next_table = 0;
+  bool after_table = false;
+  for (std::size_t mark; (mark = content.find(NESTED_TABLE_MARK)) != std::string_view::npos;) {
+    put_text(content.substr(0, mark), after_table);
+    content.remove_prefix(mark + NESTED_TABLE_MARK.size());
+    if (next_table < cell.nested.size()) {
+      put_table(cell.nested[next_table++]);
+      after_table = true;
+    }
+  }
+  put_text(content, after_table);
+  for (; next_table < cell.nested.size(); ++next_table) put_table(cell.nested[next_table]);
+}
+
 // Appends a cell's paragraphs, those folded into it after its own; the
 // last one is left open for the cell mark.
-void append_content(std::string& out, const Placed* placed, int depth) {
-  std::size_t start = out.size();
-  auto piece = [&](std::string_view content) {
-    if (content.empty()) return;
+void append_content(std::string& out, const Placed* placed, int depth, long width,
+                    ColorTable& colors) {
+  const std::size_t start = out.size();
+  auto piece = [&](const TableCell& cell) {
+    if (cell.content.empty() && cell.nested.empty()) return;
     if (out.size() > start && !ends_with_paragraph_end(std::string_view(out).substr(start))) {
       out += "\\par ";
     }
-    out += content;
+    append_cell_content(out, start, cell, depth, width, colors);
   };
   if (placed != nullptr) {
-    piece(placed->cell->content);
-    for (const TableCell* more : placed->folded) piece(more->content);
+    piece(*placed->cell);
+    for (const TableCell* more : placed->folded) piece(*more);
   }
   if (out.size() == start || ends_with_paragraph_end(std::string_view(out).substr(start))) {
     out += cell_paragraph_start(depth);
@@ -426,7 +476,10 @@ struct Writer {
       }
       for (std::size_t i = 0; i < slots.size(); ++i) {
         const Slot& slot = slots[i];
-        append_content(out, slot.merged ? nullptr : slot.placed, table.depth);
+        const long left = slot.col == 0 ? -gap : edges[static_cast<std::size_t>(slot.col - 1)];
+        const long right = edges[static_cast<std::size_t>(slot.col + slot.span - 1)];
+        append_content(out, slot.merged ? nullptr : slot.placed, table.depth,
+                       std::max(right - left - 2 * gap, FLOOR_COLUMN_TWIPS), colors);
         out += nested ? "\\nestcell" : "\\cell";
         if (i + 1 < slots.size()) out += "\r\n";
       }
@@ -444,19 +497,26 @@ struct Writer {
 
 // A table nested past MAX_TABLE_DEPTH: its caption and cells as
 // paragraphs of the cell that holds it.
-void write_flattened(const Table& table, const std::function<void(std::string_view)>& emit) {
+void write_flattened(const Table& table, long width, ColorTable& colors,
+                     const std::function<void(std::string_view)>& emit) {
+  std::string out;
   if (!table.caption.empty()) {
-    emit(cell_paragraph_start(MAX_TABLE_DEPTH, 'c'));
-    emit(table.caption);
-    emit(PARAGRAPH_END);
+    out += cell_paragraph_start(MAX_TABLE_DEPTH, 'c');
+    out += table.caption;
+    out += PARAGRAPH_END;
   }
   for (const TableRow& row : table.rows) {
     for (const TableCell& cell : row.cells) {
-      if (cell.content.empty()) continue;
-      emit(cell.content);
-      if (!ends_with_paragraph_end(cell.content)) emit(PARAGRAPH_END);
+      std::size_t start = out.size();
+      append_cell_content(out, start, cell, table.depth, width, colors);
+      if (out.size() > start && !ends_with_paragraph_end(std::string_view(out).substr(start))) {
+        out += PARAGRAPH_END;
+      }
     }
+    emit(out);
+    out.clear();
   }
+  emit(out);
 }
 
 }  // namespace
@@ -488,20 +548,28 @@ char cell_align(const TableRow& row, const TableCell& cell) {
 void write_table(const Table& table, long text_width_twips, ColorTable& colors,
                  const std::function<void(std::string_view)>& emit) {
   if (table.depth > MAX_TABLE_DEPTH) {
-    write_flattened(table, emit);
+    write_flattened(table, text_width_twips, colors, emit);
     return;
   }
   Writer w{table, colors, emit, place_cells(table), {}, borders_of(table)};
   if (table.cellpadding_px >= 0) {
     w.gap = std::min(static_cast<long>(table.cellpadding_px) * static_cast<long>(PX_TWIPS), 1440L);
   }
+  if (w.grid.columns > 0) w.edges = column_edges(table, w.grid, text_width_twips, w.gap);
   if (!table.caption.empty()) {
-    emit(table.depth > 1 ? cell_paragraph_start(table.depth - 1, 'c') : "\\pard\\keepn\\qc ");
+    // Centred over the table: the paragraph is narrowed to the table's width.
+    std::string caption =
+        table.depth > 1 ? cell_paragraph_start(table.depth - 1, 'c') : "\\pard\\keepn\\qc ";
+    long spare = w.edges.empty() ? 0 : text_width_twips - (w.edges.back() + w.gap);
+    if (spare > 0 && table.align != 'c') {
+      caption.insert(caption.size() - 1, table.align == 'r' ? "\\li" : "\\ri");
+      caption.insert(caption.size() - 1, std::to_string(spare));
+    }
+    emit(caption);
     emit(table.caption);
     emit(PARAGRAPH_END);
   }
   if (w.grid.columns == 0) return;
-  w.edges = column_edges(table, w.grid, text_width_twips, w.gap);
 
   // The rows written, the leading header rows and the last thead row.
   const int row_count = static_cast<int>(table.rows.size());

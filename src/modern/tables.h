@@ -10,12 +10,13 @@
 // - Paragraphs are separated by "\par "; the last one is NOT ended:
 //   write_table ends it with "\cell" (or "\nestcell" in a nested table).
 //   Empty content is an empty cell.
-// - A nested table is written (by write_table, with depth one more than
-//   the cell's table, through an emit that appends to the cell's content)
-//   where a paragraph would begin: the paragraph open before it is ended
-//   first with "\par ", and a paragraph after it begins with
-//   cell_paragraph_start again. The content may end with a nested table:
-//   write_table then adds the empty paragraph that ends the cell.
+// - A table nested in the cell is gathered into its own Table (depth one
+//   more than the cell's table), moved into the cell's `nested`, and
+//   NESTED_TABLE_MARK is appended to the content where it stands;
+//   write_table writes it there, in the width its cell gets. The paragraph
+//   open before the mark is ended by write_table; a paragraph after it
+//   begins with cell_paragraph_start as every paragraph does. The content
+//   may end with the mark.
 // - Groups the walker opens inside a cell close inside that cell.
 // Around a table at depth 1: the walker ends its open paragraph before
 // calling write_table (no paragraph with a top border directly before the
@@ -34,6 +35,13 @@
 #include "modern/css.h"
 
 namespace vornik::modern {
+
+// Where a table nested in a cell stands in the cell's content: an
+// ignorable group that no text of the page can spell, since the walker
+// escapes every brace of the page.
+inline constexpr std::string_view NESTED_TABLE_MARK = "{\\*\\vorniknested}";
+
+struct Table;
 
 // The most columns a grid has; a cell that would start past the last one
 // is written into the row's last cell, as a further paragraph of it, so
@@ -65,6 +73,9 @@ struct TableCell {
   bool header = false;
   // The cell has a CSS border of its own: drawn on its four sides.
   bool css_border = false;
+  // The tables nested in the cell, in the order of their marks in
+  // `content`; a table without a mark is written at the content's end.
+  std::vector<Table> nested;
 };
 
 struct TableRow {

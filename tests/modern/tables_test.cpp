@@ -67,6 +67,7 @@ WrittenRows rows_of(const std::string& rtf) {
     std::string body = (*it)[2];
     std::size_t k = 0, from = 0;
     for (std::size_t at; (at = body.find("\\cell", from)) != std::string::npos; from = at + 5) {
+      if (at + 5 < body.size() && body[at + 5] == 'x') continue;  // a nested row's edge
       if (k < cells.size()) {
         std::string text = std::regex_replace(body.substr(from, at - from), keyword_re, "");
         text = std::regex_replace(text, std::regex("\r\n"), "");
@@ -166,6 +167,8 @@ TEST(Tables, WidthsFromAttributesStylesAndContent) {
     return c;
   };
   const std::string long_text(200, 'x');
+  // What two characters ask for: 130 twips each and one more, and the gaps.
+  const long short_cell = 3 * 130 + 2 * gap;
   struct Case {
     const char* name;
     std::optional<Length> table_width;
@@ -187,9 +190,9 @@ TEST(Tables, WidthsFromAttributesStylesAndContent) {
         with_width(cell("a"), Length{6000, Length::Unit::Twips})},
        {3000 - gap, 6000 - gap}},
       {"no width: as wide as short content asks", std::nullopt, {cell("ab"), cell("ab")},
-       {2 * 110 + 2 * gap - gap, 2 * (2 * 110 + 2 * gap) - gap}},
+       {short_cell - gap, 2 * short_cell - gap}},
       {"no width: long content takes the text width, shares by length", std::nullopt,
-       {cell("ab"), cell(long_text)}, {9000 * 380 / (380 + 9000) + 1 - gap, 9000 - gap}},
+       {cell("ab"), cell(long_text)}, {(9000 * short_cell + (short_cell + 9000) / 2) / (short_cell + 9000) - gap, 9000 - gap}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -292,7 +295,10 @@ TEST(Tables, CaptionAboveAndNoTextBetweenLastCellAndRow) {
   t.rows = {row({cell("A"), cell("B")}), row({cell("C")})};
   std::string rtf = written(t);
   EXPECT_LT(rtf.find("The caption"), rtf.find("\\trowd"));
-  EXPECT_TRUE(rtf.starts_with("\\pard\\keepn\\qc The caption\\par\r\n"));
+  EXPECT_TRUE(rtf.starts_with("\\pard\\keepn\\qc\\ri" +
+                              std::to_string(TEXT_WIDTH - rows_of(rtf)[0].back().edge - 80) +
+                              " The caption\\par\r\n"))
+      << "centred over the table";
   EXPECT_TRUE(rtf.ends_with("\\cell\\row\r\n\\pard "));
   EXPECT_FALSE(std::regex_search(rtf, std::regex(R"(\\cell[^\\]+\\row)")));
 }
@@ -302,20 +308,38 @@ TEST(Tables, NestedTablesInsideCells) {
   inner.depth = 2;
   inner.caption = "inner caption";
   inner.rows = {row({cell("n1", 1, 1, 2), cell("n2", 1, 1, 2)})};
-  std::string nested = written(inner);
-  EXPECT_EQ(nested,
-            "\\pard\\intbl\\qc inner caption\\par\r\n"
-            "\\pard\\intbl\\itap2 n1\\nestcell\r\n\\pard\\intbl\\itap2 n2\\nestcell"
-            "{\\*\\nesttableprops \\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx300"
-            "\\clvertalc\\cellx680\\nestrow}{\\nonesttables\\par}\r\n");
+  inner.width = Length{100, Length::Unit::Percent};
 
-  // A cell that ends with a nested table gets a paragraph for its mark.
+  // The nested table stands at its mark, as wide as its cell; the open
+  // paragraph before it is ended, and so is the cell after it.
   Table outer;
+  outer.width = Length{3160, Length::Unit::Twips};
   TableCell holder = cell("before");
-  holder.content += "\\par " + nested;
-  outer.rows = {row({holder})};
+  holder.content += NESTED_TABLE_MARK;
+  holder.nested.push_back(inner);
+  TableCell after = holder;
+  after.content += cell_paragraph_start(1) + "after";
+  outer.rows = {row({holder, after})};
   std::string rtf = written(outer);
-  EXPECT_NE(rtf.find("{\\nonesttables\\par}\r\n\\pard\\intbl \\cell\\row"), std::string::npos) << rtf;
+  std::string cells = rtf.substr(rtf.find("\r\n") + 2);
+  const std::string nested =
+      "\\pard\\intbl\\qc inner caption\\par\r\n"
+      "\\pard\\intbl\\itap2 n1\\nestcell\r\n\\pard\\intbl\\itap2 n2\\nestcell"
+      "{\\*\\nesttableprops \\trowd\\trgaph80\\trleft-80\\clvertalc\\cellxN"
+      "\\clvertalc\\cellxN\\nestrow}{\\nonesttables\\par}\r\n";
+  EXPECT_EQ(std::regex_replace(cells, std::regex(R"(\\cellx\d+)"), "\\cellxN"),
+            "\\pard\\intbl before\\par\r\n" + nested + "\\pard\\intbl \\cell\r\n" +
+                "\\pard\\intbl before\\par\r\n" + nested + "\\pard\\intbl after\\cell\\row\r\n\\pard ");
+  // Each nested table ends where the text of its cell ends.
+  auto outer_edges = rows_of(rtf).at(0);
+  std::vector<long> nested_last;
+  static const std::regex last_edge(R"(\\cellx(\d+)\\nestrow)");
+  for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), last_edge); it != std::sregex_iterator(); ++it) {
+    nested_last.push_back(std::stol((*it)[1]));
+  }
+  const long gap = 80;
+  EXPECT_EQ(nested_last, (std::vector<long>{outer_edges[0].edge + gap - 2 * gap - gap,
+                                            outer_edges[1].edge - outer_edges[0].edge - 2 * gap - gap}));
 
   // Past the deepest level, a table's cells become paragraphs.
   Table deep;
