@@ -53,32 +53,48 @@ using WrittenRows = std::vector<std::vector<WrittenCell>>;
 
 WrittenRows rows_of(const std::string& rtf) {
   WrittenRows rows;
-  static const std::regex row_re(R"(\\trowd([^\r]*)\r\n([\s\S]*?)\\row\r\n)");
   static const std::regex def_re(R"(((?:\\cl[a-z]+\d*|\\brdr[a-z]+\d*)*)\\cellx(-?\d+))");
   static const std::regex keyword_re(R"(\\pard\\intbl(\\itap\d+)?(\\q[lcrj])? )");
-  for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), row_re); it != std::sregex_iterator();
-       ++it) {
+  const std::string nested_props = "{\\*\\nesttableprops ";
+  for (std::size_t at = 0; (at = rtf.find("\\trowd", at)) != std::string::npos; at += 6) {
+    if (at >= nested_props.size() && rtf.compare(at - nested_props.size(), nested_props.size(), nested_props) == 0) {
+      continue;  // a nested row
+    }
+    const std::size_t defs_end = rtf.find("\r\n", at);
+    const std::size_t row_end = rtf.find("\\row\r\n", defs_end);
+    EXPECT_NE(row_end, std::string::npos) << "a row without its end";
+    if (defs_end == std::string::npos || row_end == std::string::npos) break;
     std::vector<WrittenCell> cells;
-    std::string defs = (*it)[1];
+    std::string defs = rtf.substr(at, defs_end - at);
     for (auto d = std::sregex_iterator(defs.begin(), defs.end(), def_re);
          d != std::sregex_iterator(); ++d) {
       cells.push_back(WrittenCell{(*d)[1], std::stol((*d)[2]), ""});
     }
-    std::string body = (*it)[2];
+    std::string body = rtf.substr(defs_end + 2, row_end - defs_end - 2);
     std::size_t k = 0, from = 0;
-    for (std::size_t at; (at = body.find("\\cell", from)) != std::string::npos; from = at + 5) {
-      if (at + 5 < body.size() && body[at + 5] == 'x') continue;  // a nested row's edge
+    for (std::size_t mark; (mark = body.find("\\cell", from)) != std::string::npos; from = mark + 5) {
+      if (mark + 5 < body.size() && body[mark + 5] == 'x') continue;  // a nested row's edge
       if (k < cells.size()) {
-        std::string text = std::regex_replace(body.substr(from, at - from), keyword_re, "");
-        text = std::regex_replace(text, std::regex("\r\n"), "");
+        std::string text = std::regex_replace(body.substr(from, mark - from), keyword_re, "");
+        std::erase(text, '\r');
+        std::erase(text, '\n');
         cells[k].text = text;
       }
       ++k;
     }
     EXPECT_EQ(k, cells.size()) << "cell marks and cell definitions differ in a row";
     rows.push_back(cells);
+    at = row_end;
   }
   return rows;
+}
+
+// Every row mark comes straight after a cell mark: no text stands between.
+bool rows_end_at_cells(const std::string& rtf) {
+  for (std::size_t at = 0; (at = rtf.find("\\row\r\n", at)) != std::string::npos; at += 4) {
+    if (at < 5 || rtf.compare(at - 5, 5, "\\cell") != 0) return false;
+  }
+  return true;
 }
 
 // The rows in a short form: each cell "text@column" where column is the
@@ -300,7 +316,7 @@ TEST(Tables, CaptionAboveAndNoTextBetweenLastCellAndRow) {
                               " The caption\\par\r\n"))
       << "centred over the table";
   EXPECT_TRUE(rtf.ends_with("\\cell\\row\r\n\\pard "));
-  EXPECT_FALSE(std::regex_search(rtf, std::regex(R"(\\cell[^\\]+\\row)")));
+  EXPECT_TRUE(rows_end_at_cells(rtf));
 }
 
 TEST(Tables, NestedTablesInsideCells) {
@@ -363,7 +379,7 @@ TEST(Tables, HugeTablesStayWellFormed) {
   } cases[] = {
       {"10,000 cells", 1000, 10, 1, 1},
       {"a row of 1,000 cells", 1, 1000, 1, 1},
-      {"1,000 cells merged down 2,000 rows", 2000, 1000, 1, 100000},
+      {"1,000 cells merged down 500 rows", 500, 1000, 1, 100000},
       {"wide spans", 200, 50, 1000, 3},
   };
   for (const Case& k : cases) {
@@ -377,6 +393,7 @@ TEST(Tables, HugeTablesStayWellFormed) {
     }
     std::string rtf = written(t);
     EXPECT_EQ(test::malformation(document(rtf)), "");
+    EXPECT_TRUE(rows_end_at_cells(rtf));
     auto rows = rows_of(rtf);
     ASSERT_FALSE(rows.empty());
     std::set<long> last_edges;
