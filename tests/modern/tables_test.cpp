@@ -25,6 +25,13 @@ TableCell cell(const std::string& text, int colspan = 1, int rowspan = 1, int de
   return c;
 }
 
+// "c12" for ("c", 12), built by appending (gcc 12 warns wrongly about
+// a literal added to a temporary string).
+std::string numbered(std::string prefix, int n) {
+  prefix += std::to_string(n);
+  return prefix;
+}
+
 TableRow row(std::vector<TableCell> cells) {
   TableRow r;
   r.cells = std::move(cells);
@@ -160,7 +167,7 @@ TEST(Tables, CellsLineUpOnOneGrid) {
 TEST(Tables, CellsPastTheLastColumnGoIntoTheRowsLastCell) {
   Table t;
   TableRow wide;
-  for (int i = 0; i < MAX_COLUMNS + 2; ++i) wide.cells.push_back(cell("c" + std::to_string(i)));
+  for (int i = 0; i < MAX_COLUMNS + 2; ++i) wide.cells.push_back(cell(numbered("c", i)));
   t.rows.push_back(wide);
   auto rows = rows_of(written(t));
   ASSERT_EQ(rows.size(), 1u);

@@ -30,6 +30,13 @@ TableCell cell(const std::string& text, int depth = 1, int colspan = 1, int rows
   return c;
 }
 
+// "w12" for ("w", 12), built by appending (gcc 12 warns wrongly about
+// a literal added to a temporary string).
+std::string numbered(std::string prefix, long n) {
+  prefix += std::to_string(n);
+  return prefix;
+}
+
 TableRow row(std::vector<TableCell> cells) {
   TableRow r;
   r.cells = std::move(cells);
@@ -108,13 +115,13 @@ void tables_document(const std::string& dir) {
   Table many;
   for (int r = 0; r < 1000; ++r) {
     TableRow tr;
-    for (int c = 0; c < 10; ++c) tr.cells.push_back(cell("r" + std::to_string(r) + "c" + std::to_string(c)));
+    for (int c = 0; c < 10; ++c) tr.cells.push_back(cell(numbered(numbered("r", r) + "c", c)));
     many.rows.push_back(std::move(tr));
   }
   Table wide;
   wide.border = 1;
   wide.rows.emplace_back();
-  for (int c = 0; c < 1000; ++c) wide.rows[0].cells.push_back(cell("w" + std::to_string(c)));
+  for (int c = 0; c < 1000; ++c) wide.rows[0].cells.push_back(cell(numbered("w", c)));
   write_document(dir + "/big.rtf", big_colors, nullptr,
                  table_text(many, TEXT_WIDTH, big_colors) + "\\pard Between.\\par\r\n" +
                      table_text(wide, TEXT_WIDTH, big_colors) + "\\pard The end.\\par\r\n");
