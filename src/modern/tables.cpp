@@ -1,6 +1,7 @@
 #include "modern/tables.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 
 namespace vornik::modern {
@@ -519,7 +520,143 @@ void write_flattened(const Table& table, long width, ColorTable& colors,
   emit(out);
 }
 
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+  out.erase(0, out.find_first_not_of(" \t\r\n"));
+  return out;
+}
+
+// A non-negative integer as HTML reads one: leading blanks, digits, and
+// anything after them ignored; capped at `most`.
+std::optional<int> html_integer(std::string_view text, int most) {
+  std::size_t i = text.find_first_not_of(" \t\r\n\f");
+  if (i == std::string_view::npos || text[i] < '0' || text[i] > '9') return std::nullopt;
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), static_cast<long>(most));
+  }
+  return static_cast<int>(value);
+}
+
+// The attributes and style declarations that several elements share.
+struct Presentation {
+  std::optional<Length> width;
+  std::optional<Rgb> background;
+  char align = 0;
+  char valign = 0;
+  bool css_border = false;
+};
+
+char align_of(std::string_view value) {
+  std::string v = lowered(value);
+  if (v == "left" || v == "start") return 'l';
+  if (v == "center" || v == "middle" || v == "-webkit-center") return 'c';
+  if (v == "right" || v == "end") return 'r';
+  if (v == "justify") return 'j';
+  return 0;
+}
+
+char valign_of_value(std::string_view value) {
+  std::string v = lowered(value);
+  if (v == "top" || v == "baseline" || v == "text-top") return 't';
+  if (v == "middle" || v == "center") return 'c';
+  if (v == "bottom" || v == "text-bottom") return 'b';
+  return 0;
+}
+
+// The first colour among the words of a CSS background.
+std::optional<Rgb> background_color(std::string_view value) {
+  if (auto whole = parse_color(value)) return whole;
+  std::size_t depth = 0, start = 0;
+  for (std::size_t i = 0; i <= value.size(); ++i) {
+    char ch = i < value.size() ? value[i] : ' ';
+    if (ch == '(') ++depth;
+    if (ch == ')' && depth > 0) --depth;
+    if (depth == 0 && (ch == ' ' || ch == '\t')) {
+      if (i > start) {
+        if (auto c = parse_color(value.substr(start, i - start))) return c;
+      }
+      start = i + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+bool draws_border(std::string_view value) {
+  std::string v = lowered(value);
+  return !v.empty() && v != "none" && v != "0" && v != "hidden" && v.find("none") == std::string::npos;
+}
+
+Presentation presentation(const AttributeLookup& attribute) {
+  Presentation p;
+  if (auto w = attribute("width")) p.width = parse_length(*w);
+  if (auto c = attribute("bgcolor")) p.background = parse_color(*c);
+  if (auto a = attribute("align")) p.align = align_of(*a);
+  if (auto v = attribute("valign")) p.valign = valign_of_value(*v);
+  if (auto style = attribute("style")) {
+    std::vector<Declaration> declarations = parse_style(*style);
+    if (auto w = style_value(declarations, "width")) {
+      if (auto length = parse_length(*w)) p.width = length;
+    }
+    // The later of background and background-color wins.
+    for (const Declaration& d : declarations) {
+      if (d.name == "background-color" || d.name == "background") {
+        auto c = d.name == "background" ? background_color(d.value) : parse_color(d.value);
+        if (c) p.background = c;
+      }
+    }
+    if (auto a = style_value(declarations, "text-align")) {
+      if (char align = align_of(*a)) p.align = align;
+    }
+    if (auto v = style_value(declarations, "vertical-align")) {
+      if (char valign = valign_of_value(*v)) p.valign = valign;
+    }
+    for (std::string_view name : {"border", "border-style", "border-top", "border-bottom",
+                                  "border-left", "border-right"}) {
+      if (auto b = style_value(declarations, name); b && draws_border(*b)) p.css_border = true;
+    }
+  }
+  return p;
+}
+
 }  // namespace
+
+void read_table_attributes(Table& table, const AttributeLookup& attribute) {
+  Presentation p = presentation(attribute);
+  if (p.width) table.width = p.width;
+  if (p.background) table.background = p.background;
+  if (auto a = attribute("align")) {
+    char align = align_of(*a);
+    if (align == 'l' || align == 'c' || align == 'r') table.align = align;
+  }
+  table.css_border = table.css_border || p.css_border;
+  if (auto b = attribute("border")) {
+    // A border attribute without a number still asks for a border.
+    table.border = html_integer(*b, 75).value_or(1);
+  }
+  if (auto r = attribute("rules")) table.rules = lowered(*r);
+  if (auto c = attribute("cellpadding")) table.cellpadding_px = html_integer(*c, 96).value_or(-1);
+}
+
+void read_row_attributes(TableRow& row, const AttributeLookup& attribute) {
+  Presentation p = presentation(attribute);
+  if (p.background) row.background = p.background;
+  if (p.align) row.align = p.align;
+  if (p.valign) row.valign = p.valign;
+}
+
+void read_cell_attributes(TableCell& cell, const AttributeLookup& attribute) {
+  Presentation p = presentation(attribute);
+  if (p.width) cell.width = p.width;
+  if (p.background) cell.background = p.background;
+  if (p.align) cell.align = p.align;
+  if (p.valign) cell.valign = p.valign;
+  cell.css_border = cell.css_border || p.css_border;
+  if (auto c = attribute("colspan")) cell.colspan = html_integer(*c, MAX_COLSPAN).value_or(1);
+  if (auto r = attribute("rowspan")) cell.rowspan = html_integer(*r, 65534).value_or(1);
+}
 
 std::string cell_paragraph_start(int depth, char align) {
   std::string start = "\\pard\\intbl";

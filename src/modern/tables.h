@@ -113,6 +113,22 @@ struct Table {
   char align = 0;
 };
 
+// The value of an element's attribute by its lower-case name, if it has it.
+using AttributeLookup = std::function<std::optional<std::string_view>(std::string_view name)>;
+
+// Fill a Table, a TableRow and a TableCell from their element's attributes
+// and its style attribute (the style wins): width, border, rules,
+// cellpadding, align and bgcolor of table; bgcolor, align and valign of
+// tr (and of thead, tbody, tfoot for the rows in them: read them into the
+// row first, then the row's own); colspan, rowspan, width, bgcolor, align
+// and valign of td and th; the CSS width, background-color (or the colour
+// in background), text-align, vertical-align and border (any border that
+// is not none). The walker still sets depth, caption, in_head, header and
+// the content.
+void read_table_attributes(Table& table, const AttributeLookup& attribute);
+void read_row_attributes(TableRow& row, const AttributeLookup& attribute);
+void read_cell_attributes(TableCell& cell, const AttributeLookup& attribute);
+
 // What a paragraph inside a cell of a table at `depth` begins with:
 // "\pard\intbl" (with "\itapN" when nested), the alignment keyword for
 // `align` ('l', 'c', 'r', 'j'; 0 for none) and a blank. A depth past

@@ -371,6 +371,73 @@ TEST(Tables, NestedTablesInsideCells) {
   EXPECT_EQ(written(deep), "\\pard\\intbl\\itap8 d1\\par\r\n\\pard\\intbl\\itap8 d2\\par\r\n");
 }
 
+// An element's attributes as the walker hands them over.
+AttributeLookup attributes(std::map<std::string, std::string> values) {
+  return [values = std::move(values)](std::string_view name) -> std::optional<std::string_view> {
+    auto it = values.find(std::string(name));
+    if (it == values.end()) return std::nullopt;
+    return std::string_view(it->second);
+  };
+}
+
+TEST(Tables, CellsFromAttributesAndStyles) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> attributes;
+    int colspan, rowspan;
+    std::optional<double> width;  // twips or percent
+    std::optional<Rgb> background;
+    char align, valign;
+    bool css_border;
+  } cases[] = {
+      {"nothing", {}, 1, 1, {}, {}, 0, 0, false},
+      {"spans as HTML reads numbers", {{"colspan", " 3x"}, {"rowspan", "0"}}, 3, 0, {}, {}, 0, 0, false},
+      {"spans that are not numbers", {{"colspan", "x"}, {"rowspan", "-2"}}, 1, 1, {}, {}, 0, 0, false},
+      {"a huge span is capped", {{"colspan", "99999999999"}}, MAX_COLSPAN, 1, {}, {}, 0, 0, false},
+      {"presentational attributes",
+       {{"width", "40%"}, {"bgcolor", "#ff0000"}, {"align", "CENTER"}, {"valign", "bottom"}},
+       1, 1, 40, 0xFF0000, 'c', 'b', false},
+      {"the style wins",
+       {{"width", "100"}, {"bgcolor", "red"}, {"align", "left"},
+        {"style", "width: 2in; background: url(x.png) #00ff00 no-repeat; text-align: right; "
+                  "vertical-align: top; border: 1px solid black"}},
+       1, 1, 2880, 0x00FF00, 'r', 't', true},
+      {"a border of none draws nothing", {{"style", "border: none; background-color: blue"}},
+       1, 1, {}, 0x0000FF, 0, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TableCell c;
+    read_cell_attributes(c, attributes(k.attributes));
+    EXPECT_EQ(c.colspan, k.colspan);
+    EXPECT_EQ(c.rowspan, k.rowspan);
+    EXPECT_EQ(c.width.has_value(), k.width.has_value());
+    if (c.width && k.width) {
+      EXPECT_DOUBLE_EQ(c.width->value, *k.width);
+    }
+    EXPECT_EQ(c.background, k.background);
+    EXPECT_EQ(c.align, k.align);
+    EXPECT_EQ(c.valign, k.valign);
+    EXPECT_EQ(c.css_border, k.css_border);
+  }
+
+  Table t;
+  read_table_attributes(t, attributes({{"border", ""}, {"rules", "ROWS"}, {"cellpadding", "4"},
+                                       {"align", "center"}, {"style", "border-style: solid"}}));
+  EXPECT_EQ(t.border, 1) << "a border attribute without a number";
+  EXPECT_EQ(t.rules, "rows");
+  EXPECT_EQ(t.cellpadding_px, 4);
+  EXPECT_EQ(t.align, 'c');
+  EXPECT_TRUE(t.css_border);
+  read_table_attributes(t, attributes({{"border", "0"}, {"align", "justify"}}));
+  EXPECT_EQ(t.border, 0);
+  EXPECT_EQ(t.align, 'c') << "a table is not justified";
+  TableRow r;
+  read_row_attributes(r, attributes({{"valign", "middle"}, {"style", "background-color: #abc"}}));
+  EXPECT_EQ(r.valign, 'c');
+  EXPECT_EQ(r.background, Rgb{0xAABBCC});
+}
+
 // A minimal document around a body, in the shape every document has.
 std::string document(const std::string& body) {
   return std::string(test::DOCUMENT_START) + "{\\footer{\\field{\\*\\fldinst DATE}" +
