@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "modern/css.h"
+
 namespace vornik::modern {
 
 namespace {
@@ -78,6 +80,30 @@ void append_indent(std::string& out, int level) {
   append_number(out, indent);
 }
 
+// An integer as HTML reads one: leading blanks, a sign, digits, and
+// anything after them ignored; clamped to what a list counts.
+std::optional<long> html_signed_integer(std::string_view text) {
+  std::size_t i = text.find_first_not_of(" \t\r\n\f");
+  if (i == std::string_view::npos) return std::nullopt;
+  bool negative = text[i] == '-';
+  if (negative || text[i] == '+') ++i;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), MAX_LIST_NUMBER + 1);
+  }
+  return negative ? -value : value;
+}
+
+// The style words a CSS list-style may hold.
+bool names_a_style(std::string_view word) {
+  for (std::string_view name : {"decimal", "lower-alpha", "lower-latin", "upper-alpha", "upper-latin",
+                                "lower-roman", "upper-roman", "disc", "circle", "square", "none"}) {
+    if (same_letters(word, name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ListStyle list_style(bool ordered, std::string_view type, int level) {
@@ -149,6 +175,35 @@ void ListTable::open_list(bool ordered, std::string_view type, long start) {
     }
   }
   open_.push_back(OpenList{new_definition(level, style, start), level, style, start});
+}
+
+void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute) {
+  std::string type;
+  if (auto t = attribute("type")) type = *t;
+  if (auto style = attribute("style")) {
+    std::vector<Declaration> declarations = parse_style(*style);
+    // The later of list-style and list-style-type wins.
+    for (const Declaration& d : declarations) {
+      if (d.name == "list-style-type" && names_a_style(d.value)) type = d.value;
+      if (d.name == "list-style") {
+        std::string_view words = d.value;
+        while (!words.empty()) {
+          std::size_t end = words.find_first_of(" \t");
+          std::string_view word = words.substr(0, end);
+          if (names_a_style(word)) type = word;
+          words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
+        }
+      }
+    }
+  }
+  long start = 1;
+  if (auto s = attribute("start")) start = html_signed_integer(*s).value_or(1);
+  open_list(ordered, type, start);
+}
+
+std::optional<long> ListTable::item_value(const AttributeLookup& attribute) {
+  auto v = attribute("value");
+  return v ? html_signed_integer(*v) : std::nullopt;
 }
 
 void ListTable::close_list() {

@@ -2,7 +2,8 @@
 // bulleted by the reader, each item also carrying its marker as text for
 // readers without list support.
 //
-// How the walker uses it: open_list at <ul>/<ol>, close_list at its end;
+// How the walker uses it: open_list (or open_list_element) at <ul>/<ol>,
+// close_list at its end;
 // each <li> begins its first paragraph with "\pard", the paragraph's other
 // properties (alignment, "\intbl" in a table...), then item_start(value)
 // and the item's text. Further paragraphs of the same item begin with
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "modern/attributes.h"
 
 namespace vornik::modern {
 
@@ -47,6 +50,12 @@ class ListTable {
   // Opens a list inside the lists already open. `type` as list_style reads
   // it; `start` is the first item's number (ol start; 1 by default).
   void open_list(bool ordered, std::string_view type, long start = 1);
+  // Opens the list of a ul (ordered false) or ol element: its type from
+  // the CSS list-style-type (or a style word in list-style), else from the
+  // type attribute; its start from the start attribute.
+  void open_list_element(bool ordered, const AttributeLookup& attribute);
+  // The value attribute of an li element, for item_start.
+  static std::optional<long> item_value(const AttributeLookup& attribute);
   // Closes the innermost open list; nothing when none is open.
   void close_list();
   // How many lists are open.

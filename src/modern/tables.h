@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modern/attributes.h"
 #include "modern/colors.h"
 #include "modern/css.h"
 
@@ -112,9 +113,6 @@ struct Table {
   // The table's position: 0 (left), 'l', 'c', 'r'.
   char align = 0;
 };
-
-// The value of an element's attribute by its lower-case name, if it has it.
-using AttributeLookup = std::function<std::optional<std::string_view>(std::string_view name)>;
 
 // Fill a Table, a TableRow and a TableCell from their element's attributes
 // and its style attribute (the style wins): width, border, rules,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 
@@ -92,6 +93,44 @@ TEST(Lists, ItemsNumberedAndNested) {
   lists.close_list();
   lists.close_list();  // one too many: nothing
   EXPECT_EQ(lists.depth(), 0);
+}
+
+AttributeLookup attributes(std::map<std::string, std::string> values) {
+  return [values = std::move(values)](std::string_view name) -> std::optional<std::string_view> {
+    auto it = values.find(std::string(name));
+    if (it == values.end()) return std::nullopt;
+    return std::string_view(it->second);
+  };
+}
+
+TEST(Lists, ListsFromTheirAttributes) {
+  struct Case {
+    const char* name;
+    bool ordered;
+    std::map<std::string, std::string> attributes;
+    const char* first_marker;
+  } cases[] = {
+      {"ol", true, {}, "1."},
+      {"type and start", true, {{"type", "A"}, {"start", " 3 items"}}, "C."},
+      {"a negative start counts from 0", true, {{"start", "-4"}}, "0."},
+      {"a start that is not a number", true, {{"start", "x"}}, "1."},
+      {"the style wins over type", true, {{"type", "a"}, {"style", "list-style-type: upper-roman"}}, "I."},
+      {"list-style shorthand", false, {{"style", "list-style: inside square"}}, "\\u9642 \\'a7"},
+      {"a later list-style-type wins", false,
+       {{"style", "list-style: circle; list-style-type: lower-alpha"}}, "a."},
+      {"an unknown style keeps the type", true, {{"type", "i"}, {"style", "list-style-type: klingon"}}, "i."},
+      {"ul type", false, {{"type", "Circle"}}, "\\u9702 o"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ListTable lists;
+    lists.open_list_element(k.ordered, attributes(k.attributes));
+    EXPECT_EQ(item(lists.item_start()), std::string("ls1 L0 ") + k.first_marker);
+  }
+  EXPECT_EQ(ListTable::item_value(attributes({{"value", "+12"}})), 12);
+  EXPECT_EQ(ListTable::item_value(attributes({{"value", "99999999999"}})), MAX_LIST_NUMBER + 1);
+  EXPECT_EQ(ListTable::item_value(attributes({{"value", ""}})), std::nullopt);
+  EXPECT_EQ(ListTable::item_value(attributes({})), std::nullopt);
 }
 
 TEST(Lists, DeeperThanNineLevelsStayAtTheLast) {
