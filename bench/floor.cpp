@@ -5,12 +5,13 @@
 //
 // reads INPUT to its end in 64 KB blocks; writes BODY_BYTES into a body
 // file beside it in 1 MB blocks, and TRACE_BYTES both into a trace file and
-// onto standard output (the console); then writes PROLOGUE_BYTES into a
-// temporary file, copies the body behind them, erases the body file and
-// renames the temporary file to the document's name. The files are named
-// like the program's with "floor" in front, so that a conversion's own
-// files stay untouched; they are left in place. Which bytes are written
-// does not matter to the system.
+// onto standard output (the console); then writes PROLOGUE_BYTES into the
+// document's file, copies the body behind them, erases the body file and
+// renames the trace and the document to their names. Like the program's,
+// the files are written under names of their own and renamed at the end;
+// they are named with "floor" in front, so that a conversion's own files
+// stay untouched, and left in place. Which bytes are written does not
+// matter to the system.
 // Exit status 0, or 1 with a message when a file operation fails.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,9 +75,11 @@ int main(int argc, char** argv) {
   const unsigned long long trace_bytes = std::strtoull(argv[4], nullptr, 10);
   const std::size_t slash = input.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : input.substr(0, slash + 1);
-  const std::string body_name = dir + "floor.RTF";
-  const std::string trace_name = dir + "floorTRACE.DOC";
-  const std::string temp_name = dir + "floor~tempo.txt";
+  const std::string document_name = dir + "floor.RTF";
+  const std::string final_trace_name = dir + "floorTRACE.DOC";
+  const std::string body_name = dir + ".floor-body.tmp";
+  const std::string trace_name = dir + ".floor-trace.tmp";
+  const std::string temp_name = dir + ".floor-document.tmp";
 
   // The body and the trace are written while the input is read, in step
   // with it, as a conversion writes them.
@@ -132,6 +135,7 @@ int main(int argc, char** argv) {
   if (::unlink(body_name.c_str()) != 0) fail("erasing " + body_name);
   if (::close(temp) != 0) fail("closing " + temp_name);
   if (::close(trace) != 0) fail("closing " + trace_name);
-  if (::rename(temp_name.c_str(), body_name.c_str()) != 0) fail("renaming " + temp_name);
+  if (::rename(trace_name.c_str(), final_trace_name.c_str()) != 0) fail("renaming " + trace_name);
+  if (::rename(temp_name.c_str(), document_name.c_str()) != 0) fail("renaming " + temp_name);
   return 0;
 }

@@ -19,6 +19,7 @@ int print(std::FILE* to, std::string_view text, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vornik::platform::prepare_process();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   vornik::CommandLine line = vornik::parse_command_line(args);
   switch (line.action) {

@@ -34,9 +34,11 @@ struct Dir {
   }
   std::string read(const std::string& name) const { return read_file((path / name).string()); }
   bool has(const std::string& name) const { return fs::exists(fs::symlink_status(path / name)); }
-  std::vector<std::string> files() const {
+  // The names in the directory (hidden ones too), sorted.
+  std::vector<std::string> files() const { return names(path); }
+  static std::vector<std::string> names(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -14,8 +14,8 @@ TEST(Program, WritesItsFilesInTheInputsDirectory) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(body_of(d.read("docs/Page.RTF")), "Caf\xe9 \\'7bx\\'7d}\r\n");
   EXPECT_EQ(d.read("docs/TRACE.DOC").substr(0, 32), "Fichier trait\xe9 : docs/page.htm\r\n");
-  EXPECT_FALSE(d.has("docs/~tempo.txt"));
-  EXPECT_FALSE(d.has("TRACE.DOC"));
+  EXPECT_EQ(d.files(), (std::vector<std::string>{"docs"}));
+  EXPECT_EQ(Dir::names(d.path / "docs"), (std::vector<std::string>{"Page.RTF", "Page.htm", "TRACE.DOC"}));
 }
 
 TEST(Program, ShowsPlainTextWithoutATerminal) {
@@ -84,21 +84,22 @@ TEST(Program, EndsWithStatusOneWhenTheOutputCannotBeWritten) {
   fs::create_directory(d.path / "p.RTF");  // a directory stands under the output name
   Result r = run_program(d, "p.htm", "y\n");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_FALSE(d.has("~tempo.txt"));
+  EXPECT_NE(r.out.find("Cannot write the output file p.RTF: a directory has that name."), std::string::npos)
+      << r.out;
+  EXPECT_EQ(d.files(), (std::vector<std::string>{"p.RTF", "p.htm"}));
 }
 
-TEST(FileSafety, AnInputThatIsTheTraceOrTemporaryFileIsRefused) {
-  for (std::string name : {"TRACE.DOC", "~tempo.txt", "alias.htm"}) {
+TEST(FileSafety, AnInputThatIsTheTraceIsRefused) {
+  for (std::string name : {"TRACE.DOC", "alias.htm"}) {
     SCOPED_TRACE(name);
     Dir d;
     d.write("TRACE.DOC", "precious");
-    d.write("~tempo.txt", "precious too");
     fs::create_symlink("TRACE.DOC", d.path / "alias.htm");
     Result r = run_program(d, name, "y\n");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("which the conversion itself writes"), std::string::npos) << r.out;
     EXPECT_EQ(d.read("TRACE.DOC"), "precious");
-    EXPECT_EQ(d.read("~tempo.txt"), "precious too");
+    EXPECT_EQ(d.files(), (std::vector<std::string>{"TRACE.DOC", "alias.htm"}));
   }
 }
 
@@ -107,7 +108,7 @@ TEST(FileSafety, AnOutputNameForAProtectedFileGetsMakeYourMindUp) {
   // the question for a new name (the output exists).
   struct Case {
     const char* typed;
-  } cases[] = {{"./x.rtf"}, {"hard.rtf"}, {"soft.rtf"}, {"trace.doc"}, {"~TEMPO.TXT"}};
+  } cases[] = {{"./x.rtf"}, {"hard.rtf"}, {"soft.rtf"}, {"trace.doc"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);
     Dir d;
@@ -143,19 +144,16 @@ TEST(FileSafety, ADefaultOutputThatIsTheInputIsAskedFor) {
   EXPECT_NE(d.read("q.rtf").find("input}"), std::string::npos);
 }
 
-TEST(FileSafety, LinksUnderTheTraceAndTemporaryNamesAreReplacedNotFollowed) {
+TEST(FileSafety, ALinkUnderTheTraceNameIsReplacedNotFollowed) {
   Dir d;
   d.write("p.htm", "x");
-  d.write("victim1", "keep");
-  d.write("victim2", "keep");
-  fs::create_symlink("victim1", d.path / "TRACE.DOC");
-  fs::create_symlink("victim2", d.path / "~tempo.txt");
+  d.write("victim", "keep");
+  fs::create_symlink("victim", d.path / "TRACE.DOC");
   Result r = run_program(d, "p.htm", "");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(d.read("victim1"), "keep");
-  EXPECT_EQ(d.read("victim2"), "keep");
+  EXPECT_EQ(d.read("victim"), "keep");
   EXPECT_FALSE(fs::is_symlink(d.path / "TRACE.DOC"));
-  EXPECT_FALSE(d.has("~tempo.txt"));
+  EXPECT_EQ(d.files(), (std::vector<std::string>{"TRACE.DOC", "p.RTF", "p.htm", "victim"}));
 }
 
 }  // namespace

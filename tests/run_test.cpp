@@ -44,24 +44,8 @@ TEST(Names, DefaultExtensionOutputNameAndLowerCaseBase) {
     EXPECT_EQ(s.run({k.given, "ignored second argument"}), Exit::Done);
     EXPECT_TRUE(s.fs.exists(k.output));
     EXPECT_EQ(s.first_trace_line(k.trace), k.trace_line);
-    EXPECT_FALSE(s.fs.exists(k.trace.substr(0, k.trace.size() - 9) + "~tempo.txt"));
+    EXPECT_EQ(s.fs.files().size(), 3u) << "the input, the document and the trace, nothing else";
     EXPECT_NE(s.out().find("The output file name will be " + k.output + "\n"), std::string::npos);
-  }
-}
-
-TEST(Names, ANameCutBeforeItsExtensionAsksForTheOutputName) {
-  for (std::size_t length : {254u, 255u}) {
-    SCOPED_TRACE(length);
-    Session s;
-    std::string given(length, 'x');
-    std::string opened = (given + ".htm").substr(0, 255);
-    s.fs.put(opened, "text");
-    s.console.add_line("out.rtf");
-    EXPECT_EQ(s.run({given}), Exit::Done);
-    EXPECT_NE(s.out().find("Default name for output file is the same as for input file"),
-              std::string::npos);
-    EXPECT_NE(s.fs.content("out.rtf").find("text}"), std::string::npos);
-    EXPECT_EQ(s.fs.content(opened), "text");
   }
 }
 
@@ -202,19 +186,6 @@ TEST(Dialogue, TheEndOfConsoleInputAtAnyQuestionStopsWithoutFiles) {
     EXPECT_EQ(s.run(k.args), Exit::NoAnswer);
     EXPECT_EQ(s.fs.files().size(), k.files.size());
     EXPECT_NE(s.out().find("No answer came from the console"), std::string::npos);
-  }
-}
-
-TEST(Failures, AFileThatCannotBeCreatedEndsTheRunAndLeavesNoDocument) {
-  for (std::string refused : {"page.RTF", "TRACE.DOC", "~tempo.txt"}) {
-    SCOPED_TRACE(refused);
-    Session s;
-    s.fs.put("page.htm", "text");
-    s.fs.refuse_create(refused);
-    EXPECT_EQ(s.run({"page.htm"}), Exit::FileFailure);
-    EXPECT_FALSE(s.fs.exists("page.RTF"));
-    EXPECT_FALSE(s.fs.exists("~tempo.txt"));
-    EXPECT_EQ(s.fs.content("page.htm"), "text");
   }
 }
 

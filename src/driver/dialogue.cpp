@@ -19,12 +19,28 @@ std::size_t extension_dot(std::string_view name) {
 
 namespace {
 
-enum class Answer { Given, NoAnswer };
+enum class Answer { Given, NoAnswer, TooLong };
+
+// True when a name made of `a` and then `b` fits in a CHAINE whole.
+bool fits(std::string_view a, std::string_view b = {}) { return a.size() + b.size() <= CHAINE_LONG_MAX; }
+
+// A name that would have to be cut is never used: cut, it could name
+// another file.
+Files too_long(Conversion& c, std::string_view name) {
+  c.console->write_line("");
+  say_with_name(*c.console, "This name is longer than the 255 characters a name can have: ", name);
+  c.console->write_line("Nothing was converted.");
+  return Files::Failed;
+}
 
 Answer ask_line(Conversion& c, std::string_view question, CHAINE& into) {
   c.console->write(question);
   std::string line;
   if (!c.console->read_line(line)) return Answer::NoAnswer;
+  if (!fits(line)) {
+    too_long(c, line);
+    return Answer::TooLong;
+  }
   into = CHAINE(line);
   return Answer::Given;
 }
@@ -58,12 +74,11 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // The files the run must never write its output into: the input (by the
-// name it was opened under), the trace file and the temporary file.
+// name it was opened under) and the trace file.
 struct Protected {
   CHAINE input;
   std::optional<platform::FileId> input_id;
   CHAINE trace;
-  CHAINE temp;
 };
 
 // True when writing `name` would destroy one of the protected files. An
@@ -74,36 +89,37 @@ struct Protected {
 bool names_protected_file(Conversion& c, const Protected& p, const CHAINE& name) {
   if (auto id = c.fs->identity(name)) {
     if (p.input_id && *id == *p.input_id) return true;
-    for (const CHAINE* other : {&p.trace, &p.temp}) {
-      auto other_id = c.fs->identity(*other);
-      if (other_id && *other_id == *id) return true;
-    }
-    return false;
+    auto trace_id = c.fs->identity(p.trace);
+    return trace_id && *trace_id == *id;
   }
   auto [dir, base] = split_name(name);
-  for (const CHAINE* other : {&p.input, &p.trace, &p.temp}) {
+  for (const CHAINE* other : {&p.input, &p.trace}) {
     auto [other_dir, other_base] = split_name(*other);
     if (dir == other_dir && equal_ignoring_case(base, other_base)) return true;
   }
   return false;
 }
 
-void no_answer(Conversion& c) {
+Files no_answer(Conversion& c) {
   c.console->write_line("");
   c.console->write_line("No answer came from the console: nothing was converted.");
+  return Files::NoAnswer;
 }
 
 // Sets the default extension, the output name, the lower-cased base name
-// and PATH from FIC1NAME.
-void derive_names(Conversion& c) {
+// and PATH from FIC1NAME. False, with nothing set, when the output name
+// would be too long to hold.
+bool derive_names(Conversion& c) {
   std::size_t dot = extension_dot(c.FIC1NAME);
-  // A name cut at 255 characters may have lost the dot of its default
-  // extension: the whole name is then its base, and the output name made
-  // from it is the input's own, which is asked for.
   if (dot == std::string_view::npos) dot = c.FIC1NAME.size();
   // d, counted from 1, is dot + 1: the output name keeps the first d
   // characters.
-  c.FIC2NAME = concat(c.FIC1NAME.view().substr(0, dot + 1), "RTF");
+  std::string_view kept = c.FIC1NAME.view().substr(0, dot + 1);
+  if (!fits(kept, "RTF")) {
+    too_long(c, std::string(kept) + "RTF");
+    return false;
+  }
+  c.FIC2NAME = concat(kept, "RTF");
   for (std::size_t p = dot; p-- > 0;) {
     if (is_separator(c.FIC1NAME[p])) break;
     c.FIC1NAME[p] = lower_ascii(c.FIC1NAME[p]);
@@ -115,23 +131,63 @@ void derive_names(Conversion& c) {
       break;
     }
   }
+  return true;
 }
 
-}  // namespace
+// Creates the body and trace files beside the names they are for, once the
+// names are settled.
+Files create_files(Conversion& c, const CHAINE& trace_name) {
+  platform::Console& con = *c.console;
+  // Nothing can be put in place over a directory: that is known now,
+  // before any work is done.
+  if (c.fs->entry(c.FIC2NAME) == platform::Entry::Directory) {
+    say_with_name(con, "Cannot write the output file ", c.FIC2NAME, ": a directory has that name.");
+    return Files::Failed;
+  }
+  if (c.fs->entry(trace_name) == platform::Entry::Directory) {
+    say_with_name(con, "Cannot write the trace file ", trace_name, ": a directory has that name.");
+    return Files::Failed;
+  }
+  auto body = c.body_file.create(*c.fs, c.FIC2NAME);
+  if (!body) {
+    say_with_name(con, "Cannot create a file beside the output file ", c.FIC2NAME);
+    return Files::Failed;
+  }
+  c.FIC2.open(std::move(body), c.options->buffer_size);
+  auto trace = c.trace_file.create(*c.fs, trace_name);
+  if (!trace) {
+    say_with_name(con, "Cannot create a file beside the trace file ", trace_name);
+    return Files::Failed;
+  }
+  c.FIC3.open(std::move(trace), c.options->buffer_size);
+  // The run stops reading at the first write that fails.
+  c.FIC1.stop_when_failed(&c.FIC2, &c.FIC3);
+  report_with_name(c, "Fichier trait\xe9 : ", c.FIC1NAME);
+  return Files::Ready;
+}
 
-Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
+// The dialogue and the opening of the files, with a way out wherever the
+// run cannot go on; GET_FILES closes what was opened.
+Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
   platform::Console& con = *c.console;
   Protected guard;
   // The first loop: until the input is open.
   bool FIN = false;
   while (!FIN) {
     if (!args.empty()) {
+      if (!fits(args.front())) return too_long(c, args.front());
       c.FIC1NAME = CHAINE(args.front());
-    } else if (ask_line(c, "Input file name : ", c.FIC1NAME) == Answer::NoAnswer) {
-      no_answer(c);
-      return Files::NoAnswer;
+    } else {
+      switch (ask_line(c, "Input file name : ", c.FIC1NAME)) {
+        case Answer::Given: break;
+        case Answer::NoAnswer: return no_answer(c);
+        case Answer::TooLong: return Files::Failed;
+      }
     }
-    if (extension_dot(c.FIC1NAME) == std::string_view::npos) c.FIC1NAME += ".htm";
+    if (extension_dot(c.FIC1NAME) == std::string_view::npos) {
+      if (!fits(c.FIC1NAME, ".htm")) return too_long(c, std::string(c.FIC1NAME.view()) + ".htm");
+      c.FIC1NAME += ".htm";
+    }
     auto source = c.fs->open_read(c.FIC1NAME);
     if (source) {
       guard.input = c.FIC1NAME;
@@ -142,28 +198,21 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
     }
     con.write("Input file not found. Abort ? [Y/N] : ");
     char TOUCHE;
-    if (!con.read_key(TOUCHE)) {
-      no_answer(c);
-      return Files::NoAnswer;
-    }
+    if (!con.read_key(TOUCHE)) return no_answer(c);
     con.write_line("");
     if (upper_ascii(TOUCHE) == 'Y') return Files::Ended;
   }
 
-  derive_names(c);
+  if (!derive_names(c)) return Files::Failed;
+  if (!fits(c.PATH, "TRACE.DOC")) return too_long(c, std::string(c.PATH.view()) + "TRACE.DOC");
   guard.trace = concat(c.PATH, "TRACE.DOC");
-  guard.temp = concat(c.PATH, "~tempo.txt");
-  // An input that is the trace or the temporary file would be destroyed by
-  // the run before it is read.
+  // An input that is the trace would be replaced by the run's own trace.
   if (guard.input_id) {
-    for (const CHAINE* own : {&guard.trace, &guard.temp}) {
-      auto id = c.fs->identity(*own);
-      if (id && *id == *guard.input_id) {
-        con.write_line(concat("The input file is ", *own,
-                              ", which the conversion itself writes: nothing was converted."));
-        c.FIC1.close();
-        return Files::Failed;
-      }
+    auto id = c.fs->identity(guard.trace);
+    if (id && *id == *guard.input_id) {
+      say_with_name(con, "The input file is ", guard.trace,
+                    ", which the conversion itself writes: nothing was converted.");
+      return Files::Failed;
     }
   }
 
@@ -173,69 +222,65 @@ Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
   if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) ||
       (default_id && guard.input_id && *default_id == *guard.input_id)) {
     con.write_line("Default name for output file is the same as for input file");
-    if (ask_line(c, "Output file name : ", c.FIC2NAME) == Answer::NoAnswer) {
-      no_answer(c);
-      c.FIC1.close();
-      return Files::NoAnswer;
+    switch (ask_line(c, "Output file name : ", c.FIC2NAME)) {
+      case Answer::Given: break;
+      case Answer::NoAnswer: return no_answer(c);
+      case Answer::TooLong: return Files::Failed;
     }
     if (c.FIC2NAME.empty() || EQUIVAL(c.FIC1NAME, c.FIC2NAME) ||
         names_protected_file(c, guard, c.FIC2NAME)) {
       con.write("Make your mind up");
-      c.FIC1.close();
       return Files::Ended;
     }
   } else {
-    con.write_line(concat("The output file name will be ", c.FIC2NAME));
+    say_with_name(con, "The output file name will be ", c.FIC2NAME);
   }
 
-  if (c.fs->open_read(c.FIC2NAME) != nullptr) {
+  // Anything that stands under the output name is asked about, a link
+  // that points nowhere too: the document would replace it. A directory
+  // cannot be replaced (create_files says so).
+  if (c.fs->entry(c.FIC2NAME) == platform::Entry::File) {
     con.write("The output file already exists - Overwrite ? [Y/N] : ");
     char TOUCHE;
     do {
-      if (!con.read_key(TOUCHE)) {
-        no_answer(c);
-        c.FIC1.close();
-        return Files::NoAnswer;
-      }
+      if (!con.read_key(TOUCHE)) return no_answer(c);
     } while (TOUCHE != 'N' && TOUCHE != 'Y' && TOUCHE != 'n' && TOUCHE != 'y');
     con.write_line("");
     if (upper_ascii(TOUCHE) == 'N') {
       CHAINE typed;
-      if (ask_line(c, "New output file name : ", typed) == Answer::NoAnswer) {
-        no_answer(c);
-        c.FIC1.close();
-        return Files::NoAnswer;
+      switch (ask_line(c, "New output file name : ", typed)) {
+        case Answer::Given: break;
+        case Answer::NoAnswer: return no_answer(c);
+        case Answer::TooLong: return Files::Failed;
+      }
+      if (!typed.empty() && !is_separator(typed.front()) && !fits(c.PATH, typed)) {
+        return too_long(c, std::string(c.PATH.view()) + std::string(typed.view()));
       }
       CHAINE name = in_input_directory(c, typed);
       if (typed.empty() || EQUIVAL(c.FIC1NAME, name) || names_protected_file(c, guard, name)) {
         con.write("Make your mind up");
-        c.FIC1.close();
         return Files::Ended;
       }
       c.FIC2NAME = name;
     }
   }
+  return create_files(c, guard.trace);
+}
 
-  auto body = c.fs->create(c.FIC2NAME);
-  if (!body) {
-    con.write_line(concat("Cannot create the output file ", c.FIC2NAME));
-    c.FIC1.close();
-    return Files::Failed;
-  }
-  c.FIC2.open(std::move(body), c.options->buffer_size);
+}  // namespace
 
-  const CHAINE& trace_name = guard.trace;
-  auto trace = c.fs->create(trace_name, true);
-  if (!trace) {
-    con.write_line(concat("Cannot create the trace file ", trace_name));
+Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
+  Files result = name_and_open(c, args);
+  if (result != Files::Ready) {
+    // The one way out of every other ending: what was opened is closed
+    // and what was created is erased.
+    c.FIC3.close();
     c.FIC2.close();
-    c.fs->erase(c.FIC2NAME);
     c.FIC1.close();
-    return Files::Failed;
+    c.trace_file.discard();
+    c.body_file.discard();
   }
-  c.FIC3.open(std::move(trace), c.options->buffer_size);
-  REPORT(c, concat("Fichier trait\xe9 : ", c.FIC1NAME));
-  return Files::Ready;
+  return result;
 }
 
 }  // namespace vornik

@@ -7,17 +7,21 @@
 namespace vornik {
 
 enum class Files {
-  // FIC1 is open, FIC2 created empty, FIC3 created with its first line.
+  // FIC1 is open; FIC2 and FIC3 are created empty beside the output name
+  // and the trace name (body_file and trace_file), FIC3 holds its first
+  // line.
   Ready,
   // The user ended the program at a question; no file was created.
   Ended,
   // The console input ended at a question; no file was created.
   NoAnswer,
-  // A file could not be created; what was created is removed again.
+  // A file could not be created, a name was too long to hold, or the
+  // input is the trace; nothing was created.
   Failed,
 };
 
 // Names and opens the files. On Ready, FIC1NAME, FIC2NAME and PATH are set.
+// Every other ending closes what was opened and erases what was created.
 Files GET_FILES(Conversion& c, const std::vector<std::string>& args);
 
 // Position (from 0) of the dot that starts the extension: searched from the

@@ -87,44 +87,46 @@ void end_of_input(Conversion& c) {
   c.FIC2.write("\r\n");
 }
 
-// Puts the prologue and the body together in the temporary file and moves
-// it to the output name. On failure nothing is left under the output name
-// or the temporary name.
-bool assemble(Conversion& c, const Prologue& prologue) {
-  CHAINE temp_name = concat(c.PATH, "~tempo.txt");
-  platform::Writer FIC4;
-  auto sink = c.fs->create(temp_name, true);
-  if (!sink) {
-    c.fs->erase(c.FIC2NAME);
-    return false;
-  }
-  FIC4.open(std::move(sink), c.options->buffer_size);
-  prologue(FIC4);
-  auto body = c.fs->open_read(c.FIC2NAME);
-  bool ok = body != nullptr;
-  if (ok) {
-    platform::Reader in;
-    in.open(std::move(body), c.options->buffer_size);
-    for (std::string_view block = in.next_block(); !block.empty(); block = in.next_block()) {
-      FIC4.write(block);
-    }
-    ok = !in.failed();
-    in.close();
-  }
-  ok = FIC4.close() && ok;
-  c.fs->erase(c.FIC2NAME);
-  if (!ok || !c.fs->rename(temp_name, c.FIC2NAME)) {
-    c.fs->erase(temp_name);
-    return false;
-  }
-  return true;
-}
-
-Exit failure(Conversion& c, const CHAINE& what) {
-  c.console->write_line(concat("Conversion abandoned: ", what));
-  if (c.FIC3.is_open()) c.FIC3.close();
+Exit failure(Conversion& c, std::string_view operation, std::string_view file) {
+  say_with_name(*c.console, concat("Conversion abandoned: cannot ", operation, " "), file,
+                ". No file was changed.");
   c.console->flush();
   return Exit::FileFailure;
+}
+
+// Puts the prologue and the body together in the document's own temporary
+// file, then the document and the trace in place. On failure, every file
+// stays as it was before the run and nothing of the run is left.
+Exit assemble(Conversion& c, const Prologue& prologue) {
+  PendingFile document;
+  auto sink = document.create(*c.fs, c.FIC2NAME);
+  if (!sink) return failure(c, "create a file beside", c.FIC2NAME);
+  platform::Writer FIC4;
+  FIC4.open(std::move(sink), c.options->buffer_size);
+  prologue(FIC4);
+  auto body = c.fs->open_read(c.body_file.name());
+  if (!body) return failure(c, "read back the body of", c.FIC2NAME);
+  platform::Reader in;
+  in.open(std::move(body), c.options->buffer_size);
+  for (std::string_view block = in.next_block(); !block.empty() && !FIC4.failed(); block = in.next_block()) {
+    FIC4.write(block);
+  }
+  bool read_back = !in.failed();
+  in.close();
+  c.body_file.discard();
+  if (!read_back) return failure(c, "read back the body of", c.FIC2NAME);
+  // A document that replaces another is on the disk before it takes the
+  // other's name, so that even a power cut leaves one of the two whole. A
+  // new name needs no such care: nothing is lost without it.
+  bool replaces = c.fs->entry(c.FIC2NAME) != platform::Entry::None;
+  if (replaces && !FIC4.sync()) return failure(c, "write", c.FIC2NAME);
+  if (!FIC4.close()) return failure(c, "write", c.FIC2NAME);
+  REPORT(c, "Fichier trace ferm\xe9 ");
+  if (!c.FIC3.close()) return failure(c, "write the trace file", c.trace_file.final_name());
+  if (auto failed = place_document_and_trace(*c.fs, document, c.trace_file)) {
+    return failure(c, failed->operation, failed->file);
+  }
+  return Exit::Done;
 }
 
 }  // namespace
@@ -144,6 +146,7 @@ Exit run(platform::FileSystem& fs, platform::Console& console, const Options& op
     case Files::Failed: console.flush(); return Exit::FileFailure;
   }
   progress_box(c);
+  console.flush();
   // The prologue is written once the body is done: the body decides what
   // it holds (the fonts a page names, the title of a modern reading).
   Prologue prologue;
@@ -158,19 +161,10 @@ Exit run(platform::FileSystem& fs, platform::Console& console, const Options& op
   }
   bool read_failed = c.FIC1.failed();
   c.FIC1.close();
-  bool body_ok = c.FIC2.close();
-  if (read_failed || !body_ok) {
-    c.fs->erase(c.FIC2NAME);
-    return failure(c, read_failed ? concat("the input file could not be read: ", c.FIC1NAME)
-                                  : concat("the output file could not be written: ", c.FIC2NAME));
-  }
-  if (!assemble(c, prologue)) return failure(c, concat("the document could not be assembled: ", c.FIC2NAME));
-  REPORT(c, "Fichier trace ferm\xe9 ");
-  if (!c.FIC3.close()) {
-    console.write_line("Cannot write the trace file TRACE.DOC");
-    console.flush();
-    return Exit::FileFailure;
-  }
+  if (read_failed) return failure(c, "read the input file", c.FIC1NAME);
+  if (!c.FIC2.close()) return failure(c, "write", c.FIC2NAME);
+  if (c.FIC3.failed()) return failure(c, "write the trace file", c.trace_file.final_name());
+  if (Exit status = assemble(c, prologue); status != Exit::Done) return status;
   end_message(c);
   console.flush();
   return Exit::Done;

@@ -16,7 +16,9 @@ namespace vornik {
 enum class Exit : int {
   // The conversion is done, or the user ended it at a question.
   Done = 0,
-  // A file could not be created, written, read or renamed.
+  // A file could not be created, written, read or renamed, a name was too
+  // long to hold, or the input is the trace; every earlier file is as it
+  // was.
   FileFailure = 1,
   // The console input ended at a question: no one was there to answer.
   NoAnswer = 2,

@@ -12,6 +12,7 @@
 
 #include "driver/chaine.h"
 #include "driver/options.h"
+#include "driver/placement.h"
 #include "platform/byte_io.h"
 #include "platform/platform.h"
 #include "rtf/row_buffer.h"
@@ -37,11 +38,17 @@ struct Conversion {
   // FIC1: the input, open for reading from GET_FILES to the end of the read
   // loop.
   platform::Reader FIC1;
-  // FIC2: the body file under the output name; written by PUT and the table
-  // engine, read back by the assembly and then erased.
+  // FIC2: the body file, a temporary file beside the output name; written
+  // by PUT and the table engine, read back by the assembly and then erased.
   platform::Writer FIC2;
-  // FIC3: the trace file PATH + "TRACE.DOC", written by REPORT only.
+  // FIC3: the trace, written by REPORT only into a temporary file beside
+  // PATH + "TRACE.DOC", which takes that name at the end of a run that
+  // succeeds.
   platform::Writer FIC3;
+  // The temporary files behind FIC2 and FIC3; whichever is left when the
+  // run ends is erased with the record.
+  PendingFile body_file;
+  PendingFile trace_file;
 
   // --- Flags.
   // CAR1 already holds the next character, read ahead by TRAITER.

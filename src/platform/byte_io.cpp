@@ -17,6 +17,12 @@ void Reader::close() {
 
 bool Reader::refill() {
   if (source_ == nullptr) return false;
+  for (const Writer* w : watched_) {
+    if (w != nullptr && w->failed()) {
+      pos_ = end_ = 0;
+      return false;
+    }
+  }
   pos_ = 0;
   end_ = source_->read(buffer_.data(), buffer_.size());
   return end_ != 0;
@@ -43,6 +49,12 @@ void Writer::write_slow(std::string_view bytes) {
 void Writer::flush() {
   if (used_ != 0 && sink_ && !failed_ && !sink_->write(buffer_.get(), used_)) failed_ = true;
   used_ = 0;
+}
+
+bool Writer::sync() {
+  flush();
+  if (sink_ && !failed_ && !sink_->sync()) failed_ = true;
+  return !failed_;
 }
 
 bool Writer::close() {

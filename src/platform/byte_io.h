@@ -25,11 +25,19 @@ inline constexpr std::size_t DEFAULT_BUFFER = 1024 * 1024;
 // while it is scanned.
 inline constexpr std::size_t READ_BLOCK = 64 * 1024;
 
+class Writer;
+
 class Reader {
  public:
   Reader() = default;
   void open(std::unique_ptr<ByteSource> source, std::size_t buffer_size = DEFAULT_BUFFER);
   void close();
+  // The input ends early, at the next block, once a write of one of these
+  // writers has failed: a run stops at its first failed write.
+  void stop_when_failed(const Writer* a, const Writer* b = nullptr) {
+    watched_[0] = a;
+    watched_[1] = b;
+  }
   bool is_open() const { return source_ != nullptr; }
 
   // The next byte, or the filler 26 once the input is exhausted.
@@ -65,6 +73,7 @@ class Reader {
   bool refill();
 
   std::unique_ptr<ByteSource> source_;
+  const Writer* watched_[2] = {nullptr, nullptr};
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -115,6 +124,9 @@ class Writer {
     }
   }
   void flush();
+  // Flushes and makes what was written durable (see ByteSink::sync);
+  // false when a write or the flush failed.
+  bool sync();
   // Flushes and closes; returns false if any write failed.
   bool close();
   bool failed() const { return failed_; }

@@ -1,69 +1,113 @@
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vornik::platform {
 namespace {
 
+constexpr std::size_t NO_LIMIT = static_cast<std::size_t>(-1);
+
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(std::shared_ptr<std::string> data) : data_(std::move(data)) {}
+  MemorySource(std::shared_ptr<std::string> data, std::size_t limit)
+      : data_(std::move(data)), limit_(limit) {}
   std::size_t read(char* buffer, std::size_t n) override {
-    std::size_t left = data_->size() - pos_;
+    if (pos_ >= limit_ && pos_ < data_->size()) failed_ = true;
+    if (failed_) return 0;
+    std::size_t left = std::min(data_->size(), limit_) - pos_;
     std::size_t take = n < left ? n : left;
     if (take != 0) std::memcpy(buffer, data_->data() + pos_, take);
     pos_ += take;
     return take;
   }
-  bool failed() const override { return false; }
+  bool failed() const override { return failed_; }
 
  private:
   std::shared_ptr<std::string> data_;
+  std::size_t limit_;
   std::size_t pos_ = 0;
+  bool failed_ = false;
 };
 
 class MemorySink : public ByteSink {
  public:
-  explicit MemorySink(std::shared_ptr<std::string> data) : data_(std::move(data)) {}
+  MemorySink(std::shared_ptr<std::string> data, std::size_t limit, int& syncs)
+      : data_(std::move(data)), limit_(limit), syncs_(syncs) {}
   bool write(const char* data, std::size_t n) override {
+    if (n > limit_ - std::min(limit_, data_->size())) return false;
     data_->append(data, n);
     return true;
   }
   bool close() override { return true; }
+  bool sync() override {
+    ++syncs_;
+    return true;
+  }
 
  private:
   std::shared_ptr<std::string> data_;
+  std::size_t limit_;
+  int& syncs_;
 };
+
+// The directory part of a name, up to and including its last separator.
+std::string directory_of(std::string_view name) {
+  std::size_t cut = name.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1));
+}
 
 }  // namespace
 
+template <typename Rules>
+auto MemoryFileSystem::rule_for(const Rules& rules, const std::string& name) const
+    -> const typename Rules::mapped_type* {
+  auto it = rules.find(name);
+  if (it != rules.end()) return &it->second;
+  auto beside = beside_.find(name);
+  if (beside == beside_.end()) return nullptr;
+  it = rules.find(beside->second);
+  return it == rules.end() ? nullptr : &it->second;
+}
+
 std::unique_ptr<ByteSource> MemoryFileSystem::open_read(std::string_view name) {
-  auto it = files_.find(std::string(name));
+  std::string key(name);
+  auto it = files_.find(key);
   if (it == files_.end()) return nullptr;
-  return std::make_unique<MemorySource>(it->second);
+  const std::size_t* limit = rule_for(read_limits_, key);
+  return std::make_unique<MemorySource>(it->second, limit ? *limit : NO_LIMIT);
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::create(std::string_view name, bool) {
   std::string key(name);
-  if (key.empty() || refused_.count(key) != 0) return nullptr;
+  if (key.empty() || rule_for(refused_, key) != nullptr || directories_.count(key) != 0) return nullptr;
+  const std::size_t* limit = rule_for(write_limits_, key);
   auto it = files_.find(key);
   if (it != files_.end()) {
     it->second->clear();
-    return std::make_unique<MemorySink>(it->second);
+    return std::make_unique<MemorySink>(it->second, limit ? *limit : NO_LIMIT, syncs_);
   }
   auto data = std::make_shared<std::string>();
   files_[key] = data;
-  return std::make_unique<MemorySink>(data);
+  return std::make_unique<MemorySink>(data, limit ? *limit : NO_LIMIT, syncs_);
 }
 
-bool MemoryFileSystem::erase(std::string_view name) { return files_.erase(std::string(name)) != 0; }
+bool MemoryFileSystem::erase(std::string_view name) {
+  std::string key(name);
+  beside_.erase(key);
+  return files_.erase(key) != 0;
+}
 
 bool MemoryFileSystem::rename(std::string_view from, std::string_view to) {
-  auto it = files_.find(std::string(from));
-  if (it == files_.end()) return false;
+  std::string source(from), target(to);
+  auto it = files_.find(source);
+  if (it == files_.end() || directories_.count(target) != 0 || refused_renames_.count(target) != 0) {
+    return false;
+  }
   auto data = it->second;
   files_.erase(it);
-  files_[std::string(to)] = data;
+  beside_.erase(source);
+  files_[target] = data;
   return true;
 }
 
@@ -71,6 +115,34 @@ std::optional<FileId> MemoryFileSystem::identity(std::string_view name) {
   auto it = files_.find(std::string(name));
   if (it == files_.end()) return std::nullopt;
   return FileId{1, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(it->second.get()))};
+}
+
+Entry MemoryFileSystem::entry(std::string_view name) {
+  std::string key(name);
+  if (directories_.count(key) != 0) return Entry::Directory;
+  return files_.count(key) != 0 ? Entry::File : Entry::None;
+}
+
+TemporaryFile MemoryFileSystem::create_temporary(std::string_view beside) {
+  std::string target(beside);
+  std::string name = directory_of(target) + ".vornik-" + std::to_string(++temporaries_) + ".tmp";
+  beside_[name] = target;
+  auto sink = create(name);
+  if (!sink) {
+    beside_.erase(name);
+    files_.erase(name);
+    return {nullptr, {}};
+  }
+  return {std::move(sink), name};
+}
+
+std::string MemoryFileSystem::second_name(std::string_view name) {
+  std::string key(name);
+  auto it = files_.find(key);
+  if (it == files_.end()) return {};
+  std::string alias = directory_of(key) + ".vornik-" + std::to_string(++temporaries_) + ".tmp";
+  files_[alias] = it->second;
+  return alias;
 }
 
 void MemoryFileSystem::put(const std::string& name, std::string content) {
@@ -104,7 +176,7 @@ bool ScriptedConsole::read_line(std::string& line) {
   if (lines_.empty()) return false;
   line = lines_.front();
   lines_.pop_front();
-  if (line.size() > 255) line.resize(255);
+  if (line.size() > LINE_KEPT) line.resize(LINE_KEPT);
   output_ += line;
   output_ += '\n';
   return true;

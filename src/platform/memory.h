@@ -13,7 +13,13 @@
 namespace vornik::platform {
 
 // Files are whole byte strings under their exact names. Each name gets its
-// own identity; `link()` makes a second name for the same file.
+// own identity; `link()` makes a second name for the same file. Temporary
+// files are named ".vornik-N.tmp" in the directory of the name they are
+// created beside, N counting from 1.
+//
+// Failures can be asked for, so that every failure path of a run is taken
+// in a test. Each applies to the file of that name and to every temporary
+// file created beside that name.
 class MemoryFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> open_read(std::string_view name) override;
@@ -21,6 +27,9 @@ class MemoryFileSystem : public FileSystem {
   bool erase(std::string_view name) override;
   bool rename(std::string_view from, std::string_view to) override;
   std::optional<FileId> identity(std::string_view name) override;
+  Entry entry(std::string_view name) override;
+  TemporaryFile create_temporary(std::string_view beside) override;
+  std::string second_name(std::string_view name) override;
 
   void put(const std::string& name, std::string content);
   bool exists(const std::string& name) const;
@@ -28,13 +37,38 @@ class MemoryFileSystem : public FileSystem {
   std::string content(const std::string& name) const;
   // Gives `alias` the very file that `name` is.
   void link(const std::string& name, const std::string& alias);
-  // Makes every later create() of this name fail.
-  void refuse_create(const std::string& name) { refused_.insert({name, true}); }
+  // A directory stands under the name: it cannot be opened, created or
+  // renamed over.
+  void make_directory(const std::string& name) { directories_.insert({name, true}); }
   std::map<std::string, std::shared_ptr<std::string>> const& files() const { return files_; }
+  // How many times the files were flushed to disk (ByteSink::sync).
+  int syncs() const { return syncs_; }
+
+  // Every later creation fails.
+  void refuse_create(const std::string& name) { refused_.insert({name, true}); }
+  // Writes fail once the file would hold more than `limit` bytes.
+  void fail_writes(const std::string& name, std::size_t limit = 0) { write_limits_[name] = limit; }
+  // Reading fails once `limit` bytes have been read.
+  void fail_reads(const std::string& name, std::size_t limit = 0) { read_limits_[name] = limit; }
+  // Renaming a file to this name fails.
+  void fail_renames_to(const std::string& name) { refused_renames_.insert({name, true}); }
 
  private:
+  // The rule of `rules` for this file, if one is set for its name or the
+  // name it was created beside.
+  template <typename Rules>
+  auto rule_for(const Rules& rules, const std::string& name) const -> const typename Rules::mapped_type*;
+
   std::map<std::string, std::shared_ptr<std::string>> files_;
+  std::map<std::string, bool> directories_;
+  // The name each temporary file was created beside.
+  std::map<std::string, std::string> beside_;
+  int temporaries_ = 0;
+  int syncs_ = 0;
   std::map<std::string, bool> refused_;
+  std::map<std::string, std::size_t> write_limits_;
+  std::map<std::string, std::size_t> read_limits_;
+  std::map<std::string, bool> refused_renames_;
 };
 
 // A console whose input comes from a script and whose output is kept as
@@ -50,6 +84,7 @@ class ScriptedConsole : public Console {
   bool read_line(std::string& line) override;
   bool read_key(char& key) override;
   void flush() override {}
+  void write_name(std::string_view name) override { output_.append(name); }
 
   void add_line(std::string line) { lines_.push_back(std::move(line)); }
   void add_key(char key) { keys_.push_back(key); }

@@ -24,12 +24,26 @@ class ByteSource {
 };
 
 // A file open for writing. write() takes all n bytes or returns false;
-// close() returns false when the data could not be stored.
+// close() returns false when the data could not be stored. sync() makes
+// what was written so far durable (it survives a power cut) and returns
+// false when it cannot.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual bool write(const char* data, std::size_t n) = 0;
   virtual bool close() = 0;
+  virtual bool sync() { return true; }
+};
+
+// What stands under a name, a symbolic link not followed: a link counts as
+// a file whatever it points to, and so does anything else that is not a
+// directory.
+enum class Entry { None, File, Directory };
+
+// A file created new under a temporary name of the program's own.
+struct TemporaryFile {
+  std::unique_ptr<ByteSink> sink;  // nullptr when it could not be created
+  std::string name;
 };
 
 // The identity of an existing file: two names that give the same identity
@@ -50,16 +64,35 @@ class FileSystem {
   // itself instead of the file it points to.
   virtual std::unique_ptr<ByteSink> create(std::string_view name, bool no_follow = false) = 0;
   virtual bool erase(std::string_view name) = 0;
-  // Moves a file to a new name, replacing a file of that name.
+  // Moves a file to a new name in one step, replacing whatever file or
+  // link stood under that name (a link's target is left alone).
   virtual bool rename(std::string_view from, std::string_view to) = 0;
   // The identity of an existing file (links followed), or nothing.
   virtual std::optional<FileId> identity(std::string_view name) = 0;
+  virtual Entry entry(std::string_view name) = 0;
+  // Creates a new empty file in the directory of `beside` (its part up to
+  // the last separator), under a name no other file has and no other run
+  // can take: created exclusively, never through a link, and named so
+  // that it is plainly the program's. Until erase() or rename() takes it
+  // away, the program removes it when a signal stops it.
+  virtual TemporaryFile create_temporary(std::string_view beside) = 0;
+  // Gives the file under `name` a second, temporary name beside it, as
+  // create_temporary() names its files: the very file, not a copy (a link
+  // gets the second name itself), kept safe there while another file takes
+  // `name`. Until erase() or rename() takes the second name away, a signal
+  // that stops the program puts the file back under `name`. Returns the
+  // second name, empty on failure.
+  virtual std::string second_name(std::string_view name) = 0;
 };
 
 // The text console: an 80 by 25 text screen with a 16-colour palette.
 // Texts are bytes of code page 1252; the console decides how to show them.
 class Console {
  public:
+  // The most bytes of a line that read_line keeps: more than any name the
+  // conversion can hold, so that a longer one is seen to be too long.
+  static constexpr std::size_t LINE_KEPT = 4096;
+
   virtual ~Console() = default;
   virtual void clear() = 0;
   // A colour of the text palette; 128 added means blinking (135 is colour 7
@@ -69,11 +102,18 @@ class Console {
   virtual void move_to(int column, int row) = 0;
   virtual void write(std::string_view text) = 0;
   virtual void write_line(std::string_view text) = 0;
-  // Reads a line with echo into `line` (at most 255 bytes kept, without its
-  // line end). Returns false when the console input has ended and no line
-  // came.
+  // A file name, as the user typed or gave it: on a UTF-8 terminal it is
+  // shown as the UTF-8 it is, where write() shows text from the page as
+  // code page 1252. Control characters are shown as write() shows them.
+  virtual void write_name(std::string_view name) { write(name); }
+  // Reads a line with echo into `line` (at most LINE_KEPT bytes kept,
+  // without its line end). Returns false when the console input has ended
+  // and no line came.
   virtual bool read_line(std::string& line) = 0;
-  // Reads one key without echo. Returns false when the input has ended.
+  // Reads one key without echo. A key that sends several bytes (an arrow,
+  // a function key, a letter of several bytes) is one key: `key` is its
+  // first byte and the rest is taken with it. Returns false when the input
+  // has ended.
   virtual bool read_key(char& key) = 0;
   // Shows everything written so far.
   virtual void flush() = 0;

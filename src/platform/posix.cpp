@@ -1,12 +1,18 @@
 #include "platform/posix.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +26,67 @@
 
 namespace vornik::platform {
 namespace {
+
+// --- What a stopping signal must undo.
+//
+// This is the program's only process-wide state, kept for the signal
+// handler, which can reach nothing else: the names of the temporary files
+// that exist, and the terminal's modes while the console has changed them.
+// The file system and the console fill and empty the slots; the handler
+// only reads them, with calls that are safe in a signal handler (unlink,
+// rename, tcsetattr, write, _exit). A slot's names are complete before the
+// slot is marked in use, and the mark is cleared before they are reused.
+struct TemporarySlot {
+  volatile std::sig_atomic_t used = 0;
+  char name[PATH_MAX];
+  // For a second name: the first name, which the file gets back (an
+  // earlier file kept safe under the second name is put back where it was).
+  char restore_to[PATH_MAX];
+};
+// More than the files one run has at any time.
+TemporarySlot temporary_slots[16];
+volatile std::sig_atomic_t terminal_changed = 0;
+struct termios terminal_saved {};
+volatile std::sig_atomic_t screen_coloured = 0;
+
+bool register_temporary(const std::string& name, const std::string& restore_to = {}) {
+  if (name.size() >= PATH_MAX || restore_to.size() >= PATH_MAX) return false;
+  for (TemporarySlot& slot : temporary_slots) {
+    if (slot.used != 0) continue;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    std::memcpy(slot.restore_to, restore_to.c_str(), restore_to.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    slot.used = 1;
+    return true;
+  }
+  return false;
+}
+
+void forget_temporary(std::string_view name) {
+  for (TemporarySlot& slot : temporary_slots) {
+    if (slot.used != 0 && name == std::string_view(slot.name)) {
+      slot.used = 0;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+  }
+}
+
+void on_stop_signal(int signal) {
+  for (TemporarySlot& slot : temporary_slots) {
+    if (slot.used == 0) continue;
+    // When the two names are still the same file, rename does nothing and
+    // unlink takes the second name away.
+    if (slot.restore_to[0] != '\0') ::rename(slot.name, slot.restore_to);
+    ::unlink(slot.name);
+  }
+  if (terminal_changed != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_saved);
+  if (screen_coloured != 0) {
+    constexpr char reset[] = "\x1b[0m\n";
+    ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
+    static_cast<void>(ignored);
+  }
+  ::_exit(128 + signal);
+}
 
 std::string c_name(std::string_view name) { return std::string(name); }
 
@@ -67,36 +134,42 @@ class FdSink : public ByteSink {
     fd_ = -1;
     return fd < 0 || ::close(fd) == 0;
   }
+  bool sync() override { return fd_ >= 0 && ::fsync(fd_) == 0; }
 
  private:
   int fd_;
 };
 
-bool copy_file(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  FdSink sink(out);
-  std::vector<char> buffer(64 * 1024);
-  bool ok = true;
-  for (;;) {
-    ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
+// The directory part of a name, up to and including its last separator.
+std::string directory_of(std::string_view name) {
+  std::size_t cut = name.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1));
+}
+
+// A name of the program's own in `directory` that no file is likely to
+// have: ".vornik-", twelve random letters and digits, ".tmp". `attempt`
+// counts the names already tried.
+std::string temporary_name(const std::string& directory, int attempt) {
+  constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[12];
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // Without the system's randomness, the clock and the process make the
+    // name; exclusive creation still keeps another file's name from being
+    // taken.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    auto seed = static_cast<unsigned long long>(now.tv_sec) * 1000000007ULL +
+                static_cast<unsigned long long>(now.tv_nsec) +
+                static_cast<unsigned long long>(::getpid()) * 7919ULL + static_cast<unsigned>(attempt);
+    for (unsigned char& r : random) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      r = static_cast<unsigned char>(seed >> 56);
     }
-    if (!sink.write(buffer.data(), static_cast<std::size_t>(got))) {
-      ok = false;
-      break;
-    }
   }
-  ::close(in);
-  return sink.close() && ok;
+  std::string name = directory + ".vornik-";
+  for (unsigned char r : random) name += LETTERS[r % (sizeof LETTERS - 1)];
+  name += ".tmp";
+  return name;
 }
 
 class PosixFileSystem : public FileSystem {
@@ -130,18 +203,21 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<FdSink>(fd);
   }
 
-  bool erase(std::string_view name) override { return ::unlink(c_name(name).c_str()) == 0; }
+  bool erase(std::string_view name) override {
+    std::string path = c_name(name);
+    bool ok = ::unlink(path.c_str()) == 0;
+    forget_temporary(path);
+    return ok;
+  }
 
   bool rename(std::string_view from, std::string_view to) override {
     std::string a = c_name(from), b = c_name(to);
-    if (::rename(a.c_str(), b.c_str()) == 0) return true;
-    // Across file systems the file is copied, then the original removed.
-    if (errno != EXDEV) return false;
-    if (!copy_file(a, b)) {
-      ::unlink(b.c_str());
-      return false;
-    }
-    return ::unlink(a.c_str()) == 0;
+    // The new file takes the permissions of the file it replaces.
+    struct stat st {};
+    if (::lstat(b.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(a.c_str(), st.st_mode & 07777);
+    if (::rename(a.c_str(), b.c_str()) != 0) return false;
+    forget_temporary(a);
+    return true;
   }
 
   std::optional<FileId> identity(std::string_view name) override {
@@ -149,6 +225,48 @@ class PosixFileSystem : public FileSystem {
     std::string path = c_name(name);
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  }
+
+  Entry entry(std::string_view name) override {
+    struct stat st {};
+    std::string path = c_name(name);
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return Entry::None;
+    return S_ISDIR(st.st_mode) ? Entry::Directory : Entry::File;
+  }
+
+  TemporaryFile create_temporary(std::string_view beside) override {
+    std::string directory = directory_of(beside);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = temporary_name(directory, attempt);
+      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      // Registered once it is surely ours, so that a signal never removes
+      // a file of another run that happened to have the name.
+      if (register_temporary(name)) return {std::make_unique<FdSink>(fd), name};
+      ::close(fd);
+      ::unlink(name.c_str());
+      break;
+    }
+    return {nullptr, {}};
+  }
+
+  std::string second_name(std::string_view name) override {
+    std::string path = c_name(name);
+    std::string directory = directory_of(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string alias = temporary_name(directory, attempt);
+      if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, alias.c_str(), 0) != 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      if (register_temporary(alias, path)) return alias;
+      ::unlink(alias.c_str());
+      break;
+    }
+    return {};
   }
 };
 
@@ -369,6 +487,7 @@ class PosixConsole : public Console {
   void colour(int code) override {
     if (!out_tty_) return;
     int base = code & 15;
+    screen_coloured = 1;
     add((code & 128) != 0 ? "\x1b[0;5;" : "\x1b[0;");
     add(std::to_string(ANSI_COLOUR[base]));
     add("m");
@@ -406,12 +525,36 @@ class PosixConsole : public Console {
     if (used_ > limit_) flush();
   }
 
+  void write_name(std::string_view name) override {
+    if (!utf8_) {
+      write(name);
+      return;
+    }
+    // Whole UTF-8 characters from U+00A0 on go out as they are; any other
+    // byte is shown as write() shows it (a control character in caret
+    // form, a byte that is no part of a character as code page 1252).
+    std::size_t i = 0;
+    while (i < name.size()) {
+      std::size_t n = utf8_character(name, i);
+      if (n == 0) {
+        put_text(name.substr(i, 1));
+        ++i;
+        continue;
+      }
+      add(name.substr(i, n));
+      ++column_;
+      i += n;
+    }
+    if (used_ > limit_) flush();
+  }
+
   bool read_line(std::string& line) override {
     flush();
     bool any = read_raw_line(line);
     if (!in_tty_ && any) {
       // Piped answers are shown as a terminal would echo them.
-      write_line(line);
+      write_name(line);
+      write_line("");
     }
     column_ = 1;
     return any;
@@ -430,28 +573,38 @@ class PosixConsole : public Console {
     }
     struct termios saved {};
     if (::tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+    // The modes to put back are known to the signal handler before they
+    // change, so that Ctrl-C at the question leaves the terminal as it was.
+    terminal_saved = saved;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    terminal_changed = 1;
     struct termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    ssize_t got;
     char ch = 0;
-    do {
-      got = ::read(STDIN_FILENO, &ch, 1);
-    } while (got < 0 && errno == EINTR);
+    bool got = read_byte(ch);
+    if (got) take_rest_of_key(ch, raw);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    if (got <= 0 || ch == 4) return false;  // end of input, or Ctrl-D
+    terminal_changed = 0;
+    if (!got || ch == 4) return false;  // end of input, or Ctrl-D
     key = ch == '\n' ? '\r' : ch;
     return true;
   }
 
+  // A console that cannot be written (a pipe closed early, a full disk
+  // under a redirection) is dropped: what is written to it later is
+  // thrown away, and the conversion goes on.
   void flush() override {
     std::size_t done = 0;
-    while (done < used_) {
+    while (done < used_ && !dropped_) {
       ssize_t n = ::write(STDOUT_FILENO, pending_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
+      if (n <= 0) {
+        dropped_ = true;
+        break;
+      }
       done += static_cast<std::size_t>(n);
     }
     used_ = 0;
@@ -465,22 +618,75 @@ class PosixConsole : public Console {
 
   // Reads standard input up to a line feed or its end, a byte at a time so
   // that nothing behind the line is taken from a later answer. Keeps at
-  // most 255 bytes, without the line end (CR LF or LF). Returns false when
-  // the input had ended and no byte came.
+  // most LINE_KEPT bytes, without the line end (CR LF or LF). Returns
+  // false when the input had ended and no byte came.
   static bool read_raw_line(std::string& line) {
     line.clear();
     bool any = false;
-    for (;;) {
-      char ch;
-      ssize_t got = ::read(STDIN_FILENO, &ch, 1);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
+    for (char ch; read_byte(ch);) {
       any = true;
       if (ch == '\n') break;
-      if (line.size() < 255) line += ch;
+      if (line.size() < LINE_KEPT) line += ch;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
+  }
+
+  // One byte of standard input; false at its end or on an error.
+  static bool read_byte(char& ch) {
+    for (;;) {
+      ssize_t got = ::read(STDIN_FILENO, &ch, 1);
+      if (got < 0 && errno == EINTR) continue;
+      return got == 1;
+    }
+  }
+
+  // Takes the bytes that follow the first byte of a key and belong to it:
+  // the rest of an escape sequence (ESC [ ... final byte, ESC O and one
+  // byte, or ESC and one byte for a key pressed with Alt), or the rest of
+  // a UTF-8 character. They come at once; a byte that does not come
+  // within a tenth of a second is taken as not part of the key.
+  static void take_rest_of_key(char first, struct termios raw) {
+    auto lead = static_cast<unsigned char>(first);
+    if (lead != 0x1b && lead < 0xC0) return;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 1;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char ch;
+    if (lead == 0x1b) {
+      if (!read_byte(ch)) return;
+      if (ch == 'O') {
+        read_byte(ch);
+      } else if (ch == '[') {
+        // Parameters and intermediates (0x20 to 0x3F) up to the final byte.
+        for (int n = 0; n < 32 && read_byte(ch); ++n) {
+          auto b = static_cast<unsigned char>(ch);
+          if (b >= 0x40 && b <= 0x7E) break;
+        }
+      }
+      return;
+    }
+    int rest = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    for (int n = 0; n < rest && read_byte(ch); ++n) {
+    }
+  }
+
+  // The length of the UTF-8 character of U+00A0 or above that starts at
+  // text[i], or 0 when none does there.
+  static std::size_t utf8_character(std::string_view text, std::size_t i) {
+    auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    unsigned b0 = at(i);
+    std::size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 0;
+    if (b0 > 0xF4 || n == 0) return 0;
+    unsigned code = b0 & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      unsigned b = at(i + k);
+      if ((b & 0xC0) != 0x80) return 0;
+      code = code << 6 | (b & 0x3F);
+    }
+    bool shortest = n == 2 ? code >= 0xA0 : n == 3 ? code >= 0x800 : code >= 0x10000;
+    bool valid = code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    return shortest && valid ? n : 0;
   }
 
   [[gnu::noinline]] void write_line_in_pieces(std::string_view text) {
@@ -522,6 +728,7 @@ class PosixConsole : public Console {
   bool out_tty_;
   bool in_tty_;
   bool utf8_;
+  bool dropped_ = false;
   int column_ = 1;
   // Output waits in pending_[0, used_); the rest of its size_ bytes is
   // room, never cleared.
@@ -532,6 +739,31 @@ class PosixConsole : public Console {
 };
 
 }  // namespace
+
+void prepare_process() {
+  // A descriptor closed at start would otherwise be the first file the
+  // program opens, and that file would be read or written as the console.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+  // A console that cannot be written is dropped by the console itself.
+  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction stop {};
+  stop.sa_handler = on_stop_signal;
+  sigemptyset(&stop.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop.sa_mask, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored from the start (a background job) stays ignored.
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &stop, nullptr);
+  }
+}
 
 std::unique_ptr<FileSystem> make_posix_file_system() { return std::make_unique<PosixFileSystem>(); }
 std::unique_ptr<Console> make_posix_console() { return std::make_unique<PosixConsole>(); }

@@ -10,6 +10,13 @@
 
 namespace vornik::platform {
 
+// Makes the process safe to run before anything else: standard input,
+// output and error that are closed are opened on /dev/null; SIGPIPE is
+// ignored (the console drops output it cannot write); SIGINT, SIGTERM and
+// SIGHUP remove the temporary files of the run, put the terminal's modes
+// back and end the program with status 128 + the signal's number.
+void prepare_process();
+
 std::unique_ptr<FileSystem> make_posix_file_system();
 // The console on standard input and output. Escape sequences are written
 // only when standard output is a terminal; keys are read raw only when

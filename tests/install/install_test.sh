@@ -29,7 +29,7 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$rendered" 2>"$prefix/war
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "THE DIALOGUE" FILES TAGS "EXIT STATUS" EXAMPLES; do
   grep -q "^$section\$" "$rendered" || fail "the rendered page has no section $section"
 done
-for word in TRACE.DOC "~tempo.txt" "--help" "--version" "Make your mind up"; do
+for word in TRACE.DOC ".vornik-" "--help" "--version" "Make your mind up"; do
   grep -qF -- "$word" "$rendered" || fail "the rendered page does not mention $word"
 done
 echo "installed: bin/vornik ($got), share/man/man1/vornik.1 ($(wc -l <"$rendered") lines rendered)"
