@@ -659,12 +659,11 @@ void read_cell_attributes(TableCell& cell, const AttributeLookup& attribute) {
 }
 
 std::string cell_paragraph_start(int depth, char align) {
-  std::string start = "\\pard\\intbl";
-  depth = std::min(depth, MAX_TABLE_DEPTH);
-  if (depth > 1) {
-    start += "\\itap";
-    append_number(start, depth);
-  }
+  // The depth is written at every level, 1 included: one reader loses
+  // its place in a cell whose nested table is followed by an empty
+  // paragraph without it.
+  std::string start = "\\pard\\intbl\\itap";
+  append_number(start, std::clamp(depth, 1, MAX_TABLE_DEPTH));
   switch (align) {
     case 'l': start += "\\ql"; break;
     case 'c': start += "\\qc"; break;

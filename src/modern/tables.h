@@ -128,7 +128,7 @@ void read_row_attributes(TableRow& row, const AttributeLookup& attribute);
 void read_cell_attributes(TableCell& cell, const AttributeLookup& attribute);
 
 // What a paragraph inside a cell of a table at `depth` begins with:
-// "\pard\intbl" (with "\itapN" when nested), the alignment keyword for
+// "\pard\intbl\itapN", the alignment keyword for
 // `align` ('l', 'c', 'r', 'j'; 0 for none) and a blank. A depth past
 // MAX_TABLE_DEPTH counts as MAX_TABLE_DEPTH, since such tables are
 // flattened into their enclosing cell.

@@ -308,7 +308,7 @@ TEST(Tables, ShadingAlignmentAndHeaderRows) {
   EXPECT_EQ(cell_align(TableRow{}, th), 'c');
   right.cells[0].align = 'j';
   EXPECT_EQ(cell_align(right, right.cells[0]), 'j');
-  EXPECT_EQ(cell_paragraph_start(1, 'c'), "\\pard\\intbl\\qc ");
+  EXPECT_EQ(cell_paragraph_start(1, 'c'), "\\pard\\intbl\\itap1\\qc ");
   EXPECT_EQ(cell_paragraph_start(3), "\\pard\\intbl\\itap3 ");
 }
 
@@ -346,13 +346,13 @@ TEST(Tables, NestedTablesInsideCells) {
   std::string rtf = written(outer);
   std::string cells = rtf.substr(rtf.find("\r\n") + 2);
   const std::string nested =
-      "\\pard\\intbl\\qc inner caption\\par\r\n"
+      "\\pard\\intbl\\itap1\\qc inner caption\\par\r\n"
       "\\pard\\intbl\\itap2 n1\\nestcell\r\n\\pard\\intbl\\itap2 n2\\nestcell"
       "{\\*\\nesttableprops \\trowd\\trgaph80\\trleft-80\\clvertalc\\cellxN"
       "\\clvertalc\\cellxN\\nestrow}{\\nonesttables\\par}\r\n";
   EXPECT_EQ(std::regex_replace(cells, std::regex(R"(\\cellx\d+)"), "\\cellxN"),
-            "\\pard\\intbl before\\par\r\n" + nested + "\\pard\\intbl \\cell\r\n" +
-                "\\pard\\intbl before\\par\r\n" + nested + "\\pard\\intbl after\\cell\\row\r\n\\pard ");
+            "\\pard\\intbl\\itap1 before\\par\r\n" + nested + "\\pard\\intbl\\itap1 \\cell\r\n" +
+                "\\pard\\intbl\\itap1 before\\par\r\n" + nested + "\\pard\\intbl\\itap1 after\\cell\\row\r\n\\pard ");
   // Each nested table ends where the text of its cell ends.
   auto outer_edges = rows_of(rtf).at(0);
   std::vector<long> nested_last;

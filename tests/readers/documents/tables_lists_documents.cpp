@@ -106,6 +106,25 @@ void tables_document(const std::string& dir) {
   outer.rows = {row({cell("Outer one"), holder}), row({ends_with_table, aligned})};
   body += table_text(outer, TEXT_WIDTH, colors);
   expected += "2 2\n2 2\n3\n";
+
+  // Tables nested as deep as they go, and one more, flattened into the
+  // deepest cell.
+  body += "\\pard Nested deep.\\par\r\n";
+  Table chain;
+  chain.depth = MAX_TABLE_DEPTH + 1;
+  chain.rows = {row({cell("Flattened one", chain.depth), cell("Flattened two", chain.depth)})};
+  for (int depth = MAX_TABLE_DEPTH; depth >= 1; --depth) {
+    Table around;
+    around.depth = depth;
+    around.border = 1;
+    TableCell link = cell(numbered("Depth ", depth), depth);
+    link.content += NESTED_TABLE_MARK;
+    link.nested.push_back(std::move(chain));
+    around.rows = {row({link, cell("Beside", depth)})};
+    chain = std::move(around);
+    expected += "2\n";
+  }
+  body += table_text(chain, TEXT_WIDTH, colors);
   body += "\\pard After the tables.\\par\r\n";
   write_document(dir + "/tables.rtf", colors, nullptr, body);
   std::ofstream(dir + "/tables.expected", std::ios::binary) << expected;
