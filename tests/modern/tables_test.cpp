@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -476,6 +477,109 @@ TEST(Tables, HugeTablesStayWellFormed) {
       last_edges.insert(r.back().edge);
     }
     EXPECT_EQ(last_edges.size(), 1u) << "every row ends at the grid's right edge";
+  }
+}
+
+}  // namespace
+}  // namespace vornik::modern
+
+namespace vornik::modern {
+namespace {
+
+// Random tables of every shape: spans past the grid and the table, short
+// and empty rows, too many cells, nested tables down past the deepest
+// level. Whatever the shape, the document stays well formed, every cell's
+// text comes out exactly once, every row ends at the grid's right edge
+// with its edges rising, and a merged cell continues a merge above it.
+class RandomTables {
+ public:
+  explicit RandomTables(unsigned seed) : random_(seed) {}
+
+  Table table(int depth) {
+    Table t;
+    t.depth = depth;
+    t.border = pick(3) == 0 ? pick(5) : 0;
+    t.rules = std::vector<std::string>{"", "rows", "cols", "groups", "none", "all"}[static_cast<std::size_t>(pick(6))];
+    if (pick(3) == 0) t.width = Length{static_cast<double>(pick(120)), Length::Unit::Percent};
+    if (pick(4) == 0) t.caption = token();
+    const int rows = pick(3) == 0 ? 0 : 1 + pick(12);
+    for (int r = 0; r < rows; ++r) {
+      TableRow row;
+      row.in_head = r < 2 && pick(2) == 0;
+      if (pick(5) == 0) row.background = static_cast<Rgb>(pick(0xFFFFFF));
+      const int cells = pick(10) == 0 ? MAX_COLUMNS + pick(20) : pick(7);
+      for (int c = 0; c < cells; ++c) {
+        TableCell cell;
+        if (pick(6) != 0) cell.content = cell_paragraph_start(depth) + token();
+        cell.colspan = pick(8) == 0 ? pick(3000) : pick(4);
+        cell.rowspan = pick(4) == 0 ? pick(20) : 1;
+        cell.header = pick(3) == 0;
+        if (pick(4) == 0) cell.width = Length{static_cast<double>(pick(9000)), Length::Unit::Twips};
+        if (pick(6) == 0) cell.background = static_cast<Rgb>(pick(0xFFFFFF));
+        if (depth <= MAX_TABLE_DEPTH && tokens_.size() < 200 && pick(8) == 0) {
+          cell.content += NESTED_TABLE_MARK;
+          cell.nested.push_back(table(depth + 1));
+          if (pick(2) == 0) cell.content += cell_paragraph_start(depth) + token();
+        }
+        row.cells.push_back(std::move(cell));
+      }
+      t.rows.push_back(std::move(row));
+    }
+    return t;
+  }
+
+  const std::vector<std::string>& tokens() const { return tokens_; }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  std::string token() {
+    tokens_.push_back(numbered("t", static_cast<int>(tokens_.size())) + "z");
+    return tokens_.back();
+  }
+
+  std::mt19937 random_;
+  std::vector<std::string> tokens_;
+};
+
+TEST(Tables, AnyShapeComesOutWellFormedAndWhole) {
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    SCOPED_TRACE(numbered("seed ", static_cast<int>(seed)));
+    RandomTables random(seed);
+    Table t = random.table(1);
+    std::string rtf = written(t);
+    ASSERT_EQ(test::malformation(document(rtf)), "");
+    ASSERT_TRUE(rows_end_at_cells(rtf));
+    // The texts are "t<number>z": counted in one pass over the output.
+    std::vector<int> seen(random.tokens().size(), 0);
+    for (std::size_t i = 0; i + 2 < rtf.size(); ++i) {
+      if (rtf[i] != 't' || rtf[i + 1] < '0' || rtf[i + 1] > '9') continue;
+      std::size_t end = i + 1, number = 0;
+      for (; end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9'; ++end) {
+        number = number * 10 + static_cast<std::size_t>(rtf[end] - '0');
+      }
+      if (end < rtf.size() && rtf[end] == 'z' && number < seen.size()) ++seen[number];
+    }
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      ASSERT_EQ(seen[k], 1) << random.tokens()[k] << " should come out once";
+    }
+    WrittenRows rows = rows_of(rtf);
+    std::set<long> right_edges;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      ASSERT_LE(rows[r].size(), static_cast<std::size_t>(MAX_COLUMNS));
+      long previous = std::numeric_limits<long>::min();
+      for (const WrittenCell& c : rows[r]) {
+        ASSERT_GT(c.edge, previous);
+        previous = c.edge;
+        if (c.definition.find("\\clvmrg") == std::string::npos) continue;
+        ASSERT_GT(r, 0u) << "a merge continued in the first row";
+        ASSERT_TRUE(std::any_of(rows[r - 1].begin(), rows[r - 1].end(), [&](const WrittenCell& above) {
+          return above.edge == c.edge && (above.definition.find("\\clvmgf") != std::string::npos ||
+                                          above.definition.find("\\clvmrg") != std::string::npos);
+        })) << "row " << r << " continues no merge above";
+      }
+      right_edges.insert(previous);
+    }
+    ASSERT_LE(right_edges.size(), 1u);
   }
 }
 
