@@ -18,7 +18,7 @@ cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j "$jobs" -LE 'readers|install'
 
 echo "== Real RTF readers on every fixture and the sample; the installed program and manual page"
-scripts/deps.sh python3 libreoffice-writer-nogui unrtf poppler-utils man-db
+scripts/deps.sh python3 libreoffice-writer-nogui unrtf poppler-utils man-db pkgconf
 ctest --test-dir build/debug --output-on-failure -L 'readers|install'
 
 echo "== Sanitizer build and tests"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "driver/run.h"
+#include "driver/batch.h"
 #include "platform/posix.h"
 
 namespace {
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   }
   auto fs = vornik::platform::make_posix_file_system();
   auto console = vornik::platform::make_posix_console();
-  vornik::Exit status = vornik::run(*fs, *console, line.options, line.files);
+  vornik::Exit status = vornik::run_files(*fs, *console, line.options, line.files);
   console->flush();
   return static_cast<int>(status);
 }

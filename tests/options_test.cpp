@@ -16,7 +16,7 @@ TEST(Options, HelpAndVersionPrintExitZeroAndWriteNothing) {
   Dir d;
   Result help = run_in(d, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: vornik [OPTION]... [FILE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: vornik [OPTION]... [FILE]...\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("--version"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status"), std::string::npos);
   EXPECT_EQ(run_in(d, "-h").out, help.out);

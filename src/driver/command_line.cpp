@@ -1,6 +1,8 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "driver/version.h"
 
@@ -8,22 +10,32 @@ namespace vornik {
 namespace {
 
 constexpr std::string_view USAGE =
-    "Usage: vornik [OPTION]... [FILE]\n"
+    "Usage: vornik [OPTION]... [FILE]...\n"
+    "       vornik [OPTION]... - < page.htm > page.rtf\n"
     "\n"
     "Converts the HTML file FILE into an RTF document in FILE's directory,\n"
     "named after it with the extension RTF, and writes the trace TRACE.DOC\n"
     "beside it. A name without extension gets .htm. Without FILE the name\n"
     "is asked for; an existing document is replaced only after a question.\n"
+    "Several files are converted in turn, each as if named alone.\n"
+    "FILE '-', alone, is standard input: the document goes to standard output,\n"
+    "the diagnostics to standard error, and no other file is written.\n"
     "\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "  --             end of the options: what follows is a file name\n"
+    "  -o, --output=FILE  name the document FILE (one input only)\n"
+    "  -f, --force        replace an existing document without a question\n"
+    "      --trace=FILE   write the trace into FILE instead of TRACE.DOC\n"
+    "                     (with '-', the trace is written only so)\n"
+    "  -h, --help         show this text and exit\n"
+    "  -V, --version      show the version and exit\n"
+    "  --                 end of the options: what follows is a file name\n"
     "\n"
     "A file whose name begins with '-' is given as ./-name or after --.\n"
+    "Programs convert pages with libvornik: see <vornik/vornik.h>.\n"
     "\n"
     "Exit status: 0 when the document was written or the dialogue ended it,\n"
-    "1 when a file operation failed, 2 when the console input ended at a\n"
-    "question, 64 when the command line cannot be used. See vornik(1).\n";
+    "1 when a file operation failed (or the reader of standard output went\n"
+    "away), 2 when the console input ended at a question, 64 when the\n"
+    "command line cannot be used; of several files, the highest. See vornik(1).\n";
 
 // The long options that take a value, and where it goes.
 struct ValueOption {
@@ -120,7 +132,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     if (!known) return refused("vornik: unknown option '" + std::string(arg) + "'");
   }
-  if (info) line.action = *info;
+  if (info) {
+    line.action = *info;
+  } else if (!line.options.output.empty() && line.files.size() > 1) {
+    return refused("vornik: option '-o' names one document, but " +
+                   std::to_string(line.files.size()) + " files were given");
+  } else if (line.files.size() > 1 &&
+             std::find(line.files.begin(), line.files.end(), "-") != line.files.end()) {
+    // The screens of the other runs would go into the document on
+    // standard output.
+    return refused("vornik: '-' (standard input) cannot be converted with other files");
+  }
   return line;
 }
 

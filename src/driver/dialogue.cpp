@@ -204,8 +204,14 @@ Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
   }
 
   if (!derive_names(c)) return Files::Failed;
-  if (!fits(c.PATH, "TRACE.DOC")) return too_long(c, std::string(c.PATH.view()) + "TRACE.DOC");
-  guard.trace = concat(c.PATH, "TRACE.DOC");
+  const Options& options = *c.options;
+  if (!options.trace.empty()) {
+    if (!fits(options.trace)) return too_long(c, options.trace);
+    guard.trace = CHAINE(options.trace);
+  } else {
+    if (!fits(c.PATH, "TRACE.DOC")) return too_long(c, std::string(c.PATH.view()) + "TRACE.DOC");
+    guard.trace = concat(c.PATH, "TRACE.DOC");
+  }
   // An input that is the trace would be replaced by the run's own trace.
   if (guard.input_id) {
     auto id = c.fs->identity(guard.trace);
@@ -217,10 +223,21 @@ Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
   }
 
   // The second loop settles the output name; it is passed once. A default
-  // output that is the input under another spelling is asked for too.
+  // output that is the input under another spelling is asked for too. A
+  // name given on the command line is never asked for again: one that
+  // would destroy the input or the trace ends the run.
   auto default_id = c.fs->identity(c.FIC2NAME);
-  if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) ||
-      (default_id && guard.input_id && *default_id == *guard.input_id)) {
+  if (!options.output.empty()) {
+    if (!fits(options.output)) return too_long(c, options.output);
+    c.FIC2NAME = CHAINE(options.output);
+    if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) || names_protected_file(c, guard, c.FIC2NAME)) {
+      say_with_name(con, "The output file ", c.FIC2NAME,
+                    " is the input or the trace file: nothing was converted.");
+      return Files::Failed;
+    }
+    say_with_name(con, "The output file name will be ", c.FIC2NAME);
+  } else if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) ||
+             (default_id && guard.input_id && *default_id == *guard.input_id)) {
     con.write_line("Default name for output file is the same as for input file");
     switch (ask_line(c, "Output file name : ", c.FIC2NAME)) {
       case Answer::Given: break;
@@ -239,7 +256,7 @@ Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
   // Anything that stands under the output name is asked about, a link
   // that points nowhere too: the document would replace it. A directory
   // cannot be replaced (create_files says so).
-  if (c.fs->entry(c.FIC2NAME) == platform::Entry::File) {
+  if (!options.force && c.fs->entry(c.FIC2NAME) == platform::Entry::File) {
     con.write("The output file already exists - Overwrite ? [Y/N] : ");
     char TOUCHE;
     do {
@@ -263,6 +280,14 @@ Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
       }
       c.FIC2NAME = name;
     }
+  }
+  // A trace named on the command line may not be the document either.
+  Protected trace_only;
+  trace_only.trace = guard.trace;
+  if (names_protected_file(c, trace_only, c.FIC2NAME)) {
+    say_with_name(con, "The trace file ", guard.trace,
+                  " is the output file: nothing was converted.");
+    return Files::Failed;
   }
   return create_files(c, guard.trace);
 }

@@ -131,6 +131,15 @@ Exit assemble(Conversion& c, const Prologue& prologue) {
 
 }  // namespace
 
+Prologue write_body(Conversion& c) {
+  if (c.options->modern) return modern::convert_body(c);
+  register_standard_fonts(c);
+  c.BRACKET = 1;
+  read_loop(c);
+  end_of_input(c);
+  return [&c](platform::Writer& out) { write_prologue(out, c.TB_FONT); };
+}
+
 Exit run(platform::FileSystem& fs, platform::Console& console, const Options& options,
          const std::vector<std::string>& files) {
   Conversion c;
@@ -149,16 +158,7 @@ Exit run(platform::FileSystem& fs, platform::Console& console, const Options& op
   console.flush();
   // The prologue is written once the body is done: the body decides what
   // it holds (the fonts a page names, the title of a modern reading).
-  Prologue prologue;
-  if (options.modern) {
-    prologue = modern::convert_body(c);
-  } else {
-    register_standard_fonts(c);
-    c.BRACKET = 1;
-    read_loop(c);
-    end_of_input(c);
-    prologue = [&c](platform::Writer& out) { write_prologue(out, c.TB_FONT); };
-  }
+  Prologue prologue = write_body(c);
   bool read_failed = c.FIC1.failed();
   c.FIC1.close();
   if (read_failed) return failure(c, "read the input file", c.FIC1NAME);

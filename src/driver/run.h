@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "driver/prologue.h"
 #include "driver/state.h"
 #include "platform/platform.h"
 
@@ -26,6 +27,12 @@ enum class Exit : int {
 
 // Sets the state INIT owns to its start values.
 void INIT(Conversion& c);
+
+// Converts the whole page, by the default conversion or the modern one:
+// FIC1 and FIC2 are open and the state has been set by INIT. Returns what
+// writes the prologue in front of the body, which is decided only once the
+// body is done.
+Prologue write_body(Conversion& c);
 
 // Runs the program with `options` on `files`, the file names of the command
 // line (only the first counts; without one the name is asked for).

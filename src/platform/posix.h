@@ -37,4 +37,8 @@ struct ConsoleForm {
 };
 ConsoleForm console_form(std::string_view text, bool utf8, char* out);
 
+// True when the locale of the environment (LC_ALL, LC_CTYPE, LANG, the
+// first one set) names UTF-8: texts are then shown as UTF-8.
+bool locale_is_utf8();
+
 }  // namespace vornik::platform

@@ -1,0 +1,99 @@
+// libvornik: HTML pages converted into RTF documents from inside a program.
+//
+// The interface declared here is stable: within one major version of the
+// library (its SOVERSION), names and meanings are only ever added to.
+//
+//   #include <vornik/vornik.h>
+//
+//   vornik::ConvertResult r = vornik::convert("<h1>Hello</h1><p>World");
+//   if (r.status == vornik::ConvertStatus::done) save(r.document);
+//
+// A conversion is the program's own: the document is byte for byte the one
+// `vornik page.htm` writes, and the diagnostics are the lines its trace
+// file holds about the page. A conversion keeps all its state to itself
+// and changes nothing of the process (no signal, no locale, no current
+// directory). Link with -lvornik (pkg-config vornik) or, from
+// CMake, find_package(vornik) and the target vornik::vornik.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vornik {
+
+// What a conversion is asked to do: the program's conversion options.
+struct ConvertOptions {
+  // --modern: the page is read as today's browsers read it, by a real HTML
+  // parser, instead of the default conversion.
+  bool modern = false;
+  // --charset=NAME: the page's character set, forced (modern reading
+  // only); empty when it is found from the page itself.
+  std::string charset;
+  // --no-images clears it: pictures are never embedded (modern reading).
+  bool images = true;
+  // --images-from=DIR: the folder tree pictures may be read from, beside
+  // the current directory's; empty for none.
+  std::string images_from;
+};
+
+enum class ConvertStatus {
+  // The document is whole.
+  done = 0,
+  // The page could not be read (the source failed).
+  read_failed = 1,
+  // The document could not be written (the sink refused bytes).
+  write_failed = 2,
+  // The body outgrew memory and no temporary file could hold it.
+  scratch_failed = 3,
+};
+
+struct ConvertResult {
+  // The RTF document (only from a conversion held in memory).
+  std::string document;
+  // One line per diagnostic, each ended by CR LF, in code page 1252.
+  std::string diagnostics;
+  ConvertStatus status = ConvertStatus::done;
+  // What went wrong, in a few words; empty when the status is done.
+  std::string error;
+};
+
+// Where a page's bytes come from.
+class [[gnu::visibility("default")]] PageSource {
+ public:
+  virtual ~PageSource() = default;
+  // Fills up to `size` bytes of `buffer` and returns how many it gave: 0
+  // at the end of the page, or once failed() is true.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // True when a read failed: the conversion then ends with read_failed.
+  virtual bool failed() const {
+    return false;
+  }
+};
+
+// Where a document's bytes go. Nothing is written before the whole page
+// has been read: the document's beginning depends on all of the page.
+class [[gnu::visibility("default")]] DocumentSink {
+ public:
+  virtual ~DocumentSink() = default;
+  // Takes all `size` bytes, or returns false to end the conversion with
+  // write_failed.
+  virtual bool write(const char* data, std::size_t size) = 0;
+};
+
+// Converts a page held in memory; the document comes back in the result.
+[[gnu::visibility("default")]] ConvertResult convert(std::string_view page,
+                                                     const ConvertOptions& options = {});
+
+// Converts the page `source` gives into `sink`, in bounded memory whatever
+// the page's size: the body waits in memory up to a few megabytes, then in
+// a temporary file of its own in $TMPDIR (or /tmp), which has no name while
+// it is used and is gone when the call returns. The result's document is
+// empty.
+[[gnu::visibility("default")]] ConvertResult convert(PageSource& source, DocumentSink& sink,
+                                                     const ConvertOptions& options = {});
+
+// The library's version, as "1.4.0".
+[[gnu::visibility("default")]] const char* version();
+
+}  // namespace vornik

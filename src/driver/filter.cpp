@@ -1,0 +1,116 @@
+#include "driver/filter.h"
+
+#include <memory>
+#include <string>
+
+#include "driver/placement.h"
+#include "driver/stream.h"
+#include "platform/streams.h"
+
+namespace vornik {
+namespace {
+
+Exit refuse(platform::Console& errors, const std::string& what) {
+  errors.write_line("vornik: " + what);
+  return Exit::FileFailure;
+}
+
+bool same_file(platform::FileSystem& fs, const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  auto id_a = fs.identity(a);
+  auto id_b = fs.identity(b);
+  return id_a && id_b && *id_a == *id_b;
+}
+
+// A sink of a file that is put in place once complete, and what it is.
+struct NamedOutput {
+  PendingFile file;
+  std::unique_ptr<platform::ByteSink> sink;
+  bool replaces = false;
+};
+
+// Creates the file that will be put in place under `name`; an error
+// message, empty when it was created.
+std::string open_named(platform::FileSystem& fs, const std::string& name, std::string_view what,
+                       NamedOutput& out) {
+  platform::Entry entry = fs.entry(name);
+  if (entry == platform::Entry::Directory) {
+    return "cannot write the " + std::string(what) + " " + name + ": a directory has that name";
+  }
+  out.replaces = entry != platform::Entry::None;
+  out.sink = out.file.create(fs, name);
+  if (!out.sink) return "cannot create a file beside the " + std::string(what) + " " + name;
+  return {};
+}
+
+// Closes the sink of a complete file; one that replaces another is on the
+// disk first, so that a power cut leaves one of the two whole.
+bool finish(NamedOutput& out) {
+  bool ok = !out.replaces || out.sink->sync();
+  return out.sink->close() && ok;
+}
+
+}  // namespace
+
+Exit run_filter(platform::FileSystem& fs, const Options& options) {
+  auto errors = platform::make_diagnostic_console();
+  bool to_stdout = options.output.empty() || options.output == "-";
+  bool traced = !options.trace.empty();
+  // Nothing can be asked: standard input is the page.
+  if (!to_stdout && !options.force && fs.entry(options.output) != platform::Entry::None) {
+    return refuse(*errors, "the output file " + options.output +
+                               " already exists (-f replaces it without a question)");
+  }
+  if (!to_stdout && traced && same_file(fs, options.output, options.trace)) {
+    return refuse(*errors, "the output file and the trace file are the same: " + options.output);
+  }
+
+  std::unique_ptr<platform::StandardOutput> standard_output;
+  NamedOutput document;
+  NamedOutput trace;
+  StreamJob job;
+  job.fs = &fs;
+  job.console = errors.get();
+  job.options = &options;
+  job.input = platform::make_standard_input();
+  if (to_stdout) {
+    standard_output = platform::make_standard_output();
+    job.document = standard_output.get();
+  } else {
+    std::string error = open_named(fs, options.output, "output file", document);
+    if (!error.empty()) return refuse(*errors, error);
+    job.document = document.sink.get();
+  }
+  if (traced) {
+    std::string error = open_named(fs, options.trace, "trace file", trace);
+    if (!error.empty()) return refuse(*errors, error);
+    job.trace = trace.sink.get();
+  }
+
+  StreamOutcome outcome = convert_stream(job);
+  if (outcome.status == StreamStatus::DocumentFailed && standard_output &&
+      standard_output->pipe_closed()) {
+    return Exit::FileFailure;
+  }
+  if (outcome.status != StreamStatus::Done) {
+    return refuse(*errors, outcome.error + (to_stdout ? "" : ": " + options.output));
+  }
+  if (!to_stdout && !finish(document)) {
+    return refuse(*errors, "the document could not be written: " + options.output);
+  }
+  if (traced && !finish(trace)) {
+    return refuse(*errors, "the trace could not be written: " + options.trace);
+  }
+  if (!to_stdout && traced) {
+    if (auto failed = place_document_and_trace(fs, document.file, trace.file)) {
+      return refuse(*errors, "cannot " + failed->operation + " " + failed->file);
+    }
+  } else if (!to_stdout && !document.file.place()) {
+    return refuse(*errors, "cannot put the new file in place under " + options.output);
+  } else if (traced && !trace.file.place()) {
+    return refuse(*errors, "cannot put the new file in place under " + options.trace);
+  }
+  return Exit::Done;
+}
+
+}  // namespace vornik

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and builds the example in
+# examples/library against what was installed, both ways a user would:
+# through the CMake package and through pkg-config. Each program's document
+# must be the installed program's, byte for byte.
+# Usage: library_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+# Exit status 77 (skipped) when pkg-config is missing, except in CI.
+set -euo pipefail
+cmake=$1 build=$2 source=$3 version=$4
+if ! command -v pkg-config >/dev/null; then
+  if [ -n "${CI:-}" ]; then echo "FAIL: pkg-config is not installed (package pkgconf)"; exit 1; fi
+  echo "SKIP: pkg-config is not installed (package pkgconf)"; exit 77
+fi
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix/usr" >/dev/null
+root=$prefix/usr
+fail() { echo "FAIL: $*"; exit 1; }
+
+pc=$(find "$root" -name vornik.pc)
+[ -n "$pc" ] || fail "no pkg-config file installed"
+libdir=$(dirname "$(dirname "$pc")")
+major=${version%%.*}
+for file in include/vornik/vornik.h include/vornik/vornik_c.h; do
+  [ -f "$root/$file" ] || fail "no $file"
+done
+for file in libvornik.a "libvornik.so.$version" cmake/vornik/vornikConfig.cmake \
+            cmake/vornik/vornikConfigVersion.cmake cmake/vornik/vornikTargets.cmake; do
+  [ -f "$libdir/$file" ] || fail "no $file in $libdir"
+done
+[ "$(readlink "$libdir/libvornik.so")" = "libvornik.so.$major" ] || fail "libvornik.so is no link to libvornik.so.$major"
+[ "$(readlink "$libdir/libvornik.so.$major")" = "libvornik.so.$version" ] || fail "libvornik.so.$major is no link to libvornik.so.$version"
+soname=$(objdump -p "$libdir/libvornik.so.$version" | awk '$1 == "SONAME" { print $2 }')
+[ "$soname" = "libvornik.so.$major" ] || fail "the shared library's SONAME is '$soname'"
+
+# The pages: the sample, and the one the C example holds.
+page=$source/examples/sample.htm
+c_page='<html><head><title>Hello</title></head><body><h1>Hello</h1><p>From <b>C</b>.</p></body></html>'
+"$root/bin/vornik" - <"$page" >"$prefix/expected.rtf" 2>/dev/null
+"$root/bin/vornik" --modern - <"$page" >"$prefix/expected-modern.rtf" 2>/dev/null
+printf '%s' "$c_page" | "$root/bin/vornik" - >"$prefix/expected-c.rtf" 2>/dev/null
+
+# check WAY DIR: the two programs of the example in DIR give the documents.
+check() {
+  local way=$1 dir=$2
+  "$dir/convert_page" <"$page" >"$prefix/got.rtf" 2>"$prefix/err.txt" ||
+    fail "$way: convert_page failed: $(cat "$prefix/err.txt")"
+  cmp -s "$prefix/got.rtf" "$prefix/expected.rtf" || fail "$way: convert_page's document is not the program's"
+  grep -q "libvornik $version" "$prefix/err.txt" || fail "$way: convert_page does not tell the version"
+  "$dir/convert_page" --modern <"$page" >"$prefix/got.rtf" 2>/dev/null || fail "$way: convert_page --modern failed"
+  cmp -s "$prefix/got.rtf" "$prefix/expected-modern.rtf" || fail "$way: the modern document is not the program's"
+  "$dir/convert_page_c" >"$prefix/got.rtf" 2>/dev/null || fail "$way: convert_page_c failed"
+  cmp -s "$prefix/got.rtf" "$prefix/expected-c.rtf" || fail "$way: convert_page_c's document is not the program's"
+}
+
+# Through the CMake package (the shared library, found by its run path).
+"$cmake" -S "$source/examples/library" -B "$prefix/cmake-build" -DCMAKE_PREFIX_PATH="$root" \
+  >"$prefix/log.txt" 2>&1 || fail "the example does not configure: $(cat "$prefix/log.txt")"
+"$cmake" --build "$prefix/cmake-build" >"$prefix/log.txt" 2>&1 ||
+  fail "the example does not build: $(cat "$prefix/log.txt")"
+ldd "$prefix/cmake-build/convert_page" | grep -q "libvornik.so.$major => $libdir" ||
+  fail "the CMake build does not use the installed shared library"
+check CMake "$prefix/cmake-build"
+
+# Through pkg-config: the C program on the shared library, the C++ one on
+# the static library; the public headers compile without a warning.
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+[ "$(pkg-config --modversion vornik)" = "$version" ] || fail "pkg-config gives version $(pkg-config --modversion vornik)"
+mkdir "$prefix/pc-build"
+# shellcheck disable=SC2046
+${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -o "$prefix/pc-build/convert_page_c" "$source/examples/library/convert_page.c" \
+  $(pkg-config --cflags --libs vornik) -Wl,-rpath,"$libdir" || fail "pkg-config: convert_page_c does not build"
+# The static library in the place of -lvornik, and what it needs behind it.
+static_libs=$(pkg-config --static --libs vornik)
+static_libs=${static_libs/-lvornik/$libdir/libvornik.a}
+# shellcheck disable=SC2046,SC2086
+${CXX:-c++} -std=c++17 -Wall -Wextra -pedantic -Werror -o "$prefix/pc-build/convert_page" "$source/examples/library/convert_page.cpp" \
+  $(pkg-config --cflags vornik) $static_libs || fail "pkg-config: convert_page does not build"
+ldd "$prefix/pc-build/convert_page" | grep -q libvornik && fail "the static build still needs the shared library"
+check pkg-config "$prefix/pc-build"
+
+echo "installed: $(cd "$root" && find . -type f -o -type l | sort | tr '\n' ' ')"
+echo "the example built and ran through the CMake package and through pkg-config"

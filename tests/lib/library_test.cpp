@@ -1,0 +1,157 @@
+// The library: a page in memory and a page from a source into a sink give
+// the program's document and its diagnostics; failures of the source, the
+// sink and the scratch file come back as statuses; the C interface hands
+// out the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "lib/api.h"
+#include "support.h"
+#include "vornik/vornik.h"
+#include "vornik/vornik_c.h"
+
+namespace fs = std::filesystem;
+
+namespace vornik::test {
+namespace {
+
+std::vector<std::string> fixture_pages() {
+  std::vector<std::string> pages;
+  for (const auto& e : fs::recursive_directory_iterator(VORNIK_FIXTURES)) {
+    if (e.path().extension() == ".htm") pages.push_back(e.path().string());
+  }
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+// The trace without its first line (the input's name) and its last.
+std::string trace_diagnostics(const std::string& trace) {
+  std::size_t from = trace.find("\r\n") + 2;
+  std::size_t to = trace.rfind("\r\n", trace.size() - 3) + 2;
+  return trace.substr(from, to - from);
+}
+
+// Gives the page a few bytes at a time; fails after `fail_after` bytes.
+struct TrickleSource : PageSource {
+  std::string page;
+  std::size_t at = 0;
+  std::size_t fail_after = std::string::npos;
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (at >= fail_after) return 0;
+    std::size_t n = page.copy(buffer, std::min<std::size_t>(size, 7), at);
+    at += n;
+    return n;
+  }
+  bool failed() const override { return at >= fail_after; }
+};
+
+struct StringSink : DocumentSink {
+  std::string bytes;
+  std::size_t refuse_after = std::string::npos;
+  bool write(const char* data, std::size_t size) override {
+    if (bytes.size() + size > refuse_after) return false;
+    bytes.append(data, size);
+    return true;
+  }
+};
+
+TEST(Library, EveryFixtureGivesTheProgramsDocumentAndDiagnostics) {
+  for (const std::string& path : fixture_pages()) {
+    for (bool modern : {false, true}) {
+      SCOPED_TRACE(path + (modern ? " modern" : ""));
+      std::string page = read_file(path);
+      Options run;
+      run.modern = modern;
+      Converted expected = convert_document(page, "page.htm", run);
+      ConvertOptions options;
+      options.modern = modern;
+
+      ConvertResult held = convert(page, options);
+      EXPECT_EQ(held.status, ConvertStatus::done);
+      EXPECT_EQ(held.document, expected.rtf);
+      EXPECT_EQ(held.diagnostics, trace_diagnostics(expected.trace));
+
+      // From a source into a sink, the body through a scratch file.
+      TrickleSource source;
+      source.page = page;
+      StringSink sink;
+      ConvertResult streamed = api::convert_with_limit(source, sink, options, 64);
+      EXPECT_EQ(streamed.status, ConvertStatus::done);
+      EXPECT_TRUE(streamed.document.empty());
+      EXPECT_EQ(sink.bytes, expected.rtf);
+      EXPECT_EQ(streamed.diagnostics, held.diagnostics);
+    }
+  }
+}
+
+TEST(Library, FailuresComeBackAsStatuses) {
+  std::string page = "<h1>Title</h1><p>" + std::string(5000, 'x');
+  {
+    TrickleSource source;
+    source.page = page;
+    source.fail_after = 100;
+    StringSink sink;
+    ConvertResult r = convert(source, sink);
+    EXPECT_EQ(r.status, ConvertStatus::read_failed);
+    EXPECT_TRUE(sink.bytes.empty()) << "nothing is written from a page not read whole";
+    EXPECT_FALSE(r.error.empty());
+  }
+  {
+    TrickleSource source;
+    source.page = page;
+    StringSink sink;
+    sink.refuse_after = 10;
+    EXPECT_EQ(convert(source, sink).status, ConvertStatus::write_failed);
+  }
+  {
+    const char* old = std::getenv("TMPDIR");
+    std::string kept = old != nullptr ? old : "";
+    setenv("TMPDIR", "/nonexistent-vornik-dir", 1);
+    TrickleSource source;
+    source.page = page;
+    StringSink sink;
+    ConvertResult r = api::convert_with_limit(source, sink, {}, 64);
+    if (old != nullptr)
+      setenv("TMPDIR", kept.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    EXPECT_EQ(r.status, ConvertStatus::scratch_failed);
+    EXPECT_NE(r.error.find("/nonexistent-vornik-dir/"), std::string::npos) << r.error;
+    EXPECT_TRUE(sink.bytes.empty());
+  }
+}
+
+TEST(CInterface, HandsOutTheDocumentAndDiagnosticsInBuffersOfTheCallers) {
+  std::string page = "<p>Caf&eacute; &bogus; <font size=9>x";
+  ConvertResult expected = convert(page);
+  char* rtf = nullptr;
+  char* lines = nullptr;
+  std::size_t rtf_size = 0, lines_size = 0;
+  ASSERT_EQ(vornik_convert(page.data(), page.size(), nullptr, &rtf, &rtf_size, &lines, &lines_size),
+            VORNIK_DONE);
+  EXPECT_EQ(std::string(rtf, rtf_size), expected.document);
+  EXPECT_EQ(rtf[rtf_size], '\0');
+  EXPECT_EQ(std::string(lines, lines_size), expected.diagnostics);
+  vornik_free(rtf);
+  vornik_free(lines);
+
+  vornik_options modern{};
+  modern.modern = 1;
+  ConvertOptions modern_options;
+  modern_options.modern = true;
+  ASSERT_EQ(vornik_convert(page.data(), page.size(), &modern, &rtf, &rtf_size, nullptr, nullptr),
+            VORNIK_DONE);
+  EXPECT_EQ(std::string(rtf, rtf_size), convert(page, modern_options).document);
+  vornik_free(rtf);
+
+  EXPECT_EQ(vornik_convert(nullptr, 3, nullptr, &rtf, &rtf_size, nullptr, nullptr),
+            VORNIK_BAD_ARGUMENT);
+  EXPECT_EQ(vornik_convert("x", 1, nullptr, nullptr, &rtf_size, nullptr, nullptr),
+            VORNIK_BAD_ARGUMENT);
+  EXPECT_EQ(std::string(vornik_version()), VORNIK_VERSION);
+}
+
+}  // namespace
+}  // namespace vornik::test
