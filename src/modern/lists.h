@@ -3,12 +3,14 @@
 // readers without list support.
 //
 // How the walker uses it: open_list (or open_list_element) at <ul>/<ol>,
-// close_list at its end;
-// each <li> begins its first paragraph with "\pard", the paragraph's other
-// properties (alignment, "\intbl" in a table...), then item_start(value)
-// and the item's text. Further paragraphs of the same item begin with
-// "\pard" and continuation_start() instead. write_tables goes into the
-// prologue after the colour table and the style sheet.
+// close_list at its end. Each <li> begins its first paragraph with
+// "\pard" (in a table cell: cell_paragraph_start), the paragraph's other
+// properties (alignment...; not its indents, which item_start sets), then
+// item_start(value) and the item's text. Further paragraphs of the same
+// item begin the same way with continuation_start() in place of
+// item_start. write_tables goes into the prologue after the colour table
+// and the style sheet; it holds every list the document used, so the
+// ListTable lives as long as the conversion.
 #pragma once
 
 #include <array>
@@ -26,7 +28,8 @@ namespace vornik::modern {
 // level, as RTF has no more.
 inline constexpr int LIST_LEVELS = 9;
 // The highest number a list counts to; a start or value above it counts
-// as this one.
+// as this one, and one below the lowest a style shows (0 for decimal
+// numbers, 1 for letters and roman numerals) as that lowest.
 inline constexpr long MAX_LIST_NUMBER = 32767;
 
 // How a list marks its items.

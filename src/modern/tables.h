@@ -144,10 +144,11 @@ char cell_align(const TableRow& row, const TableCell& cell);
 // widths from the width attributes and styles and, for the rest, a share
 // of the width by the length of the content; borders only where the page
 // asks; shading from the cell's, else the row's, else the table's
-// background (entered in `colors`); leading header rows repeated on every
-// page. `text_width_twips` is the width the table may take: the text
-// width for a table in the body, the width of its cell (or an estimate)
-// for a nested one. Keeps nothing of the table once it returns.
+// background (entered in `colors`); the leading header rows (thead rows,
+// or a first row of th cells) marked to repeat on every page; the nested
+// tables of its cells inside them. `text_width_twips` is the width the
+// table may take (the text width; write_table gives nested tables the
+// width of their cell). Keeps nothing of the table once it returns.
 void write_table(const Table& table, long text_width_twips, ColorTable& colors,
                  const std::function<void(std::string_view)>& emit);
 
