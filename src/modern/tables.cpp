@@ -659,11 +659,7 @@ void read_cell_attributes(TableCell& cell, const AttributeLookup& attribute) {
 }
 
 std::string cell_paragraph_start(int depth, char align) {
-  // The depth is written at every level, 1 included: one reader loses
-  // its place in a cell whose nested table is followed by an empty
-  // paragraph without it.
-  std::string start = "\\pard\\intbl\\itap";
-  append_number(start, std::clamp(depth, 1, MAX_TABLE_DEPTH));
+  std::string start = "\\pard" + cell_keywords(depth);
   switch (align) {
     case 'l': start += "\\ql"; break;
     case 'c': start += "\\qc"; break;
@@ -673,6 +669,15 @@ std::string cell_paragraph_start(int depth, char align) {
   }
   start += ' ';
   return start;
+}
+
+std::string cell_keywords(int depth) {
+  // The depth is written at every level, 1 included: one reader loses
+  // its place in a cell whose nested table is followed by an empty
+  // paragraph without it.
+  std::string keywords = "\\intbl\\itap";
+  append_number(keywords, std::clamp(depth, 1, MAX_TABLE_DEPTH));
+  return keywords;
 }
 
 char cell_align(const TableRow& row, const TableCell& cell) {

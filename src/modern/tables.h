@@ -6,7 +6,9 @@
 // - Every paragraph of the cell begins with cell_paragraph_start(depth,
 //   align) (depth: the depth of the table the cell belongs to; align: the
 //   paragraph's own alignment, else cell_align of its row and cell),
-//   followed by the paragraph's own properties and text.
+//   followed by the paragraph's own properties and text. A writer with a
+//   paragraph start of its own may use it instead, if it begins with
+//   "\pard" and holds cell_keywords(depth) among its properties.
 // - Paragraphs are separated by "\par "; the last one is NOT ended:
 //   write_table ends it with "\cell" (or "\nestcell" in a nested table).
 //   Empty content is an empty cell.
@@ -133,6 +135,11 @@ void read_cell_attributes(TableCell& cell, const AttributeLookup& attribute);
 // MAX_TABLE_DEPTH counts as MAX_TABLE_DEPTH, since such tables are
 // flattened into their enclosing cell.
 std::string cell_paragraph_start(int depth, char align = 0);
+
+// The paragraph keywords that put a paragraph into a cell of a table at
+// `depth`: "\intbl\itapN" (the depth counted as cell_paragraph_start
+// counts it).
+std::string cell_keywords(int depth);
 
 // The alignment a cell's paragraphs get when they have none of their own:
 // the cell's, else its row's, else centred for a th cell; 0 for none.

@@ -311,6 +311,7 @@ TEST(Tables, ShadingAlignmentAndHeaderRows) {
   EXPECT_EQ(cell_align(right, right.cells[0]), 'j');
   EXPECT_EQ(cell_paragraph_start(1, 'c'), "\\pard\\intbl\\itap1\\qc ");
   EXPECT_EQ(cell_paragraph_start(3), "\\pard\\intbl\\itap3 ");
+  EXPECT_EQ(cell_keywords(MAX_TABLE_DEPTH + 5), "\\intbl\\itap8") << "flattened into the deepest";
 }
 
 TEST(Tables, CaptionAboveAndNoTextBetweenLastCellAndRow) {
