@@ -70,6 +70,11 @@ std::string roman(long number, bool upper) {
 
 void append_number(std::string& out, long value) { out += std::to_string(value); }
 
+// A number already clamped to 0 .. MAX_LIST_NUMBER, as a level keeps it.
+std::int16_t as_start(long number) {
+  return static_cast<std::int16_t>(std::clamp(number, 0L, MAX_LIST_NUMBER));
+}
+
 void append_indent(std::string& out, int level) {
   long indent = LEVEL_INDENT_TWIPS * (level + 1);
   out += "\\fi-";
@@ -151,7 +156,7 @@ std::size_t ListTable::new_definition(int level, ListStyle style, long start) {
   for (int k = 0; k < LIST_LEVELS; ++k) {
     definition[static_cast<std::size_t>(k)].style = list_style(false, "", k);
   }
-  definition[static_cast<std::size_t>(level)] = Level{style, start, true, false};
+  definition[static_cast<std::size_t>(level)] = Level{style, as_start(start), true, false};
   definitions_.push_back(definition);
   return definitions_.size() - 1;
 }
@@ -168,8 +173,8 @@ void ListTable::open_list(bool ordered, std::string_view type, long start) {
     const OpenList& parent = open_.back();
     Level& slot = definitions_[parent.definition][static_cast<std::size_t>(level)];
     if (parent.level < level &&
-        (!slot.claimed || (slot.style == style && slot.start == start && !slot.counted))) {
-      slot = Level{style, start, true, false};
+        (!slot.claimed || (slot.style == style && slot.start == as_start(start) && !slot.counted))) {
+      slot = Level{style, as_start(start), true, false};
       open_.push_back(OpenList{parent.definition, level, style, start});
       return;
     }
@@ -223,7 +228,7 @@ std::string ListTable::item_start(std::optional<long> value) {
       // its RTF list that starts at that number.
       Definition copy = definitions_[list.definition];
       for (Level& l : copy) l.counted = false;
-      copy[level] = Level{list.style, wanted, true, false};
+      copy[level] = Level{list.style, as_start(wanted), true, false};
       definitions_.push_back(copy);
       list.definition = definitions_.size() - 1;
       number = wanted;
@@ -265,7 +270,11 @@ void ListTable::write_tables(const std::function<void(std::string_view)>& emit) 
     out.clear();
     out += "{\\list\\listtemplateid";
     append_number(out, static_cast<long>(i + 1));
-    for (std::size_t k = 0; k < definitions_[i].size(); ++k) {
+    // The levels down to the deepest that a list of the page defines:
+    // no item refers to one below it.
+    std::size_t levels = definitions_[i].size();
+    while (levels > 1 && !definitions_[i][levels - 1].claimed) --levels;
+    for (std::size_t k = 0; k < levels; ++k) {
       const Level& level = definitions_[i][k];
       const int format = number_format(level.style);
       out += "{\\listlevel\\levelnfc";

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,7 +34,17 @@ inline constexpr int LIST_LEVELS = 9;
 inline constexpr long MAX_LIST_NUMBER = 32767;
 
 // How a list marks its items.
-enum class ListStyle { Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Disc, Circle, Square, None };
+enum class ListStyle : std::uint8_t {
+  Decimal,
+  LowerAlpha,
+  UpperAlpha,
+  LowerRoman,
+  UpperRoman,
+  Disc,
+  Circle,
+  Square,
+  None
+};
 
 // The style a list's type gives: the type attribute ("1", "a", "A", "i",
 // "I", case counting; "disc", "circle", "square") or the CSS
@@ -77,9 +88,11 @@ class ListTable {
   void write_tables(const std::function<void(std::string_view)>& emit) const;
 
  private:
+  // Small, as a page may hold many thousands of lists and each is kept
+  // until the prologue is written.
   struct Level {
     ListStyle style = ListStyle::Disc;
-    long start = 1;
+    std::int16_t start = 1;  // at most MAX_LIST_NUMBER
     bool claimed = false;  // a list of the page defines this level
     bool counted = false;  // items at this level since the last one above
   };

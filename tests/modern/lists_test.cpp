@@ -166,8 +166,8 @@ TEST(Lists, TablesForThePrologue) {
       << out;
   EXPECT_NE(out.find("{\\leveltext\\'01\\u9642 \\'a7;}{\\levelnumbers;}\\fi-360\\li1440"),
             std::string::npos);
-  EXPECT_NE(out.find("\\li6480\\jclisttab\\tx6480}{\\listname"), std::string::npos)
-      << "nine levels, the last indented nine times";
+  EXPECT_NE(out.find("\\li1440\\jclisttab\\tx1440}{\\listname"), std::string::npos)
+      << "the levels down to the deepest used";
   EXPECT_TRUE(out.ends_with("{\\listname ;}\\listid1}\r\n}\r\n{\\*\\listoverridetable\r\n"
                             "{\\listoverride\\listid1\\listoverridecount0\\ls1}\r\n}\r\n"));
   int depth = 0;
