@@ -5,6 +5,8 @@
 # directory to be turned into a regression fixture.
 #
 # Usage: fuzz/run.sh [SECONDS]   (default 120; FUZZ_TIME works as well)
+# The picture writer is then fuzzed alone for half as long, seeded with the
+# picture fixtures.
 # FUZZ_BUILD names the build directory (default build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +15,7 @@ build=${FUZZ_BUILD:-build/fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF -DVORNIK_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target convert_fuzzer
+cmake --build "$build" -j "$(nproc)" --target convert_fuzzer pictures_fuzzer
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
@@ -47,3 +49,29 @@ if [ ${#found[@]} -ne 0 ] || [ "$status" -ne 0 ]; then
 fi
 grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" || true
 echo "No finding in $seconds s"
+
+# The picture writer alone: picture files, data: addresses and src values.
+picture_seconds=$(( (seconds + 1) / 2 ))
+pictures=$(mktemp -d)
+trap 'rm -rf "$corpus" "$pictures"' EXIT
+cp tests/fixtures/modern/pictures/* "$pictures/"
+findings="$build/picture_findings"
+rm -rf "$findings"
+mkdir -p "$findings"
+log="$build/pictures_fuzz.log"
+echo "Fuzzing the pictures for $picture_seconds s (log: $log)"
+status=0
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "$build/fuzz/pictures_fuzzer" "$pictures" -max_total_time="$picture_seconds" -max_len=4096 \
+  -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1 || status=$?
+found=("$findings"/*)
+if [ ${#found[@]} -ne 0 ] || [ "$status" -ne 0 ]; then
+  tail -n 60 "$log"
+  echo "The picture fuzzer found a fault (exit status $status); findings:"
+  ls -l "$findings"
+  echo "Reproduce one with: $build/fuzz/pictures_fuzzer FILE; once mended, keep it under"
+  echo "tests/fixtures/modern/pictures/ with a case in tests/modern/pictures_test.cpp."
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" || true
+echo "No finding in $picture_seconds s"

@@ -5,7 +5,7 @@
 # then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make libgtest-dev libgmock-dev
+scripts/deps.sh cmake g++ make pkg-config libgdk-pixbuf-2.0-dev libgtest-dev libgmock-dev
 jobs=$(nproc)
 
 echo "== Debug build and tests"

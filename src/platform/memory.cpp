@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/limits.h"
 
@@ -205,6 +206,42 @@ std::string ScriptedConsole::text() const {
     out += output_[i];
   }
   return out;
+}
+
+std::optional<std::string> MemoryFileSystem::real_path(std::string_view name) {
+  bool absolute = !name.empty() && name.front() == '/';
+  std::vector<std::string_view> parts;
+  std::size_t ups = 0;  // ".." left over at the front of a relative name
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t slash = name.find('/', start);
+    if (slash == std::string_view::npos) slash = name.size();
+    std::string_view part = name.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      } else if (!absolute) {
+        ++ups;
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string result = absolute ? "/" : "";
+  for (std::size_t i = 0; i < ups; ++i) result += "../";
+  for (std::string_view part : parts) {
+    result += part;
+    result += '/';
+  }
+  if (result.size() > 1 && result.back() == '/') result.pop_back();
+  // The current folder, the root and the folders above are always there.
+  if (parts.empty()) return result.empty() ? std::string(".") : result;
+  if (files_.count(result) != 0) return result;
+  std::string below = result == "/" ? result : result + "/";
+  auto it = files_.lower_bound(below);
+  if (it != files_.end() && it->first.compare(0, below.size(), below) == 0) return result;
+  return std::nullopt;
 }
 
 }  // namespace vornik::platform

@@ -27,6 +27,11 @@ class MemoryFileSystem : public FileSystem {
   bool erase(std::string_view name) override;
   bool rename(std::string_view from, std::string_view to) override;
   std::optional<FileId> identity(std::string_view name) override;
+  // The name with ".", ".." and repeated "/" resolved lexically (there are
+  // no links here): "." for the current folder, a relative name stays
+  // relative and may begin with "..". A folder exists when some file lies
+  // below it.
+  std::optional<std::string> real_path(std::string_view name) override;
   Entry entry(std::string_view name) override;
   TemporaryFile create_temporary(std::string_view beside) override;
   std::string second_name(std::string_view name) override;

@@ -71,6 +71,15 @@ class FileSystem {
   virtual bool rename(std::string_view from, std::string_view to) = 0;
   // The identity of an existing file (links followed), or nothing.
   virtual std::optional<FileId> identity(std::string_view name) = 0;
+  // The one name of an existing file or folder with every link, ".", ".."
+  // and repeated "/" resolved, so that whether it lies inside a folder tree
+  // can be told by comparing names; nothing when it does not exist or the
+  // file system cannot tell (and then nothing may be read through it).
+  // The empty name is the current folder.
+  virtual std::optional<std::string> real_path(std::string_view name) {
+    static_cast<void>(name);
+    return std::nullopt;
+  }
   virtual Entry entry(std::string_view name) = 0;
   // Creates a new empty file in the directory of `beside` (its part up to
   // the last separator), under a name no other file has and no other run

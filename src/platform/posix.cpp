@@ -230,6 +230,17 @@ class PosixFileSystem : public FileSystem {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   }
 
+  std::optional<std::string> real_path(std::string_view name) override {
+    // A name with a NUL byte would be cut there by the system.
+    if (name.find('\0') != std::string_view::npos) return std::nullopt;
+    std::string path = name.empty() ? std::string(".") : c_name(name);
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+  }
+
   Entry entry(std::string_view name) override {
     struct stat st {};
     std::string path = c_name(name);

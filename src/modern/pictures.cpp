@@ -1,0 +1,323 @@
+#include "modern/pictures.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "modern/base64.h"
+#include "modern/picture_convert.h"
+#include "modern/picture_files.h"
+
+namespace vornik::modern {
+namespace {
+
+// Bytes of a picture read at a time, and picture bytes to a line of hex.
+constexpr std::size_t PICTURE_BLOCK = 16 * 1024;
+constexpr std::size_t BYTES_PER_LINE = 64;
+// The longest name a diagnostic shows.
+constexpr std::size_t MAX_SHOWN_NAME = 120;
+
+// Picture bytes as hex digits, 128 to a line, handed to `emit` a block at
+// a time.
+class HexWriter {
+ public:
+  explicit HexWriter(const std::function<void(std::string_view)>& emit) : emit_(emit) {}
+  void write(std::string_view bytes) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    for (char ch : bytes) {
+      auto byte = static_cast<unsigned char>(ch);
+      buffer_[used_++] = DIGITS[byte >> 4];
+      buffer_[used_++] = DIGITS[byte & 0xF];
+      if (++on_line_ == BYTES_PER_LINE) {
+        buffer_[used_++] = '\r';
+        buffer_[used_++] = '\n';
+        on_line_ = 0;
+      }
+      if (buffer_.size() - used_ < 4) flush();
+    }
+  }
+  void flush() {
+    if (used_ != 0) emit_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  const std::function<void(std::string_view)>& emit_;
+  std::array<char, 2 * PICTURE_BLOCK + 2 * (PICTURE_BLOCK / BYTES_PER_LINE) + 4> buffer_{};
+  std::size_t used_ = 0;
+  std::size_t on_line_ = 0;
+};
+
+std::string number_text(std::uint64_t n) {
+  char digits[24];
+  std::size_t at = sizeof digits;
+  do {
+    digits[--at] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return std::string(digits + at, sizeof digits - at);
+}
+
+// The opening of the picture group, up to its first hex digit.
+void write_group_start(const std::function<void(std::string_view)>& emit, PictureKind kind,
+                       PixelSize pixels, PictureGoal goal) {
+  std::string start = kind == PictureKind::jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
+  start += "\\picw" + number_text(pixels.width) + "\\pich" + number_text(pixels.height);
+  start += "\\picwgoal" + number_text(static_cast<std::uint64_t>(goal.width));
+  start += "\\pichgoal" + number_text(static_cast<std::uint64_t>(goal.height));
+  start += "\r\n";
+  emit(start);
+}
+
+// The src as a diagnostic shows it.
+std::string shown_name(std::string_view src) {
+  std::size_t cut = MAX_SHOWN_NAME;
+  bool is_data = src.size() >= 5 && (src[0] | 0x20) == 'd' && (src[1] | 0x20) == 'a' &&
+                 (src[2] | 0x20) == 't' && (src[3] | 0x20) == 'a' && src[4] == ':';
+  if (is_data) {
+    std::size_t comma = src.find(',');
+    if (comma != std::string_view::npos && comma + 1 < cut) cut = comma + 1;
+  }
+  std::string name;
+  if (src.size() > cut) {
+    // Not inside a UTF-8 sequence: continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(src[cut]) & 0xC0) == 0x80) --cut;
+    name.assign(src.substr(0, cut));
+    name += "...";
+  } else {
+    name.assign(src);
+  }
+  for (char& ch : name) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  }
+  return name;
+}
+
+PictureResult refused(std::string_view why, std::string_view src) {
+  return {false, std::string(why) + " : " + shown_name(src)};
+}
+
+constexpr std::string_view MISSING = "image absente";
+constexpr std::string_view REMOTE = "image distante non lue";
+constexpr std::string_view OTHER_KIND = "image d'un type non pris en charge";
+constexpr std::string_view OUTSIDE = "image hors du dossier de la page";
+constexpr std::string_view UNREADABLE = "image illisible";
+constexpr std::string_view TOO_LARGE = "image trop grande pour la convertir";
+constexpr std::string_view PARTLY_READ = "image lue en partie";
+
+// Reads up to `want` bytes, fewer only at the end of the file or on an error.
+std::size_t read_fully(platform::ByteSource& source, char* into, std::size_t want) {
+  std::size_t got = 0;
+  while (got < want) {
+    std::size_t n = source.read(into + got, want - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+// Writes a picture held whole: the bytes of a data: address or a converted
+// picture.
+PictureResult write_held(const std::function<void(std::string_view)>& emit, PictureKind kind,
+                         PixelSize pixels, const PictureRequest& request, std::string_view bytes) {
+  write_group_start(emit, kind, pixels,
+                    picture_goal(pixels, request.width_px, request.height_px,
+                                 request.text_width_twips));
+  HexWriter hex(emit);
+  for (std::size_t at = 0; at < bytes.size(); at += PICTURE_BLOCK) {
+    hex.write(bytes.substr(at, PICTURE_BLOCK));
+    hex.flush();
+  }
+  emit("}");
+  return {true, {}};
+}
+
+// Embeds a picture held whole, converting it when it is a GIF or a BMP.
+PictureResult write_from_bytes(const std::function<void(std::string_view)>& emit,
+                               const PictureRequest& request, std::string_view bytes) {
+  PictureKind kind = sniff_kind(bytes);
+  std::optional<PixelSize> pixels;
+  switch (kind) {
+    case PictureKind::png:
+      pixels = png_size(bytes);
+      break;
+    case PictureKind::jpeg:
+      pixels = jpeg_size(bytes);
+      break;
+    case PictureKind::gif:
+    case PictureKind::bmp: {
+      ConvertedPicture converted = convert_to_png(kind, bytes);
+      if (converted.outcome == ConvertedPicture::Outcome::too_large) {
+        return refused(TOO_LARGE, request.src);
+      }
+      if (converted.outcome != ConvertedPicture::Outcome::converted) {
+        return refused(UNREADABLE, request.src);
+      }
+      return write_held(emit, PictureKind::png, converted.size, request, converted.png);
+    }
+    case PictureKind::other:
+      return refused(OTHER_KIND, request.src);
+  }
+  if (!pixels) return refused(UNREADABLE, request.src);
+  return write_held(emit, kind, *pixels, request, bytes);
+}
+
+// The bytes a data: address holds (what follows "data:"): its body
+// %-decoded, then read as base64 when the part before the comma ends with
+// ";base64". Nothing when there is no comma or the base64 is not valid.
+std::optional<std::string> data_bytes(std::string_view after_scheme) {
+  std::size_t comma = after_scheme.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  std::string_view type = after_scheme.substr(0, comma);
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  bool base64 = false;
+  if (type.size() >= 7) {
+    std::string_view tail = type.substr(type.size() - 7);
+    base64 = tail[0] == ';';
+    std::string_view word = "base64";
+    for (std::size_t i = 0; base64 && i < word.size(); ++i) {
+      base64 = (tail[i + 1] | 0x20) == word[i];
+    }
+  }
+  std::string body = percent_decoded(after_scheme.substr(comma + 1));
+  if (!base64) return body;
+  return decode_base64(body);
+}
+
+// Streams a PNG or JPEG file into the document, `head` being the bytes
+// already read from `source`.
+PictureResult stream_file(const std::function<void(std::string_view)>& emit,
+                          const PictureRequest& request, PictureKind kind, PixelSize pixels,
+                          platform::ByteSource& source, std::string_view head) {
+  write_group_start(emit, kind, pixels,
+                    picture_goal(pixels, request.width_px, request.height_px,
+                                 request.text_width_twips));
+  HexWriter hex(emit);
+  hex.write(head);
+  auto block = std::make_unique<char[]>(PICTURE_BLOCK);
+  for (;;) {
+    std::size_t n = source.read(block.get(), PICTURE_BLOCK);
+    if (n == 0) break;
+    hex.write(std::string_view(block.get(), n));
+    hex.flush();
+  }
+  hex.flush();
+  emit("}");
+  if (source.failed()) return {true, std::string(PARTLY_READ) + " : " + shown_name(request.src)};
+  return {true, {}};
+}
+
+// Embeds the picture in file `name`, a real name that may be read.
+PictureResult write_from_file(platform::FileSystem& fs,
+                              const std::function<void(std::string_view)>& emit,
+                              const PictureRequest& request, const std::string& name) {
+  std::unique_ptr<platform::ByteSource> source = fs.open_read(name);
+  if (!source) return refused(UNREADABLE, request.src);
+  std::array<char, PICTURE_HEAD_BYTES> head_bytes{};
+  std::size_t got = read_fully(*source, head_bytes.data(), head_bytes.size());
+  if (source->failed()) return refused(UNREADABLE, request.src);
+  std::string_view head(head_bytes.data(), got);
+  PictureKind kind = sniff_kind(head);
+
+  if (kind == PictureKind::png) {
+    std::optional<PixelSize> pixels = png_size(head);
+    if (!pixels) return refused(UNREADABLE, request.src);
+    return stream_file(emit, request, kind, *pixels, *source, head);
+  }
+  if (kind == PictureKind::jpeg) {
+    // The frame header may lie past any amount of metadata: the file is
+    // read through once for it, then again into the document, so that
+    // nothing of it is held.
+    JpegSizeScanner scanner;
+    JpegSizeScanner::Status status = scanner.feed(head);
+    auto block = std::make_unique<char[]>(PICTURE_BLOCK);
+    while (status == JpegSizeScanner::Status::more) {
+      std::size_t n = source->read(block.get(), PICTURE_BLOCK);
+      if (n == 0) break;
+      status = scanner.feed(std::string_view(block.get(), n));
+    }
+    if (status != JpegSizeScanner::Status::found || source->failed()) {
+      return refused(UNREADABLE, request.src);
+    }
+    source = fs.open_read(name);
+    if (!source) return refused(UNREADABLE, request.src);
+    return stream_file(emit, request, kind, scanner.size(), *source, {});
+  }
+  if (kind == PictureKind::gif || kind == PictureKind::bmp) {
+    // Held whole to be converted, up to the limit.
+    std::string bytes(head);
+    auto block = std::make_unique<char[]>(PICTURE_BLOCK);
+    for (;;) {
+      std::size_t n = source->read(block.get(), PICTURE_BLOCK);
+      if (n == 0) break;
+      if (bytes.size() + n > MAX_CONVERTED_FILE_BYTES) return refused(TOO_LARGE, request.src);
+      bytes.append(block.get(), n);
+    }
+    if (source->failed()) return refused(UNREADABLE, request.src);
+    return write_from_bytes(emit, request, bytes);
+  }
+  return refused(OTHER_KIND, request.src);
+}
+
+}  // namespace
+
+PictureGoal picture_goal(PixelSize pixels, double width_px, double height_px, long text_width) {
+  auto given = [](double v) { return std::isfinite(v) && v > 0; };
+  double picture_width = pixels.width == 0 ? 1 : pixels.width;
+  double picture_height = pixels.height == 0 ? 1 : pixels.height;
+  double width = 0, height = 0;
+  if (given(width_px) && given(height_px)) {
+    width = width_px * TWIPS_PER_PIXEL;
+    height = height_px * TWIPS_PER_PIXEL;
+  } else if (given(width_px)) {
+    width = width_px * TWIPS_PER_PIXEL;
+    height = width * picture_height / picture_width;
+  } else if (given(height_px)) {
+    height = height_px * TWIPS_PER_PIXEL;
+    width = height * picture_width / picture_height;
+  } else {
+    width = picture_width * TWIPS_PER_PIXEL;
+    height = picture_height * TWIPS_PER_PIXEL;
+  }
+  auto fit = [&](double& along, double& across, double limit) {
+    if (along > limit) {
+      across = across * limit / along;
+      along = limit;
+    }
+  };
+  if (text_width > 0) fit(width, height, static_cast<double>(text_width));
+  fit(width, height, static_cast<double>(MAX_PICTURE_TWIPS));
+  fit(height, width, static_cast<double>(MAX_PICTURE_TWIPS));
+  auto twips = [](double v) { return v < 1 ? 1L : static_cast<long>(std::lround(v)); };
+  return {twips(width), twips(height)};
+}
+
+PictureResult write_picture(platform::FileSystem& fs, const Options& options,
+                            const PictureRequest& request,
+                            const std::function<void(std::string_view)>& emit) {
+  if (!options.images) return {};
+  using Kind = PicturePlace::Kind;
+  PicturePlace place = locate_picture(fs, request.src, request.page_dir, options.images_from);
+  switch (place.kind) {
+    case Kind::file:
+      return write_from_file(fs, emit, request, place.name);
+    case Kind::data: {
+      std::optional<std::string> bytes = data_bytes(place.name);
+      if (!bytes) return refused(UNREADABLE, request.src);
+      return write_from_bytes(emit, request, *bytes);
+    }
+    case Kind::remote:
+      return refused(REMOTE, request.src);
+    case Kind::other_scheme:
+      return refused(OTHER_KIND, request.src);
+    case Kind::outside:
+      return refused(OUTSIDE, request.src);
+    case Kind::missing:
+      return refused(MISSING, request.src);
+  }
+  return refused(MISSING, request.src);
+}
+
+}  // namespace vornik::modern

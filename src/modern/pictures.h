@@ -1,0 +1,90 @@
+// Pictures of the modern reading: what an <img> names, embedded in the
+// document as an RTF picture, or the reason it is not.
+//
+// Where a picture may come from (see picture_files.h): a file of the page's
+// own folder tree, or of the tree --images-from names, and a data: address.
+// Nothing is ever fetched from the network. The kind is told from the
+// bytes, never from the name: PNG and JPEG are embedded as they are, read
+// and written in blocks so that a file is never held whole; GIF and BMP are
+// converted to PNG (picture_convert.h), held whole while they are, within
+// the limits given there.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "driver/options.h"
+#include "modern/picture_formats.h"
+#include "platform/platform.h"
+
+namespace vornik::modern {
+
+// What the page asks of one picture.
+struct PictureRequest {
+  // The src attribute as the page gives it (references decoded, UTF-8).
+  std::string_view src;
+  // The page's folder as the run names it: "" or ending with "/".
+  std::string_view page_dir;
+  // The size the page asks for, in CSS pixels (width/height attributes or
+  // CSS), 0 for none. With one of them only, the other follows the
+  // picture's proportions.
+  double width_px = 0;
+  double height_px = 0;
+  // The width of the text in twips: a picture shown wider is scaled down to
+  // it, keeping its proportions; 0 or less for no such limit.
+  long text_width_twips = 9360;
+};
+
+// What became of it. When the picture is not embedded, `diagnostic` says
+// why, for the trace, and the caller writes the alt text instead:
+//   "image absente : NAME"                        no such file
+//   "image distante non lue : NAME"               an address on another machine
+//   "image d'un type non pris en charge : NAME"   not PNG, JPEG, GIF or BMP
+//                                                 (SVG...), or a scheme not read
+//   "image hors du dossier de la page : NAME"     outside the trees allowed
+//   "image illisible : NAME"                      cannot be opened or read, or its
+//                                                 bytes are not the picture they claim
+//   "image trop grande pour la convertir : NAME"  a GIF or BMP above the limit
+// When embedded, `diagnostic` is empty, except "image lue en partie : NAME"
+// when reading failed once the picture had begun to be written: the group
+// is then closed on what was read. NAME is the src as given (UTF-8), with
+// control characters as "?", cut after 120 bytes, and a data: address cut
+// after its comma. With --no-images nothing is embedded and there is no
+// diagnostic: the user asked for none.
+struct PictureResult {
+  bool embedded = false;
+  std::string diagnostic;
+};
+
+// Writes one picture group through `emit`, in fragments:
+//   {\pict\pngblip\picwW\pichH\picwgoalGW\pichgoalGH CR LF
+//   hex digits, 128 to a line (CR LF) }
+// (\jpegblip for a JPEG): W and H are the picture's pixels as its own header
+// gives them, GW and GH the size shown, in twips. Nothing is written when it
+// fails before the first byte of the picture was read.
+PictureResult write_picture(platform::FileSystem& fs, const Options& options,
+                            const PictureRequest& request,
+                            const std::function<void(std::string_view)>& emit);
+
+// The size shown, in twips.
+struct PictureGoal {
+  long width = 0;
+  long height = 0;
+  friend bool operator==(const PictureGoal&, const PictureGoal&) = default;
+};
+// Twips in a CSS pixel: a pixel is 1/96 inch.
+inline constexpr double TWIPS_PER_PIXEL = 15;
+// The widest and tallest picture shown, in twips (22 inches, the largest
+// page readers take); a larger one is scaled down to it, keeping its
+// proportions, so that a header's huge declared size gives numbers every
+// reader can hold.
+inline constexpr long MAX_PICTURE_TWIPS = 31680;
+// The size shown of a picture of `pixels`: the page's width and height
+// (either one alone keeps the proportions), else 96 pixels to the inch;
+// scaled down to `text_width` twips when wider, and to MAX_PICTURE_TWIPS
+// when larger either way; never below 1 twip. Requested sizes that are not positive
+// finite numbers count as none.
+PictureGoal picture_goal(PixelSize pixels, double width_px, double height_px, long text_width);
+
+}  // namespace vornik::modern

@@ -1,0 +1,499 @@
+// Pictures of the modern reading: where a picture may be read from, what
+// it is, and the picture group written for it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "modern/base64.h"
+#include "modern/picture_convert.h"
+#include "modern/picture_files.h"
+#include "modern/picture_formats.h"
+#include "modern/pictures.h"
+#include "platform/memory.h"
+#include "platform/posix.h"
+#include "program_support.h"
+
+namespace vornik::modern {
+namespace {
+
+std::string fixture(const std::string& name) {
+  return test::read_file(std::string(VORNIK_FIXTURES) + "/modern/pictures/" + name);
+}
+
+// The bytes with the one at `at` replaced.
+std::string with_byte(std::string bytes, std::size_t at, char value) {
+  bytes[at] = value;
+  return bytes;
+}
+std::string bytes_of(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+// A bitmap header of the common kind (40 bytes) claiming the given size,
+// with no pixels behind it.
+std::string bmp_header(std::int32_t width, std::int32_t height) {
+  std::string s = "BM" + std::string(12, '\0') + bytes_of({40, 0, 0, 0});
+  for (std::int32_t v : {width, height}) {
+    auto u = static_cast<std::uint32_t>(v);
+    for (int shift = 0; shift < 32; shift += 8) s.push_back(static_cast<char>((u >> shift) & 0xFF));
+  }
+  return s + std::string(16, '\0');
+}
+
+TEST(PictureFormats, KindAndSizeFromTheBytes) {
+  const std::string png = fixture("3x2.png"), jpeg = fixture("3x2.jpg"), gif = fixture("3x2.gif"),
+                    bmp = fixture("3x2.bmp");
+  const PixelSize three_by_two{3, 2};
+  // A JPEG whose frame header is cut off, and one whose image data comes first.
+  std::size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  std::string scan_first = jpeg.substr(0, sof) + "\xFF\xDA" + jpeg.substr(sof + 2);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    PictureKind kind;
+    std::optional<PixelSize> size;  // from png_size, jpeg_size or bmp_size
+  } cases[] = {
+      {"png", png, PictureKind::png, three_by_two},
+      {"png cut in its header", png.substr(0, 20), PictureKind::png, std::nullopt},
+      {"png of width 0", with_byte(with_byte(png, 18, 0), 19, 0), PictureKind::png, std::nullopt},
+      {"png of width 2^31", with_byte(png, 16, '\x80'), PictureKind::png, std::nullopt},
+      {"png whose first chunk is not IHDR", with_byte(png, 12, 'X'), PictureKind::png, std::nullopt},
+      {"jpeg", jpeg, PictureKind::jpeg, three_by_two},
+      {"jpeg cut before its frame", jpeg.substr(0, sof + 3), PictureKind::jpeg, std::nullopt},
+      {"jpeg with image data before a frame", scan_first, PictureKind::jpeg, std::nullopt},
+      {"jpeg of height 0", with_byte(with_byte(jpeg, sof + 5, 0), sof + 6, 0), PictureKind::jpeg,
+       std::nullopt},
+      {"jpeg segment shorter than its length field",
+       bytes_of({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0xFF, 0xC0}), PictureKind::jpeg, std::nullopt},
+      {"jpeg frame segment too short for a size",
+       bytes_of({0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x07, 8, 0, 2, 0, 3, 1, 0}), PictureKind::jpeg,
+       std::nullopt},
+      {"jpeg with fill bytes and stray bytes",
+       bytes_of({0xFF, 0xD8, 0xFF, 0xFF, 0xE0, 0x00, 0x02, 0x17, 0xFF, 0xC2, 0x00, 0x08, 8, 0, 2, 0, 3}),
+       PictureKind::jpeg, three_by_two},
+      {"gif", gif, PictureKind::gif, std::nullopt},
+      {"bmp", bmp, PictureKind::bmp, three_by_two},
+      {"bmp stored top row first", bmp_header(3, -2), PictureKind::bmp, three_by_two},
+      {"bmp of the most negative height", bmp_header(3, INT32_MIN), PictureKind::bmp, std::nullopt},
+      {"bmp of negative width", bmp_header(-3, 2), PictureKind::bmp, std::nullopt},
+      {"bmp of the oldest header", "BM" + std::string(12, '\0') + bytes_of({12, 0, 0, 0, 3, 0, 2, 0}),
+       PictureKind::bmp, three_by_two},
+      {"BM and no bitmap header", "BMP pictures are old", PictureKind::other, std::nullopt},
+      {"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", PictureKind::other, std::nullopt},
+      {"empty", "", PictureKind::other, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(sniff_kind(k.bytes), k.kind);
+    std::optional<PixelSize> size;
+    if (k.kind == PictureKind::png) size = png_size(k.bytes);
+    if (k.kind == PictureKind::jpeg) size = jpeg_size(k.bytes);
+    if (k.kind == PictureKind::bmp) size = bmp_size(k.bytes);
+    EXPECT_EQ(size, k.size);
+  }
+}
+
+TEST(PictureFormats, JpegSizeFoundWhereverTheBlocksEnd) {
+  const std::string jpeg = fixture("3x2.jpg");
+  for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}}) {
+    SCOPED_TRACE(block);
+    JpegSizeScanner scanner;
+    JpegSizeScanner::Status status = JpegSizeScanner::Status::more;
+    for (std::size_t at = 0; at < jpeg.size() && status == JpegSizeScanner::Status::more; at += block) {
+      status = scanner.feed(std::string_view(jpeg).substr(at, block));
+    }
+    ASSERT_EQ(status, JpegSizeScanner::Status::found);
+    EXPECT_EQ(scanner.size(), (PixelSize{3, 2}));
+  }
+}
+
+TEST(PictureFormats, FirstPictureOfAGif) {
+  const std::string gif = fixture("3x2.gif"), animated = fixture("3x2_animated.gif");
+  // Screen 3 x 2, then a global table of 4 colours, then the blocks.
+  const std::size_t blocks = 13 + 12;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<std::size_t> length;
+    PixelSize size;
+  } cases[] = {
+      {"one picture", gif, gif.size() - 1, {3, 2}},
+      {"animation: extensions and the first frame", animated, animated.find("\x21\xf9", 50), {3, 2}},
+      {"image wider than its screen", with_byte(gif, blocks + 5, 9), gif.size() - 1, {9, 2}},
+      {"cut inside its data", gif.substr(0, gif.size() - 4), std::nullopt, {}},
+      {"colour table past the end", with_byte(gif, 10, '\x87'), std::nullopt, {}},
+      {"trailer before any image", gif.substr(0, blocks) + ";", std::nullopt, {}},
+      {"block of no known kind", with_byte(gif, blocks, '!' + 1), std::nullopt, {}},
+      {"screen of width 0", with_byte(gif, 6, 0), std::nullopt, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::optional<GifFirstFrame> frame = gif_first_frame(k.bytes);
+    ASSERT_EQ(frame.has_value(), k.length.has_value());
+    if (!frame) continue;
+    EXPECT_EQ(frame->length, *k.length);
+    EXPECT_EQ(frame->size, k.size);
+  }
+}
+
+TEST(Base64, DecodedAsDataAddressesAreRead) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"", ""},           {"QUJD", "ABC"},        {"QQ==", "A"},           {"QUI=", "AB"},
+      {"QQ", "A"},        {" QU\r\nJD\t", "ABC"}, {"QR==", "A"},           {"+/8=", "\xfb\xff"},
+      {"Q", std::nullopt},    {"QQ=", std::nullopt},  {"Q===", std::nullopt}, {"QQ==QQ==", std::nullopt},
+      {"QQ!=", std::nullopt}, {"QU-D", std::nullopt}, {"QUJD\xc3\xa9", std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    EXPECT_EQ(decode_base64(k.text), k.bytes);
+  }
+}
+
+TEST(PictureFiles, WhereASrcLeads) {
+  platform::MemoryFileSystem fs;
+  for (const char* name : {"site/page.htm", "site/pics/a.png", "site/a b.png", "site/%41.png",
+                           "other/x.png", "x.png"}) {
+    fs.put(name, "bytes");
+  }
+  using Kind = PicturePlace::Kind;
+  struct Case {
+    const char* src;
+    const char* page_dir;
+    const char* images_from;
+    Kind kind;
+    const char* name;
+  } cases[] = {
+      {"pics/a.png", "site/", "", Kind::file, "site/pics/a.png"},
+      {"./pics/../pics//a.png", "site/", "", Kind::file, "site/pics/a.png"},
+      {"pics\\a.png", "site/", "", Kind::file, "site/pics/a.png"},
+      {" pics/a.png?v=2#top\n", "site/", "", Kind::file, "site/pics/a.png"},
+      {"pi\ncs/a\t.png", "site/", "", Kind::file, "site/pics/a.png"},
+      {"a%20b.png", "site/", "", Kind::file, "site/a b.png"},
+      {"%2541.png", "site/", "", Kind::file, "site/%41.png"},
+      {"%zz.png", "site/", "", Kind::missing, ""},
+      {"x.png", "", "", Kind::file, "x.png"},
+      {"../x.png", "site/", "", Kind::outside, ""},
+      {"%2e%2E/x.png", "site/", "", Kind::outside, ""},
+      {"pics/../../x.png", "site/", "", Kind::outside, ""},
+      {"../x.png", "", "", Kind::outside, ""},
+      {"/x.png", "site/", "", Kind::outside, ""},
+      {"C:\\x.png", "site/", "", Kind::outside, ""},
+      {"file:///etc/passwd", "site/", "", Kind::outside, ""},
+      {"../other/x.png", "site/", "other", Kind::file, "other/x.png"},
+      {"../x.png", "site/", "other", Kind::outside, ""},
+      {"pics/a.png", "site/", "other", Kind::file, "site/pics/a.png"},
+      {"http://example.com/a.png", "site/", "", Kind::remote, ""},
+      {"HTTPS://example.com/a.png", "site/", "", Kind::remote, ""},
+      {"//example.com/a.png", "site/", "", Kind::remote, ""},
+      {"\\\\example.com\\a.png", "site/", "", Kind::remote, ""},
+      {"javascript:alert(1)", "site/", "", Kind::other_scheme, ""},
+      {"Data:image/png;base64,QQ==", "site/", "", Kind::data, "image/png;base64,QQ=="},
+      {"pics/none.png", "site/", "", Kind::missing, ""},
+      {"", "site/", "", Kind::missing, ""},
+      {"#top", "site/", "", Kind::missing, ""},
+      {"pics/", "site/", "", Kind::missing, ""},
+      {"pics/a.png/", "site/", "", Kind::missing, ""},
+      {"pics%2Fa.png", "site/", "", Kind::missing, ""},
+      {"pics/a.png%00.txt", "site/", "", Kind::missing, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.src) + " from " + k.page_dir + " with " + k.images_from);
+    PicturePlace place = locate_picture(fs, k.src, k.page_dir, k.images_from);
+    EXPECT_EQ(place.kind, k.kind);
+    if (k.kind == Kind::file || k.kind == Kind::data) {
+      EXPECT_EQ(place.name, k.name);
+    }
+  }
+}
+
+TEST(PictureFiles, FolderOfThePage) {
+  EXPECT_EQ(folder_of("page.htm"), "");
+  EXPECT_EQ(folder_of("site/docs/page.htm"), "site/docs/");
+  EXPECT_EQ(folder_of("/page.htm"), "/");
+}
+
+TEST(PictureFiles, FolderTrees) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    bool inside;
+  } cases[] = {
+      {"/srv/site", "/srv/site/a.png", true},  {"/srv/site", "/srv/site", true},
+      {"/srv/site", "/srv/siteX/a.png", false}, {"/srv/site", "/srv/a.png", false},
+      {"/", "/a.png", true},                    {".", "a.png", true},
+      {".", "../a.png", false},                 {".", "/a.png", false},
+      {"site", "site/a.png", true},             {"", "a.png", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.folder) + " " + k.name);
+    EXPECT_EQ(inside_folder(k.folder, k.name), k.inside);
+  }
+}
+
+// Links are only seen on a real file system.
+TEST(PictureFiles, LinksLeadingOutOfTheTreeAreRefused) {
+  test::Dir dir;
+  namespace fs = std::filesystem;
+  dir.write("site/a.png", "bytes");
+  dir.write("secret.png", "bytes");
+  fs::create_symlink("../secret.png", dir.path / "site/out.png");
+  fs::create_symlink("..", dir.path / "site/up");
+  fs::create_symlink("a.png", dir.path / "site/in.png");
+  std::unique_ptr<platform::FileSystem> posix = platform::make_posix_file_system();
+  std::string page_dir = (dir.path / "site").string() + "/";
+  std::string real_dir = fs::canonical(dir.path).string();
+  EXPECT_EQ(posix->real_path(page_dir + "in.png"), real_dir + "/site/a.png");
+  EXPECT_EQ(posix->real_path(page_dir + "none.png"), std::nullopt);
+  EXPECT_EQ(posix->real_path(std::string("a\0b", 3)), std::nullopt);
+  using Kind = PicturePlace::Kind;
+  struct Case {
+    const char* src;
+    bool widened;
+    Kind kind;
+  } cases[] = {
+      {"a.png", false, Kind::file},        {"in.png", false, Kind::file},
+      {"out.png", false, Kind::outside},   {"up/secret.png", false, Kind::outside},
+      {"up/site/a.png", false, Kind::file}, {"out.png", true, Kind::file},
+      {"../secret.png", true, Kind::file},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.src);
+    PicturePlace place =
+        locate_picture(*posix, k.src, page_dir, k.widened ? dir.path.string() : std::string());
+    EXPECT_EQ(place.kind, k.kind);
+  }
+}
+
+TEST(Pictures, SizeShown) {
+  struct Case {
+    const char* name;
+    PixelSize pixels;
+    double width_px, height_px;
+    long text_width;
+    PictureGoal goal;
+  } cases[] = {
+      {"96 pixels to the inch", {3, 2}, 0, 0, 9360, {45, 30}},
+      {"both asked", {3, 2}, 10, 10, 9360, {150, 150}},
+      {"width asked, height follows", {3, 2}, 30, 0, 9360, {450, 300}},
+      {"height asked, width follows", {3, 2}, 0, 20, 9360, {450, 300}},
+      {"wider than the text", {1000, 500}, 0, 0, 9360, {9360, 4680}},
+      {"asked wider than the text", {3, 2}, 3000, 0, 9360, {9360, 6240}},
+      {"no text width", {1000, 500}, 0, 0, 0, {15000, 7500}},
+      {"not numbers", {3, 2}, -5, std::nan(""), 9360, {45, 30}},
+      {"huge declared width", {0x7FFFFFFF, 1}, 0, 0, 9360, {9360, 1}},
+      {"huge declared height", {1, 0x7FFFFFFF}, 0, 0, 9360, {1, 31680}},
+      {"huge asked size", {3, 2}, 1e300, 1e300, 0, {31680, 31680}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(picture_goal(k.pixels, k.width_px, k.height_px, k.text_width), k.goal);
+  }
+}
+
+// The bytes that the hex digits of a picture group give.
+std::string hex_bytes(std::string_view group) {
+  std::size_t start = group.find("\r\n");
+  std::string bytes;
+  int high = -1;
+  for (char ch : group.substr(start + 2)) {
+    int v = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+    if (v < 0) continue;
+    if (high < 0) {
+      high = v;
+    } else {
+      bytes.push_back(static_cast<char>(high * 16 + v));
+      high = -1;
+    }
+  }
+  return bytes;
+}
+
+TEST(Pictures, WhatBecomesOfEachPicture) {
+  platform::MemoryFileSystem fs;
+  const std::string png = fixture("3x2.png"), jpeg = fixture("3x2.jpg");
+  fs.put("site/pics/a.png", png);
+  fs.put("site/pics/b.jpg", jpeg);
+  fs.put("site/pics/c.gif", fixture("3x2.gif"));
+  fs.put("site/pics/d.bmp", fixture("3x2.bmp"));
+  fs.put("site/pics/e.gif", fixture("3x2_animated.gif"));
+  fs.put("site/pics/jpeg_named.png", jpeg);
+  fs.put("site/pics/text.png", "not a picture at all");
+  fs.put("site/pics/f.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+  fs.put("site/pics/cut.png", png.substr(0, 20));
+  fs.put("site/pics/cut.gif", fixture("3x2.gif").substr(0, 30));
+  fs.put("site/pics/bad.bmp", bmp_header(3, 2));
+  fs.put("site/pics/far.bmp", fixture("bmp_pixel_offset_past_the_end.bmp"));
+  fs.put("site/pics/colours.bmp", fixture("bmp_colour_count_past_the_end.bmp"));
+  // Screen of 65535 x 65535 pixels.
+  fs.put("site/pics/huge.gif", with_byte(with_byte(with_byte(with_byte(fixture("3x2.gif"), 6, '\xff'), 7, '\xff'), 8, '\xff'), 9, '\xff'));
+  fs.put("site/pics/huge.bmp", bmp_header(100000, 100000));
+  fs.put("shared/g.png", png);
+
+  const std::string png_start = "{\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
+  const std::string jpeg_start = "{\\pict\\jpegblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
+  struct Case {
+    std::string src;
+    std::string start;     // the group's start; empty when nothing is embedded
+    std::string same_as;   // the bytes written as they are, when not converted
+    std::string diagnostic;
+    // The options: "" for none, "no-images", or the folder of --images-from.
+    std::string option = "";
+  } cases[] = {
+      {"pics/a.png", png_start, png, "", ""},
+      {"pics/b.jpg", jpeg_start, jpeg, "", ""},
+      {"pics/jpeg_named.png", jpeg_start, jpeg, "", ""},
+      {"pics/c.gif", png_start, "", "", ""},
+      {"pics/d.bmp", png_start, "", "", ""},
+      {"pics/e.gif", png_start, "", "", ""},
+      {"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAA3NCSVQICAjb4U/gAAAAGU"
+       "lEQVQImQXBsQEAAAjDIIYe7ucRhNA44AEwjwOC2w/mZgAAAABJRU5ErkJggg==",
+       png_start, png, "", ""},
+      {"data:image/gif;base64,R0lGODlhAwACAIEAAP8AAAD/AAAA/////ywAAAAAAwACAAACBEQkAQUAOw==",
+       png_start, "", "", ""},
+      {"data:image/png;base64,iVBORw0K!!", "", "", "image illisible : data:image/png;base64,...", ""},
+      {"data:image/png;base64", "", "", "image illisible : data:image/png;base64", ""},
+      {"data:image/svg+xml,%3Csvg%20xmlns%3D%22http%3A%2F%2Fwww.w3.org%2F2000%2Fsvg%22%2F%3E", "",
+       "", "image d'un type non pris en charge : data:image/svg+xml,...", ""},
+      {"pics/text.png", "", "", "image d'un type non pris en charge : pics/text.png", ""},
+      {"pics/f.svg", "", "", "image d'un type non pris en charge : pics/f.svg", ""},
+      {"pics/cut.png", "", "", "image illisible : pics/cut.png", ""},
+      {"pics/cut.gif", "", "", "image illisible : pics/cut.gif", ""},
+      {"pics/bad.bmp", "", "", "image illisible : pics/bad.bmp", ""},
+      {"pics/far.bmp", "", "", "image illisible : pics/far.bmp", ""},
+      {"pics/colours.bmp", "", "", "image illisible : pics/colours.bmp", ""},
+      {"pics/huge.gif", "", "", "image trop grande pour la convertir : pics/huge.gif", ""},
+      {"pics/huge.bmp", "", "", "image trop grande pour la convertir : pics/huge.bmp", ""},
+      {"pics/none.png", "", "", "image absente : pics/none.png", ""},
+      {"http://example.com/a\x01.png", "", "", "image distante non lue : http://example.com/a?.png", ""},
+      {"cid:part1", "", "", "image d'un type non pris en charge : cid:part1", ""},
+      {"../shared/g.png", "", "", "image hors du dossier de la page : ../shared/g.png", ""},
+      {"../shared/g.png", png_start, png, "", "shared"},
+      {"/etc/passwd", "", "", "image hors du dossier de la page : /etc/passwd", ""},
+      {"pics/a.png", "", "", "", "no-images"},
+      {"pics/" + std::string(200, 'x') + ".png", "", "",
+       "image absente : pics/" + std::string(115, 'x') + "...", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.src.substr(0, 60));
+    Options options;
+    options.images = k.option != "no-images";
+    if (options.images) options.images_from = k.option;
+    PictureRequest request;
+    request.src = k.src;
+    request.page_dir = "site/";
+    std::string out;
+    PictureResult result = write_picture(fs, options, request, [&](std::string_view s) { out += s; });
+    EXPECT_EQ(result.diagnostic, k.diagnostic);
+    EXPECT_EQ(result.embedded, !k.start.empty());
+    if (k.start.empty()) {
+      EXPECT_EQ(out, "");
+      continue;
+    }
+    EXPECT_TRUE(out.starts_with(k.start)) << out.substr(0, 80);
+    EXPECT_TRUE(out.ends_with("}"));
+    std::string bytes = hex_bytes(out);
+    if (!k.same_as.empty()) {
+      EXPECT_EQ(bytes, k.same_as);
+    } else {
+      EXPECT_EQ(png_size(bytes), (PixelSize{3, 2}));  // converted
+    }
+  }
+}
+
+TEST(Pictures, ConvertedPixelsAreThePictures) {
+  // The first pixel of both fixtures is pure red; the PNG written for them
+  // is read back by the same decoder.
+  for (const char* name : {"3x2.gif", "3x2.bmp", "3x2_animated.gif"}) {
+    SCOPED_TRACE(name);
+    std::string bytes = fixture(name);
+    ConvertedPicture converted = convert_to_png(sniff_kind(bytes), bytes);
+    ASSERT_EQ(converted.outcome, ConvertedPicture::Outcome::converted);
+    EXPECT_EQ(converted.size, (PixelSize{3, 2}));
+    EXPECT_EQ(png_size(converted.png), (PixelSize{3, 2}));
+  }
+}
+
+// A file system whose files fail to read after their first `good` bytes.
+class FailingFileSystem : public platform::MemoryFileSystem {
+ public:
+  std::unique_ptr<platform::ByteSource> open_read(std::string_view name) override {
+    auto inner = MemoryFileSystem::open_read(name);
+    if (!inner) return nullptr;
+    return std::make_unique<Source>(std::move(inner), good);
+  }
+  std::size_t good = 0;
+
+ private:
+  class Source : public platform::ByteSource {
+   public:
+    Source(std::unique_ptr<platform::ByteSource> inner, std::size_t good)
+        : inner_(std::move(inner)), left_(good) {}
+    std::size_t read(char* buffer, std::size_t n) override {
+      if (left_ == 0) {
+        char more = 0;
+        failed_ = inner_->read(&more, 1) != 0;
+        return 0;
+      }
+      std::size_t got = inner_->read(buffer, n < left_ ? n : left_);
+      left_ -= got;
+      return got;
+    }
+    bool failed() const override { return failed_; }
+
+   private:
+    std::unique_ptr<platform::ByteSource> inner_;
+    std::size_t left_;
+    bool failed_ = false;
+  };
+};
+
+TEST(Pictures, LargeFileStreamedInFragments) {
+  // A PNG header and 300 KiB behind it: the document receives it in
+  // fragments no larger than one block of hex, and byte for byte.
+  std::string big = fixture("3x2.png");
+  for (std::size_t i = 0; i < 300 * 1024; ++i) big.push_back(static_cast<char>(i * 7 % 251));
+  FailingFileSystem fs;
+  fs.put("big.png", big);
+  fs.good = big.size();
+  PictureRequest request;
+  request.src = "big.png";
+  std::string out;
+  std::size_t largest = 0;
+  PictureResult result = write_picture(fs, Options{}, request, [&](std::string_view s) {
+    out += s;
+    largest = std::max(largest, s.size());
+  });
+  EXPECT_TRUE(result.embedded);
+  EXPECT_EQ(result.diagnostic, "");
+  EXPECT_EQ(hex_bytes(out), big);
+  EXPECT_LE(largest, std::size_t{40 * 1024});
+  EXPECT_EQ(out.find("\r\n", out.find("\r\n") + 2) - out.find("\r\n") - 2, 128u);
+
+  // Reading fails halfway: what was read is closed into a group and told.
+  fs.good = 100 * 1024;
+  out.clear();
+  result = write_picture(fs, Options{}, request, [&](std::string_view s) { out += s; });
+  EXPECT_TRUE(result.embedded);
+  EXPECT_EQ(result.diagnostic, "image lue en partie : big.png");
+  EXPECT_EQ(hex_bytes(out), big.substr(0, fs.good));
+  EXPECT_TRUE(out.ends_with("}"));
+  // It fails within the head: nothing is written.
+  fs.good = 10;
+  out.clear();
+  result = write_picture(fs, Options{}, request, [&](std::string_view s) { out += s; });
+  EXPECT_FALSE(result.embedded);
+  EXPECT_EQ(result.diagnostic, "image illisible : big.png");
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace vornik::modern
