@@ -14,8 +14,9 @@
 #   --sizes LIST        page sizes in MB (default "10 100")
 #   --mixes LIST        which pages (default "text tags table")
 #   --cpu N             the core the commands are pinned to (default 1)
-#   --reference REV     also build REV in a scratch work tree and require
-#                       its documents to be byte for byte the same
+#   --reference REV     also build REV in a scratch work tree, require its
+#                       documents to be byte for byte the same, and time it
+#                       in the same turns ("vs ref": its time over ours)
 #   --update-checksums  record the documents' checksums in bench/checksums
 #                       instead of checking them
 #   --keep              leave the scratch directory in place
@@ -127,6 +128,7 @@ for mix in $mixes; do
     : >"$work/floor.times"
     : >"$work/vornik.times"
     : >"$work/vornik.rss"
+    : >"$work/reference.times"
     # The three commands take turns, so that each meets the machine as the
     # others do (the writing back of what the one before wrote included).
     for ((n = 0; n < runs; n++)); do
@@ -135,6 +137,11 @@ for mix in $mixes; do
       rm -f "$work/floor.RTF" "$work/floorTRACE.DOC"
       measure "$floor" "$input" $((doc_bytes - prologue_bytes)) "$prologue_bytes" "$trace_bytes" |
         cut -d' ' -f1 >>"$work/floor.times"
+      # (The reference goes before ours, so that the document left behind
+      # is ours.)
+      if [ -n "$ref_vornik" ]; then
+        convert "$ref_vornik" "$input" | cut -d' ' -f1 >>"$work/reference.times"
+      fi
       set -- $(convert "$vornik" "$input")
       echo "$1" >>"$work/vornik.times"
       echo "$2" >>"$work/vornik.rss"
@@ -144,6 +151,8 @@ for mix in $mixes; do
     cp_s=$(median <"$work/cp.times")
     vk_s=$(median <"$work/vornik.times")
     rss=$(sort -n "$work/vornik.rss" | tail -n 1)
+    rf_s=0
+    if [ -n "$ref_vornik" ]; then rf_s=$(median <"$work/reference.times"); fi
     seconds[$mix-$size]=$vk_s
     sum=$(sha256sum "$document" | cut -d' ' -f1)
     echo "$mix $size $sum" >>"$new_checksums"
@@ -169,8 +178,11 @@ for mix in $mixes; do
     fi
     rm -f "$document" "$work/fast.RTF" "$work/TRACE.DOC"
     awk -v mix="$mix" -v size="$size" -v b="$bytes" -v c="$cp_s" -v f="$fl_s" -v v="$vk_s" -v r="$rss" -v k="$check" \
-      'BEGIN { printf "%-6s %6s %9.4f %9.0f %9.4f %8.3f %9.4f %9.0f %8.3f %8.3f %9d  %s\n",
-               mix, size, c, b / 1e6 / c, f, c / f, v, b / 1e6 / v, c / v, f / v, r, k }'
+        -v ref="$rf_s" \
+      'BEGIN { printf "%-6s %6s %9.4f %9.0f %9.4f %8.3f %9.4f %9.0f %8.3f %8.3f %9d  %s",
+               mix, size, c, b / 1e6 / c, f, c / f, v, b / 1e6 / v, c / v, f / v, r, k
+               if (ref > 0) printf "; reference %.4f s, vs ref %.3f", ref, ref / v
+               printf "\n" }'
     rm -f "$input"
   done
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test: the suite in a Debug and a Release
-# build with warnings as errors, and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then fuzzes the conversion for two minutes.
+# build with warnings as errors, in a build without the sixteen-byte (SSE2)
+# paths, and again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgdk-pixbuf-2.0-dev libgtest-dev libgmock-dev
@@ -16,6 +17,11 @@ echo "== Release build and tests (some faults are only seen when optimising)"
 cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DVORNIK_WERROR=ON >/dev/null
 cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j "$jobs" -LE 'readers|install'
+
+echo "== Build without the sixteen-byte paths and tests (their portable twins)"
+cmake -S . -B build/no-simd -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_NO_SIMD=ON >/dev/null
+cmake --build build/no-simd -j "$jobs"
+ctest --test-dir build/no-simd --output-on-failure -j "$jobs" -LE 'readers|install'
 
 echo "== Real RTF readers on every fixture and the sample; the installed program and manual page"
 scripts/deps.sh python3 libreoffice-writer-nogui abiword unrtf poppler-utils man-db pkgconf

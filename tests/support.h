@@ -69,8 +69,9 @@ inline std::vector<std::string> diagnostics_of(std::string_view html) {
   return diagnostics(convert_document(html).trace);
 }
 
-// A conversion state writing its body and trace into memory, as the run
-// leaves it just before the read loop, for procedures tested one by one.
+// The one fixture for a conversion state: its body and trace written into
+// memory, as the run leaves it just before the read loop, for procedures
+// tested one by one.
 struct Bench {
   platform::MemoryFileSystem fs;
   platform::ScriptedConsole console;
@@ -89,6 +90,18 @@ struct Bench {
   std::string trace() {
     c.FIC3.flush();
     return fs.content("trace");
+  }
+  // The trace, a line at a time, without line ends.
+  std::vector<std::string> trace_lines() {
+    std::vector<std::string> lines;
+    std::string all = trace();
+    for (std::size_t start = 0; start < all.size();) {
+      std::size_t end = all.find("\r\n", start);
+      if (end == std::string::npos) end = all.size();
+      lines.push_back(all.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
   }
 };
 

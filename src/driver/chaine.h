@@ -11,50 +11,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/copy.h"
+#include "platform/limits.h"
+
 namespace vornik {
-
-// The longest text a CHAINE holds.
-inline constexpr std::size_t CHAINE_LONG_MAX = 255;
-
-// Moves n bytes (the regions may overlap). Texts are short: up to 64
-// bytes are moved in fixed-size pieces, all loaded before any is stored,
-// rather than by a call or a string instruction (slow to start); longer
-// ones by the library.
-inline void move_text(char* to, const char* from, std::size_t n) {
-  char a[16], b[16], c[16], d[16];
-  if (n <= 16) {
-    // Most pieces are short: the smallest sizes are told apart first.
-    if (n >= 8) {
-      std::memcpy(a, from, 8);
-      std::memcpy(b, from + n - 8, 8);
-      std::memcpy(to, a, 8);
-      std::memcpy(to + n - 8, b, 8);
-    } else if (n >= 4) {
-      std::memcpy(a, from, 4);
-      std::memcpy(b, from + n - 4, 4);
-      std::memcpy(to, a, 4);
-      std::memcpy(to + n - 4, b, 4);
-    } else if (n != 0) {
-      char first = from[0], middle = from[n / 2], last = from[n - 1];
-      to[0] = first;
-      to[n / 2] = middle;
-      to[n - 1] = last;
-    }
-  } else if (n <= 64) {
-    std::memcpy(a, from, 16);
-    std::memcpy(d, from + n - 16, 16);
-    if (n > 32) {
-      std::memcpy(b, from + 16, 16);
-      std::memcpy(c, from + n - 32, 16);
-      std::memcpy(to + 16, b, 16);
-      std::memcpy(to + n - 32, c, 16);
-    }
-    std::memcpy(to, a, 16);
-    std::memcpy(to + n - 16, d, 16);
-  } else {
-    std::memmove(to, from, n);
-  }
-}
 
 class CHAINE {
  public:
@@ -74,7 +34,7 @@ class CHAINE {
   // often knows; only the cut moves a length computed here.)
   CHAINE& append(std::string_view s) {
     if (s.size() <= CHAINE_LONG_MAX - len_) {
-      move_text(data_ + len_, s.data(), s.size());
+      platform::move_bytes(data_ + len_, s.data(), s.size());
       len_ = static_cast<std::uint8_t>(len_ + s.size());
     } else {
       append_cut(s);

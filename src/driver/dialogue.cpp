@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "driver/ascii.h"
 #include "driver/report.h"
-#include "html/scanner.h"
 
 namespace vornik {
 

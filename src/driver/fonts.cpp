@@ -1,7 +1,7 @@
 #include "driver/fonts.h"
 
+#include "driver/ascii.h"
 #include "driver/report.h"
-#include "html/scanner.h"
 
 namespace vornik {
 
@@ -37,7 +37,7 @@ std::int16_t NO_FONT(Conversion& c, const CHAINE& F) {
   }
   // The table is never longer than a 16-bit font number can say: every
   // further face shares the last number.
-  if (c.TB_FONT.size() > static_cast<std::size_t>(INT16_MAX)) return INT16_MAX;
+  if (c.TB_FONT.size() > static_cast<std::size_t>(MAX_FONT_NUMBER)) return MAX_FONT_NUMBER;
   std::int16_t number = add_font(c, F);
   REPORT(c, concat(" police ajout\xe9" "e : ", F, " num\xe9" "ro : ", INT2STR(number)));
   return number;

@@ -13,7 +13,7 @@ namespace vornik {
 struct Options {
   // Block size of the input and output buffers (tests shrink it to 1 to
   // show that no output depends on where a block ends).
-  std::size_t buffer_size = platform::DEFAULT_BUFFER;
+  std::size_t buffer_size = DEFAULT_BUFFER;
 
   // --modern: the page is read as today's browsers read it, by a real HTML
   // parser, instead of the default conversion.

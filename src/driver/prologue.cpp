@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "html/scanner.h"
+#include "rtf/escape.h"
 
 namespace vornik {
 namespace {

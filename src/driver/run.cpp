@@ -4,6 +4,7 @@
 #include "driver/fonts.h"
 #include "driver/prologue.h"
 #include "driver/report.h"
+#include "driver/version.h"
 #include "html/scanner.h"
 #include "modern/convert.h"
 #include "rtf/table.h"
@@ -37,7 +38,7 @@ constexpr std::string_view STARS = "********************************************
 void start_screen(Conversion& c) {
   c.console->clear();
   c.console->colour(7);
-  c.console->write_line("VORNIK V 1.4");
+  c.console->write_line(concat("VORNIK V ", SCREEN_VERSION));
   c.console->write_line("This program converts an HTML file into an RTF file");
 }
 

@@ -14,15 +14,11 @@
 #include "driver/options.h"
 #include "driver/placement.h"
 #include "platform/byte_io.h"
+#include "platform/limits.h"
 #include "platform/platform.h"
 #include "rtf/row_buffer.h"
 
 namespace vornik {
-
-// Most cells a table row records a width for, most list depths with an item
-// counter of their own.
-inline constexpr int MAX_COLUMNS = 255;
-inline constexpr int MAX_DEPTH = 255;
 
 struct Conversion {
   // --- The platform the run talks to (not owned).

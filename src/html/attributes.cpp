@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "driver/ascii.h"
 #include "driver/report.h"
-#include "html/scanner.h"
 
 namespace vornik {
 
@@ -207,7 +207,7 @@ std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   char line[2 * CHAINE_LONG_MAX + 64];
   std::size_t size = 0;
   auto put = [&](std::string_view piece) {
-    move_text(line + size, piece.data(), piece.size());
+    platform::move_bytes(line + size, piece.data(), piece.size());
     size += piece.size();
   };
   put("chercher width dans ");
@@ -222,11 +222,11 @@ std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   std::size_t split = 0;
   long read = 0;
   for (; split < v.size() && v[split] >= '0' && v[split] <= '9'; ++split) {
-    if (read <= INT16_MAX) read = read * 10 + (v[split] - '0');
+    if (read <= MAX_WIDTH) read = read * 10 + (v[split] - '0');
   }
   std::string_view digits = v.substr(0, split);
   std::string_view unit = split == v.size() ? std::string_view("px") : v.substr(split);
-  bool in_range = read <= INT16_MAX;
+  bool in_range = read <= MAX_WIDTH;
   std::int16_t number = in_range ? static_cast<std::int16_t>(read) : 0;
   // A number past 32767 is shown as it was written.
   char number_text[8];
@@ -249,7 +249,7 @@ std::int16_t LARGEUR(Conversion& c, const CHAINE& CH) {
   for (const Unit& u : UNITS) {
     if (u.name == unit) {
       long width = long{number} * u.twips;
-      return width > INT16_MAX ? 0 : static_cast<std::int16_t>(width);
+      return width > MAX_WIDTH ? 0 : static_cast<std::int16_t>(width);
     }
   }
   return 0;

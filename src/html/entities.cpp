@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "driver/ascii.h"
 #include "driver/report.h"
 #include "html/scanner.h"
 #include "rtf/writer.h"

@@ -6,7 +6,6 @@
 #include "driver/fonts.h"
 #include "driver/report.h"
 #include "html/attributes.h"
-#include "html/scanner.h"
 #include "rtf/font_sizes.h"
 #include "rtf/writer.h"
 

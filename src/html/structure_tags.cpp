@@ -1,7 +1,6 @@
 #include "html/structure_tags.h"
 
 #include "driver/report.h"
-#include "html/scanner.h"
 #include "rtf/writer.h"
 
 namespace vornik {

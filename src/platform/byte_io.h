@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/copy.h"
+#include "platform/limits.h"
 #include "platform/platform.h"
 
 namespace vornik::platform {
@@ -16,14 +18,6 @@ namespace vornik::platform {
 // The filler a read past the end of the input yields, and the byte whose
 // presence ends the input (Ctrl-Z).
 inline constexpr char END_OF_TEXT = 26;
-
-// The block size of output: fewer, larger writes cost the system much
-// less per byte.
-inline constexpr std::size_t DEFAULT_BUFFER = 1024 * 1024;
-// Input is read in blocks of at most this size (smaller when a smaller
-// buffer is asked for), so that a block stays in the processor's cache
-// while it is scanned.
-inline constexpr std::size_t READ_BLOCK = 64 * 1024;
 
 class Writer;
 
@@ -88,7 +82,7 @@ class Writer {
 
   void write(std::string_view bytes) {
     if (bytes.size() <= capacity_ - used_) {
-      copy_bytes(buffer_.get() + used_, bytes.data(), bytes.size());
+      move_bytes(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
       write_slow(bytes);
@@ -114,7 +108,7 @@ class Writer {
   void write_line(std::string_view text) {
     if (text.size() + 2 <= capacity_ - used_) {
       char* to = buffer_.get() + used_;
-      copy_bytes(to, text.data(), text.size());
+      move_bytes(to, text.data(), text.size());
       to[text.size()] = '\r';
       to[text.size() + 1] = '\n';
       used_ += text.size() + 2;
@@ -133,32 +127,6 @@ class Writer {
 
  private:
   void write_slow(std::string_view bytes);
-  // Most writes are a few bytes: up to 64 are moved in overlapping
-  // fixed-size copies rather than by a call (or a string instruction, slow
-  // to start), longer ones by the library.
-  static void copy_bytes(char* to, const char* from, std::size_t n) {
-    if (n > 16 && n <= 64) {
-      std::memcpy(to, from, 16);
-      if (n > 32) {
-        std::memcpy(to + 16, from + 16, 16);
-        if (n > 48) std::memcpy(to + 32, from + 32, 16);
-      }
-      std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8 && n <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n != 0 && n < 4) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    } else if (n != 0) {
-      std::char_traits<char>::copy(to, from, n);
-    }
-  }
-
   std::unique_ptr<ByteSink> sink_;
   // Not cleared when allocated: memory that output never reaches is never
   // touched.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/limits.h"
+
 namespace vornik::platform {
 namespace {
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/limits.h"
+
 namespace vornik::platform {
 
 // A file open for reading. read() fills up to n bytes and returns how many
@@ -98,9 +100,8 @@ class FileSystem {
 // Texts are bytes of code page 1252; the console decides how to show them.
 class Console {
  public:
-  // The most bytes of a line that read_line keeps: more than any name the
-  // conversion can hold, so that a longer one is seen to be too long.
-  static constexpr std::size_t LINE_KEPT = 4096;
+  // The most bytes of a line that read_line keeps (platform/limits.h).
+  static constexpr std::size_t LINE_KEPT = CONSOLE_LINE_KEPT;
 
   virtual ~Console() = default;
   virtual void clear() = 0;

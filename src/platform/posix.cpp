@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/copy.h"
+#include "platform/limits.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -350,22 +353,6 @@ bool printable_ascii8(const char* p) {
 }
 
 #if defined(__SSE2__)
-// Copies n bytes, fewer than sixteen, in overlapping fixed-size pieces
-// rather than by a call.
-void copy_short(char* to, const char* from, std::size_t n) {
-  if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n != 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-
 // The bytes among the sixteen in x that do not go to the console as they
 // are, as a bit mask: those below 32 and 127, and with `high_too` those
 // from 128 on.
@@ -429,7 +416,7 @@ template <bool utf8>
           break;
         }
         plain = special == 0 ? rest : static_cast<std::size_t>(std::countr_zero(special));
-        copy_short(out, p + i, plain);
+        move_bytes(out, p + i, plain);
         if (special == 0) {
           out += rest;
           break;
@@ -625,7 +612,7 @@ class PosixConsole : public Console {
   // Text is turned into its console form a piece at a time, so that the
   // form of a piece (at most three bytes a byte, and a few bytes the
   // conversion stores beyond it) always fits behind what waits.
-  static constexpr std::size_t PIECE = 4096;
+  static constexpr std::size_t PIECE = CONSOLE_PIECE;
 
   // Reads standard input up to a line feed or its end, a byte at a time so
   // that nothing behind the line is taken from a later answer. Keeps at

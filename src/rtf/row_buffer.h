@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/chaine.h"
+#include "platform/copy.h"
 
 namespace vornik {
 
@@ -24,7 +24,7 @@ class RowBuffer {
   // place, only a full buffer grows.
   void append(std::string_view text) {
     if (text.size() <= store_.size() - size_) {
-      move_text(store_.data() + size_, text.data(), text.size());
+      platform::move_bytes(store_.data() + size_, text.data(), text.size());
       size_ += text.size();
     } else {
       grow_and_append(text);
@@ -53,7 +53,7 @@ class RowBuffer {
     std::size_t wanted = size_ + text.size();
     std::size_t grown = 2 * store_.size();
     store_.resize(grown > wanted ? grown : wanted < 256 ? 256 : wanted);
-    move_text(store_.data() + size_, text.data(), text.size());
+    platform::move_bytes(store_.data() + size_, text.data(), text.size());
     size_ += text.size();
   }
 

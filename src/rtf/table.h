@@ -13,11 +13,6 @@
 
 namespace vornik {
 
-// A written row whose buffer grew beyond this many bytes gives its memory
-// back, so that one huge row does not stay allocated for the rest of a long
-// document; smaller buffers keep their capacity for the next row.
-inline constexpr std::size_t ROW_BUFFER_KEPT = 64 * 1024;
-
 // Appends a fragment to the row buffer RANGEE, in constant (amortised)
 // time whatever the row's length. Called by PUT only, while NIVEAU is -1.
 void AJOUTER(Conversion& c, std::string_view CH);

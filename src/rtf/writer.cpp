@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/report.h"
+#include "rtf/escape.h"
 #include "rtf/table.h"
 
 namespace vornik {
@@ -14,7 +15,7 @@ namespace {
 // taken off CH2, the text that will be written.
 [[gnu::noinline]] void count_groups(Conversion& c, std::string_view CH, std::string_view& CH2) {
   if (CH.front() == '{') {
-    if (c.BRACKET == INT16_MAX) {
+    if (c.BRACKET == MAX_GROUP_DEPTH) {
       // No deeper group than the counter can hold: the brace is neither
       // written nor counted, so the document still closes every group it
       // opened. B_INROW never exceeds BRACKET and needs no limit of its own.
@@ -95,6 +96,7 @@ namespace {
 }  // namespace
 
 void put_text(Conversion& c, std::string_view CH, bool then_blank) {
+  assert(is_plain_run(CH, c.PREFORM));
   if (c.BLIND) return;
   if (!c.PREFORM && c.DECR == ' ' && !CH.empty() && CH.front() == ' ') CH.remove_prefix(1);
   if (!CH.empty()) {
@@ -106,6 +108,10 @@ void put_text(Conversion& c, std::string_view CH, bool then_blank) {
     send(c, " ");
     c.DECR = ' ';
   }
+}
+
+void put_escaped(Conversion& c, std::string_view text) {
+  for (const char& ch : text) PUT(c, escaped_form(ch));
 }
 
 void NEW_PAR(Conversion& c) {

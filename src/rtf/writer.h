@@ -2,8 +2,17 @@
 // produces goes through PUT or PUTLN, which decide whether it is written at
 // all (hidden mode), count its groups, collapse blanks and send it to the
 // body file or, while a table row is open, to the row buffer.
+//
+// PUT of a string view is the rule. PUT and PUTLN of a literal,
+// put_unbraced, put_text and a gathered run (rtf/text_run.h) are shorter
+// roads to the same bytes and state, each taken only where it gives what
+// the rule gives (tests/rtf/fast_paths_test.cpp holds them to it). None of
+// them depends on a run's options: the rule is the default conversion's,
+// and a reading that needs other rules writes through a writer of its own
+// rather than through a variant of these.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 
@@ -21,10 +30,18 @@ namespace vornik {
 // that would open a group deeper than 32767.
 void PUT(Conversion& c, std::string_view CH);
 
-// PUT of a fragment of 1 to 255 characters that neither begins with "{"
-// nor ends with "}" and is not a lone blank: only hidden mode, VIDE and
-// DECR concern it.
-[[gnu::always_inline]] inline void put_unbraced(Conversion& c, std::string_view CH) {
+// True when PUT of the fragment CH concerns only hidden mode, VIDE, DECR
+// and where the text goes: 1 to 255 characters, neither "{" first nor "}"
+// last, and not a lone blank. Such a fragment is written whole.
+constexpr bool is_unbraced(std::string_view CH) {
+  return !CH.empty() && CH.size() <= CHAINE_LONG_MAX && CH.front() != '{' && CH.back() != '}' &&
+         !(CH.size() == 1 && CH[0] == ' ');
+}
+
+// The end of PUT once its group counting is settled and the fragment is
+// not a lone blank: nothing in hidden mode, else VIDE cleared, the text to
+// the body file or the row buffer, DECR its last character.
+[[gnu::always_inline]] inline void write_settled(Conversion& c, std::string_view CH) {
   if (c.BLIND) return;
   c.VIDE = false;
   if (c.NIVEAU != 0) {
@@ -33,6 +50,17 @@ void PUT(Conversion& c, std::string_view CH);
     c.FIC2.write(CH);
   }
   c.DECR = CH.back();
+}
+
+// PUT, by its short road for a fragment that is_unbraced; any other
+// fragment takes the general road. (For a fragment the compiler knows,
+// the test costs nothing.)
+[[gnu::always_inline]] inline void put_unbraced(Conversion& c, std::string_view CH) {
+  if (!is_unbraced(CH)) [[unlikely]] {
+    PUT(c, CH);
+    return;
+  }
+  write_settled(c, CH);
 }
 
 // PUT of a fragment written in the program as a string literal. What
@@ -63,7 +91,7 @@ template <std::size_t N>
     return;
   }
   if (CH[0] == '{') {
-    if (c.BRACKET == INT16_MAX) {
+    if (c.BRACKET == MAX_GROUP_DEPTH) {
       PUT(c, text);
       return;
     }
@@ -77,9 +105,8 @@ template <std::size_t N>
     if (c.NIVEAU == -1) --c.B_INROW;
     --c.BRACKET;
   }
-  // What is left is written as a fragment without braces (hidden mode was
-  // looked at above and stays as it was).
-  put_unbraced(c, text);
+  // The groups are counted: what is left is the end of PUT.
+  write_settled(c, text);
 }
 
 // PUT(CH), then PUT of CR LF; both pass through every rule of PUT.
@@ -90,6 +117,14 @@ template <std::size_t N>
   PUT(c, "\r\n");
 }
 
+// True when CH may be handed to put_text: it holds no brace, and outside
+// preformatted text no two blanks in a row. (Checked in builds with
+// assertions; the scanner never gathers anything else.)
+constexpr bool is_plain_run(std::string_view CH, bool preform) {
+  if (CH.find_first_of("{}") != std::string_view::npos) return false;
+  return preform || CH.find("  ") == std::string_view::npos;
+}
+
 // Writes a run of page text, of any length, exactly as PUT of each of its
 // characters one after the other would: nothing in hidden mode, a leading
 // blank dropped behind a blank outside preformatted text, VIDE cleared by
@@ -98,6 +133,11 @@ template <std::size_t N>
 // two blanks in a row, so no other rule of PUT can apply to it. With
 // `then_blank`, PUT(" ") follows.
 void put_text(Conversion& c, std::string_view CH, bool then_blank = false);
+
+// PUTs a text from the page a character at a time, escaped (rtf/escape.h),
+// so that it can neither add control words or groups nor lose anything to
+// a cut at 255 characters.
+void put_escaped(Conversion& c, std::string_view text);
 
 // Opens a paragraph: "\par" first when the running one holds visible text
 // and was not just ended, then "\pard\plain " (and "\intbl " inside a

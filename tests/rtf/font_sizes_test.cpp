@@ -4,22 +4,13 @@
 #include <string>
 
 #include "driver/state.h"
-#include "platform/memory.h"
 #include "rtf/font_sizes.h"
+#include "support.h"
 
 namespace vornik {
 namespace {
 
-// A conversion state whose trace goes to memory.
-struct Bench {
-  platform::MemoryFileSystem fs;
-  Conversion c;
-  Bench() { c.FIC3.open(fs.create("trace")); }
-  std::string trace() {
-    c.FIC3.flush();
-    return fs.content("trace");
-  }
-};
+using test::Bench;
 
 TEST(Fconvers, GivesHalfPointsForTheSevenSizes) {
   Bench b;

@@ -3,32 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "html/attributes.h"
-#include "platform/memory.h"
 #include "support.h"
 
 namespace vornik::test {
 namespace {
 
-// A conversion state whose trace goes to memory.
-struct Traced {
-  platform::MemoryFileSystem fs;
-  Conversion c;
-  Traced() {
-    c.fs = &fs;
-    c.FIC3.open(fs.create("trace"));
-  }
-  std::vector<std::string> lines() {
-    c.FIC3.flush();
-    std::vector<std::string> out;
-    std::string all = fs.content("trace");
-    for (std::size_t start = 0; start < all.size();) {
-      std::size_t end = all.find("\r\n", start);
-      out.push_back(all.substr(start, end - start));
-      start = end + 2;
-    }
-    return out;
-  }
-};
 
 TEST(Chercher, FindsTheValueOfAnAttribute) {
   struct Case {
@@ -92,6 +71,53 @@ TEST(Chercher, FindsTheKeywordAtEveryPlaceOfALongTag) {
   }
 }
 
+// The width and alignment readers compare a place with their keyword in
+// one word rather than letter by letter: the keyword, in any case, must be
+// found at every place of a tag up to its 255th character, and a near miss
+// in front of it, wrong in any one of its characters, is never taken for it.
+TEST(WidthAndAlignment, FindTheKeywordAtEveryPlaceOfALongTag) {
+  struct Reader {
+    std::string keyword;  // with its "=" and value
+    std::string value;
+    std::int16_t width;  // what LARGEUR gives, or -1 to call ALIGNEMENT
+    char letter;
+  } readers[] = {
+      {" width=7", "7", 70, '\0'},
+      {" WiDtH=7", "7", 70, '\0'},
+      {" align=r", "r", -1, 'r'},
+      {" ALIGN=r", "r", -1, 'r'},
+  };
+  for (const Reader& r : readers) {
+    const std::size_t k = r.keyword.size();
+    for (std::size_t length : {40u, 200u, 255u}) {
+      for (std::size_t at = 0; at + k <= length; ++at) {
+        std::string tag(length, 'x');
+        tag.replace(at, k, r.keyword);
+        // The value ends at a blank, or at the end of the tag.
+        if (at + k < length) tag[at + k] = ' ';
+        if (at >= k + 2) {
+          // A near miss, wrong in one character of the keyword name (the
+          // letter beside it in the alphabet, or a blank made a "@"),
+          // with a value that would be taken if it matched.
+          std::string miss = r.keyword.substr(0, r.keyword.find('=')) + "=5 ";
+          std::size_t wrong = at % (r.keyword.find('='));
+          miss[wrong] = miss[wrong] == ' ' ? '@' : static_cast<char>(miss[wrong] + 1);
+          tag.replace(at - k - 2, miss.size(), miss);
+        }
+        std::string what = r.keyword + ", length " + std::to_string(length) + ", at " +
+                           std::to_string(at) + ": " + tag;
+        Bench b;
+        b.c.ALIGN = 'j';
+        if (r.width >= 0) {
+          ASSERT_EQ(LARGEUR(b.c, CHAINE(tag)), r.width) << what;
+        } else {
+          ASSERT_EQ(ALIGNEMENT(b.c, CHAINE(tag)), r.letter) << what;
+        }
+      }
+    }
+  }
+}
+
 TEST(Alignement, GivesTheLetterOfTheFirstCharacter) {
   struct Case {
     const char* tag;
@@ -118,10 +144,10 @@ TEST(Alignement, GivesTheLetterOfTheFirstCharacter) {
       {"p", 'l', 'l', {}},
   };
   for (const Case& k : cases) {
-    Traced t;
+    Bench t;
     t.c.ALIGN = k.current;
     EXPECT_EQ(ALIGNEMENT(t.c, k.tag), k.letter) << k.tag;
-    EXPECT_EQ(t.lines(), k.trace) << k.tag;
+    EXPECT_EQ(t.trace_lines(), k.trace) << k.tag;
     EXPECT_EQ(t.c.ALIGN, k.current) << "ALIGNEMENT never sets ALIGN";
   }
 }
@@ -170,9 +196,9 @@ TEST(Largeur, GivesTwipsAndTracesItsReading) {
        {(looked + "td width=5 " + std::string(240, 'x') + " : 5").substr(0, 255), bare + "5"}},
   };
   for (const Case& k : cases) {
-    Traced t;
+    Bench t;
     EXPECT_EQ(LARGEUR(t.c, CHAINE(k.tag)), k.width) << k.tag;
-    EXPECT_EQ(t.lines(), k.trace) << k.tag;
+    EXPECT_EQ(t.trace_lines(), k.trace) << k.tag;
   }
 }
 

@@ -173,6 +173,43 @@ TEST(BlockTags, DefinitionListsLeaveAnEmptyParagraphBetweenItems) {
   });
 }
 
+// Tags beginning with "h" are told by their second character, whatever
+// follows it: a level from 1 to 6 a heading, "r" a rule; "h" alone is known
+// and writes nothing, any other is reported.
+TEST(BlockTags, TagsBeginningWithHAreToldByTheirSecondCharacter) {
+  const std::string heading = "\\s25";  // the heading styles: s254 to s249
+  const std::string rule = "\\brdrt";
+  struct Case {
+    const char* html;
+    const char* written;  // a piece the body holds, or "" for none
+    bool reported;
+  } cases[] = {
+      {"<h1x>", "\\s254", false},       {"<H3 align=center>", "\\s252", false},
+      {"<h6>", "\\s249", false},        {"<hr>", "\\brdrt", false},
+      {"<HR width=50%>", "\\brdrt", false}, {"<hroom>", "\\brdrt", false},
+      {"<h>", "", false},                {"<h x>", "", true},
+      {"<h7>", "", true},                {"<h0>", "", true},
+      {"<head>", "", false},             {"<h1>a</h1x>", "\\pard\\plain \\plain ", false},
+      {"</H3>", "}", false},             {"</h7>", "", true},
+      {"</h>", "", true},                {"</hr>", "", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.html);
+    std::string text = body(k.html);
+    if (*k.written != '\0') {
+      EXPECT_NE(text.find(k.written), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find(heading), std::string::npos) << text;
+      EXPECT_EQ(text.find(rule), std::string::npos) << text;
+    }
+    std::vector<std::string> unknown;
+    for (const std::string& line : diagnostics_of(k.html)) {
+      if (line.starts_with("marqueur non trait")) unknown.push_back(line);
+    }
+    EXPECT_EQ(unknown.size(), k.reported ? 1u : 0u);
+  }
+}
+
 TEST(BlockTags, ReportNothingOfTheirOwn) {
   EXPECT_EQ(diagnostics_of("<p align=center>a</p><pre>b</pre><h1>c</h1><hr><ul><li>d</ul>"
                            "<ol><li>e</ol><dt>f</dt><dd>g</dd><br><page><center><div>h</div>"

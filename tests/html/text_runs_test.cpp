@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/state.h"
-#include "platform/memory.h"
-#include "rtf/writer.h"
 #include "support.h"
 
 namespace vornik::test {
@@ -24,55 +21,6 @@ void expect_same_as_byte_by_byte(const std::string& html) {
     ASSERT_EQ(fast.rtf, slow.rtf) << "buffer of " << size << " bytes, page:\n" << html;
     ASSERT_EQ(fast.trace, slow.trace) << "buffer of " << size << " bytes, page:\n" << html;
     ASSERT_EQ(fast.status, slow.status);
-  }
-}
-
-// A conversion state writing its body into memory.
-struct Writing {
-  platform::MemoryFileSystem fs;
-  Conversion c;
-  Writing() {
-    c.fs = &fs;
-    c.FIC2.open(fs.create("body"));
-    c.BRACKET = 1;
-  }
-  std::string body() {
-    c.FIC2.flush();
-    return fs.content("body");
-  }
-};
-
-// put_text against PUT of each character, from every state that its rules
-// read: the last character written, preformatted text, an open row, hidden
-// mode and an empty paragraph.
-TEST(TextRuns, PutTextIsPutOfEachCharacter) {
-  const std::string texts[] = {"abc", " abc", "a b c", " ", "x", "",
-                               std::string(300, 'w') + " " + std::string(400, 'v')};
-  for (const std::string& text : texts) {
-    for (char decr : {' ', 'x', '\0'}) {
-      for (int flags = 0; flags < 32; ++flags) {
-        bool then_blank = (flags & 16) != 0;
-        Writing one, all;
-        for (Writing* w : {&one, &all}) {
-          w->c.DECR = decr;
-          w->c.PREFORM = (flags & 1) != 0;
-          w->c.NIVEAU = (flags & 2) != 0 ? -1 : 0;
-          w->c.BLIND = (flags & 4) != 0;
-          w->c.VIDE = (flags & 8) != 0;
-          w->c.RANGEE = "row:";
-        }
-        for (const char& ch : text) PUT(one.c, std::string_view(&ch, 1));
-        if (then_blank) PUT(one.c, " ");
-        put_text(all.c, text, then_blank);
-        std::string what = "text \"" + text.substr(0, 20) + "\", DECR " +
-                           std::to_string(int{decr}) + ", flags " + std::to_string(flags);
-        EXPECT_EQ(all.body(), one.body()) << what;
-        EXPECT_EQ(all.c.RANGEE, one.c.RANGEE) << what;
-        EXPECT_EQ(all.c.DECR, one.c.DECR) << what;
-        EXPECT_EQ(all.c.VIDE, one.c.VIDE) << what;
-        EXPECT_EQ(all.c.BRACKET, one.c.BRACKET) << what;
-      }
-    }
   }
 }
 

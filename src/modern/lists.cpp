@@ -1,0 +1,320 @@
+#include "modern/lists.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "modern/css.h"
+
+namespace vornik::modern {
+
+namespace {
+
+// Indent of the text of level L: (L + 1) times this; the marker hangs
+// MARKER_TWIPS to its left.
+constexpr long LEVEL_INDENT_TWIPS = 720;
+constexpr long MARKER_TWIPS = 360;
+
+bool same_letters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == y;
+         });
+}
+
+bool numbered(ListStyle style) {
+  return style == ListStyle::Decimal || style == ListStyle::LowerAlpha ||
+         style == ListStyle::UpperAlpha || style == ListStyle::LowerRoman ||
+         style == ListStyle::UpperRoman;
+}
+
+// The lowest number a style can show: letters and roman numerals have no 0.
+long clamp_number(ListStyle style, long number) {
+  return std::clamp(number, style == ListStyle::Decimal ? 0L : 1L, MAX_LIST_NUMBER);
+}
+
+// The RTF number format of a style.
+int number_format(ListStyle style) {
+  switch (style) {
+    case ListStyle::Decimal: return 0;
+    case ListStyle::UpperRoman: return 1;
+    case ListStyle::LowerRoman: return 2;
+    case ListStyle::UpperAlpha: return 3;
+    case ListStyle::LowerAlpha: return 4;
+    case ListStyle::None: return 255;
+    default: return 23;
+  }
+}
+
+// The bullet characters, as Unicode with a fallback of the document's code page.
+std::string_view bullet(ListStyle style) {
+  switch (style) {
+    case ListStyle::Circle: return "\\u9702 o";
+    case ListStyle::Square: return "\\u9642 \\'a7";
+    default: return "\\u8226 \\'95";
+  }
+}
+
+std::string roman(long number, bool upper) {
+  static constexpr std::pair<long, std::string_view> digits[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},   {4, "iv"},  {1, "i"}};
+  std::string out;
+  for (const auto& [value, text] : digits) {
+    for (; number >= value; number -= value) out += text;
+  }
+  if (upper) {
+    for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  return out;
+}
+
+void append_number(std::string& out, long value) { out += std::to_string(value); }
+
+// A number already clamped to 0 .. MAX_LIST_NUMBER, as a level keeps it.
+std::int16_t as_start(long number) {
+  return static_cast<std::int16_t>(std::clamp(number, 0L, MAX_LIST_NUMBER));
+}
+
+void append_indent(std::string& out, int level) {
+  long indent = LEVEL_INDENT_TWIPS * (level + 1);
+  out += "\\fi-";
+  append_number(out, MARKER_TWIPS);
+  out += "\\li";
+  append_number(out, indent);
+  out += "\\jclisttab\\tx";
+  append_number(out, indent);
+}
+
+// An integer as HTML reads one: leading blanks, a sign, digits, and
+// anything after them ignored; clamped to what a list counts.
+std::optional<long> html_signed_integer(std::string_view text) {
+  std::size_t i = text.find_first_not_of(" \t\r\n\f");
+  if (i == std::string_view::npos) return std::nullopt;
+  bool negative = text[i] == '-';
+  if (negative || text[i] == '+') ++i;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), MAX_LIST_NUMBER + 1);
+  }
+  return negative ? -value : value;
+}
+
+// The style words a CSS list-style may hold.
+bool names_a_style(std::string_view word) {
+  for (std::string_view name : {"decimal", "lower-alpha", "lower-latin", "upper-alpha", "upper-latin",
+                                "lower-roman", "upper-roman", "disc", "circle", "square", "none"}) {
+    if (same_letters(word, name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ListStyle list_style(bool ordered, std::string_view type, int level) {
+  if (type == "1") return ListStyle::Decimal;
+  if (type == "a") return ListStyle::LowerAlpha;
+  if (type == "A") return ListStyle::UpperAlpha;
+  if (type == "i") return ListStyle::LowerRoman;
+  if (type == "I") return ListStyle::UpperRoman;
+  static constexpr std::pair<std::string_view, ListStyle> names[] = {
+      {"decimal", ListStyle::Decimal},        {"lower-alpha", ListStyle::LowerAlpha},
+      {"lower-latin", ListStyle::LowerAlpha}, {"upper-alpha", ListStyle::UpperAlpha},
+      {"upper-latin", ListStyle::UpperAlpha}, {"lower-roman", ListStyle::LowerRoman},
+      {"upper-roman", ListStyle::UpperRoman}, {"disc", ListStyle::Disc},
+      {"circle", ListStyle::Circle},          {"square", ListStyle::Square},
+      {"none", ListStyle::None}};
+  for (const auto& [name, style] : names) {
+    if (same_letters(type, name)) return style;
+  }
+  if (ordered) return ListStyle::Decimal;
+  return level == 0 ? ListStyle::Disc : level == 1 ? ListStyle::Circle : ListStyle::Square;
+}
+
+std::string list_marker(ListStyle style, long number) {
+  std::string out;
+  switch (style) {
+    case ListStyle::Decimal: append_number(out, number); break;
+    case ListStyle::LowerAlpha:
+    case ListStyle::UpperAlpha:
+      if (number >= 1) {
+        char letter = static_cast<char>((style == ListStyle::LowerAlpha ? 'a' : 'A') + (number - 1) % 26);
+        out.assign(static_cast<std::size_t>((number - 1) / 26 + 1), letter);
+      }
+      break;
+    case ListStyle::LowerRoman:
+    case ListStyle::UpperRoman: out = roman(number, style == ListStyle::UpperRoman); break;
+    case ListStyle::None: return out;
+    default: return std::string(bullet(style));
+  }
+  out += '.';
+  return out;
+}
+
+std::size_t ListTable::new_definition(int level, ListStyle style, long start) {
+  Definition definition;
+  for (int k = 0; k < LIST_LEVELS; ++k) {
+    definition[static_cast<std::size_t>(k)].style = list_style(false, "", k);
+  }
+  definition[static_cast<std::size_t>(level)] = Level{style, as_start(start), true, false};
+  definitions_.push_back(definition);
+  return definitions_.size() - 1;
+}
+
+void ListTable::open_list(bool ordered, std::string_view type, long start) {
+  const int level = std::min(depth(), LIST_LEVELS - 1);
+  const ListStyle style = list_style(ordered, type, level);
+  start = numbered(style) ? clamp_number(style, start) : 1;
+  if (!open_.empty()) {
+    // A list inside another one continues the RTF list of the one around
+    // it at the next level when that level is free, or holds the same
+    // style and start and has counted no item since an item of a level
+    // above (which restarts it); else it begins a list of its own.
+    const OpenList& parent = open_.back();
+    Level& slot = definitions_[parent.definition][static_cast<std::size_t>(level)];
+    if (parent.level < level &&
+        (!slot.claimed || (slot.style == style && slot.start == as_start(start) && !slot.counted))) {
+      slot = Level{style, as_start(start), true, false};
+      open_.push_back(OpenList{parent.definition, level, style, start});
+      return;
+    }
+  }
+  open_.push_back(OpenList{new_definition(level, style, start), level, style, start});
+}
+
+void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute) {
+  std::string type;
+  if (auto t = attribute("type")) type = *t;
+  if (auto style = attribute("style")) {
+    std::vector<Declaration> declarations = parse_style(*style);
+    // The later of list-style and list-style-type wins.
+    for (const Declaration& d : declarations) {
+      if (d.name == "list-style-type" && names_a_style(d.value)) type = d.value;
+      if (d.name == "list-style") {
+        std::string_view words = d.value;
+        while (!words.empty()) {
+          std::size_t end = words.find_first_of(" \t");
+          std::string_view word = words.substr(0, end);
+          if (names_a_style(word)) type = word;
+          words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
+        }
+      }
+    }
+  }
+  long start = 1;
+  if (auto s = attribute("start")) start = html_signed_integer(*s).value_or(1);
+  open_list(ordered, type, start);
+}
+
+std::optional<long> ListTable::item_value(const AttributeLookup& attribute) {
+  auto v = attribute("value");
+  return v ? html_signed_integer(*v) : std::nullopt;
+}
+
+void ListTable::close_list() {
+  if (!open_.empty()) open_.pop_back();
+}
+
+std::string ListTable::item_start(std::optional<long> value) {
+  std::string out;
+  if (open_.empty()) return out;
+  OpenList& list = open_.back();
+  const auto level = static_cast<std::size_t>(list.level);
+  long number = list.next;
+  if (value && numbered(list.style)) {
+    long wanted = clamp_number(list.style, *value);
+    if (wanted != number) {
+      // A value the count does not reach: the list goes on in a copy of
+      // its RTF list that starts at that number.
+      Definition copy = definitions_[list.definition];
+      for (Level& l : copy) l.counted = false;
+      copy[level] = Level{list.style, as_start(wanted), true, false};
+      definitions_.push_back(copy);
+      list.definition = definitions_.size() - 1;
+      number = wanted;
+    }
+  }
+  list.next = std::min(number + 1, MAX_LIST_NUMBER);
+  Definition& definition = definitions_[list.definition];
+  definition[level].counted = true;
+  for (std::size_t k = level + 1; k < definition.size(); ++k) definition[k].counted = false;
+
+  out += "\\ls";
+  append_number(out, static_cast<long>(list.definition + 1));
+  out += "\\ilvl";
+  append_number(out, list.level);
+  append_indent(out, list.level);
+  out += ' ';
+  if (list.style != ListStyle::None) {
+    out += "{\\listtext ";
+    out += list_marker(list.style, number);
+    out += "\\tab}";
+  }
+  return out;
+}
+
+std::string ListTable::continuation_start() const {
+  std::string out;
+  if (open_.empty()) return out;
+  out += "\\li";
+  append_number(out, LEVEL_INDENT_TWIPS * (open_.back().level + 1));
+  out += ' ';
+  return out;
+}
+
+void ListTable::write_tables(const std::function<void(std::string_view)>& emit) const {
+  if (definitions_.empty()) return;
+  std::string out;
+  emit("{\\*\\listtable\r\n");
+  for (std::size_t i = 0; i < definitions_.size(); ++i) {
+    out.clear();
+    out += "{\\list\\listtemplateid";
+    append_number(out, static_cast<long>(i + 1));
+    // The levels down to the deepest that a list of the page defines:
+    // no item refers to one below it.
+    std::size_t levels = definitions_[i].size();
+    while (levels > 1 && !definitions_[i][levels - 1].claimed) --levels;
+    for (std::size_t k = 0; k < levels; ++k) {
+      const Level& level = definitions_[i][k];
+      const int format = number_format(level.style);
+      out += "{\\listlevel\\levelnfc";
+      append_number(out, format);
+      out += "\\levelnfcn";
+      append_number(out, format);
+      out += "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat";
+      append_number(out, level.start);
+      if (numbered(level.style)) {
+        // The level's own number and a full stop: \'02 characters, the
+        // first a place holder for the number of level k.
+        out += "{\\leveltext\\'02\\'0";
+        out += static_cast<char>('0' + k);
+        out += ".;}{\\levelnumbers\\'01;}";
+      } else if (level.style == ListStyle::None) {
+        out += "{\\leveltext\\'00;}{\\levelnumbers;}";
+      } else {
+        out += "{\\leveltext\\'01";
+        out += bullet(level.style);
+        out += ";}{\\levelnumbers;}";
+      }
+      append_indent(out, static_cast<int>(k));
+      out += "}";
+    }
+    out += "{\\listname ;}\\listid";
+    append_number(out, static_cast<long>(i + 1));
+    out += "}\r\n";
+    emit(out);
+  }
+  emit("}\r\n{\\*\\listoverridetable\r\n");
+  for (std::size_t i = 0; i < definitions_.size(); ++i) {
+    out.clear();
+    out += "{\\listoverride\\listid";
+    append_number(out, static_cast<long>(i + 1));
+    out += "\\listoverridecount0\\ls";
+    append_number(out, static_cast<long>(i + 1));
+    out += "}\r\n";
+    emit(out);
+  }
+  emit("}\r\n");
+}
+
+}  // namespace vornik::modern

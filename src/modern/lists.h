@@ -1,0 +1,114 @@
+// Lists of the modern reading: ul and ol as real RTF lists, numbered or
+// bulleted by the reader, each item also carrying its marker as text for
+// readers without list support.
+//
+// How the walker uses it: open_list (or open_list_element) at <ul>/<ol>,
+// close_list at its end. Each <li> begins its first paragraph with
+// "\pard" (in a table cell: cell_paragraph_start), the paragraph's other
+// properties (alignment...; not its indents, which item_start sets), then
+// item_start(value) and the item's text. Further paragraphs of the same
+// item begin the same way with continuation_start() in place of
+// item_start. write_tables goes into the prologue after the colour table
+// and the style sheet; it holds every list the document used, so the
+// ListTable lives as long as the conversion.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modern/attributes.h"
+
+namespace vornik::modern {
+
+// Lists nested deeper than this many levels are written at the deepest
+// level, as RTF has no more.
+inline constexpr int LIST_LEVELS = 9;
+// The highest number a list counts to; a start or value above it counts
+// as this one, and one below the lowest a style shows (0 for decimal
+// numbers, 1 for letters and roman numerals) as that lowest.
+inline constexpr long MAX_LIST_NUMBER = 32767;
+
+// How a list marks its items.
+enum class ListStyle : std::uint8_t {
+  Decimal,
+  LowerAlpha,
+  UpperAlpha,
+  LowerRoman,
+  UpperRoman,
+  Disc,
+  Circle,
+  Square,
+  None
+};
+
+// The style a list's type gives: the type attribute ("1", "a", "A", "i",
+// "I", case counting; "disc", "circle", "square") or the CSS
+// list-style-type (decimal, lower-alpha, lower-latin, upper-alpha,
+// upper-latin, lower-roman, upper-roman, disc, circle, square, none, in any
+// case). Anything else, and "", gives the default: decimal for an ordered
+// list, else a disc at `level` 0, a circle at 1, a square deeper.
+ListStyle list_style(bool ordered, std::string_view type, int level);
+
+// The marker a reader shows for item `number` of a list in `style`, as RTF:
+// "3.", "c.", "iii.", a bullet character; empty for None. Letters past z
+// repeat the letter ("aa", "bb"), roman numerals past 3999 repeat "M".
+std::string list_marker(ListStyle style, long number);
+
+class ListTable {
+ public:
+  // Opens a list inside the lists already open. `type` as list_style reads
+  // it; `start` is the first item's number (ol start; 1 by default).
+  void open_list(bool ordered, std::string_view type, long start = 1);
+  // Opens the list of a ul (ordered false) or ol element: its type from
+  // the CSS list-style-type (or a style word in list-style), else from the
+  // type attribute; its start from the start attribute.
+  void open_list_element(bool ordered, const AttributeLookup& attribute);
+  // The value attribute of an li element, for item_start.
+  static std::optional<long> item_value(const AttributeLookup& attribute);
+  // Closes the innermost open list; nothing when none is open.
+  void close_list();
+  // How many lists are open.
+  int depth() const { return static_cast<int>(open_.size()); }
+
+  // What begins the first paragraph of an item of the innermost list:
+  // "\lsN\ilvlL\fi-360\liX\jclisttab\txX " and, unless the style is None,
+  // "{\listtext <marker>\tab}". `value` is the item's value attribute: it
+  // numbers this item and the following ones. Empty when no list is open.
+  std::string item_start(std::optional<long> value = std::nullopt);
+  // What begins a further paragraph of the current item: its indent.
+  std::string continuation_start() const;
+
+  // The "{\*\listtable ...}" and "{\*\listoverridetable ...}" groups;
+  // nothing when no list was opened.
+  void write_tables(const std::function<void(std::string_view)>& emit) const;
+
+ private:
+  // Small, as a page may hold many thousands of lists and each is kept
+  // until the prologue is written.
+  struct Level {
+    ListStyle style = ListStyle::Disc;
+    std::int16_t start = 1;  // at most MAX_LIST_NUMBER
+    bool claimed = false;  // a list of the page defines this level
+    bool counted = false;  // items at this level since the last one above
+  };
+  // One RTF list and its override: the list number "\lsN" is its index + 1.
+  using Definition = std::array<Level, LIST_LEVELS>;
+  struct OpenList {
+    std::size_t definition;
+    int level;
+    ListStyle style;
+    long next;  // the number of its next item
+  };
+
+  std::size_t new_definition(int level, ListStyle style, long start);
+
+  std::vector<Definition> definitions_;
+  std::vector<OpenList> open_;
+};
+
+}  // namespace vornik::modern

@@ -1,0 +1,182 @@
+// Lists of the modern reading as real RTF lists.
+#include "modern/lists.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+
+namespace vornik::modern {
+namespace {
+
+TEST(Lists, StyleOfTypeAndListStyleType) {
+  struct Case {
+    bool ordered;
+    const char* type;
+    int level;
+    ListStyle style;
+  } cases[] = {
+      {true, "", 0, ListStyle::Decimal},          {true, "1", 0, ListStyle::Decimal},
+      {true, "a", 0, ListStyle::LowerAlpha},      {true, "A", 0, ListStyle::UpperAlpha},
+      {true, "i", 0, ListStyle::LowerRoman},      {true, "I", 0, ListStyle::UpperRoman},
+      {true, "Lower-Latin", 0, ListStyle::LowerAlpha}, {true, "UPPER-ROMAN", 0, ListStyle::UpperRoman},
+      {true, "square", 0, ListStyle::Square},     {false, "decimal", 0, ListStyle::Decimal},
+      {false, "none", 0, ListStyle::None},        {true, "bogus", 0, ListStyle::Decimal},
+      {false, "", 0, ListStyle::Disc},            {false, "", 1, ListStyle::Circle},
+      {false, "", 2, ListStyle::Square},          {false, "", 8, ListStyle::Square},
+      {false, "x", 1, ListStyle::Circle},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.type) + " at level " + std::to_string(k.level));
+    EXPECT_EQ(list_style(k.ordered, k.type, k.level), k.style);
+  }
+}
+
+TEST(Lists, MarkersAsTheReaderShowsThem) {
+  struct Case {
+    ListStyle style;
+    long number;
+    const char* marker;
+  } cases[] = {
+      {ListStyle::Decimal, 0, "0."},          {ListStyle::Decimal, 12, "12."},
+      {ListStyle::LowerAlpha, 1, "a."},       {ListStyle::LowerAlpha, 26, "z."},
+      {ListStyle::LowerAlpha, 27, "aa."},     {ListStyle::UpperAlpha, 54, "BBB."},
+      {ListStyle::LowerRoman, 4, "iv."},      {ListStyle::UpperRoman, 1994, "MCMXCIV."},
+      {ListStyle::UpperRoman, 5000, "MMMMM."}, {ListStyle::Disc, 1, "\\u8226 \\'95"},
+      {ListStyle::Circle, 1, "\\u9702 o"},    {ListStyle::Square, 1, "\\u9642 \\'a7"},
+      {ListStyle::None, 3, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.marker);
+    EXPECT_EQ(list_marker(k.style, k.number), k.marker);
+  }
+}
+
+// The list number, the level and the marker of an item start.
+std::string item(const std::string& start) {
+  static const std::regex item_re(
+      R"(^\\ls(\d+)\\ilvl(\d)\\fi-360\\li(\d+)\\jclisttab\\tx\3 (?:\{\\listtext (.*)\\tab\})?$)");
+  std::smatch m;
+  if (!std::regex_match(start, m, item_re)) return "malformed: " + start;
+  return "ls" + m[1].str() + " L" + m[2].str() + " " + m[4].str();
+}
+
+TEST(Lists, ItemsNumberedAndNested) {
+  ListTable lists;
+  EXPECT_EQ(lists.item_start(), "") << "no list open";
+  lists.open_list(true, "", 1);
+  EXPECT_EQ(item(lists.item_start()), "ls1 L0 1.");
+  lists.open_list(false, "", 1);  // nested: the same RTF list, one level down
+  EXPECT_EQ(item(lists.item_start()), "ls1 L1 \\u9702 o");
+  lists.close_list();
+  EXPECT_EQ(item(lists.item_start()), "ls1 L0 2.");
+  lists.open_list(false, "", 1);  // under another item: restarts by itself
+  EXPECT_EQ(item(lists.item_start()), "ls1 L1 \\u9702 o");
+  lists.close_list();
+  lists.open_list(true, "a", 1);  // a second sublist in the same item: its own list
+  EXPECT_EQ(item(lists.item_start()), "ls2 L1 a.");
+  lists.close_list();
+  EXPECT_EQ(item(lists.item_start(5)), "ls3 L0 5.") << "value mid-list";
+  EXPECT_EQ(item(lists.item_start()), "ls3 L0 6.");
+  EXPECT_EQ(item(lists.item_start(7)), "ls3 L0 7.") << "a value the count reaches";
+  lists.close_list();
+  EXPECT_EQ(lists.depth(), 0);
+
+  lists.open_list(true, "I", 4);  // a new list restarts: a list of its own
+  EXPECT_EQ(item(lists.item_start()), "ls4 L0 IV.");
+  EXPECT_EQ(item(lists.item_start(-3)), "ls5 L0 I.") << "no roman numeral below 1";
+  lists.close_list();
+  lists.open_list(false, "none", 1);
+  EXPECT_EQ(item(lists.item_start()), "ls6 L0 ");
+  EXPECT_EQ(lists.continuation_start(), "\\li720 ");
+  lists.close_list();
+  lists.close_list();  // one too many: nothing
+  EXPECT_EQ(lists.depth(), 0);
+}
+
+AttributeLookup attributes(std::map<std::string, std::string> values) {
+  return [values = std::move(values)](std::string_view name) -> std::optional<std::string_view> {
+    auto it = values.find(std::string(name));
+    if (it == values.end()) return std::nullopt;
+    return std::string_view(it->second);
+  };
+}
+
+TEST(Lists, ListsFromTheirAttributes) {
+  struct Case {
+    const char* name;
+    bool ordered;
+    std::map<std::string, std::string> attributes;
+    const char* first_marker;
+  } cases[] = {
+      {"ol", true, {}, "1."},
+      {"type and start", true, {{"type", "A"}, {"start", " 3 items"}}, "C."},
+      {"a negative start counts from 0", true, {{"start", "-4"}}, "0."},
+      {"a start that is not a number", true, {{"start", "x"}}, "1."},
+      {"the style wins over type", true, {{"type", "a"}, {"style", "list-style-type: upper-roman"}}, "I."},
+      {"list-style shorthand", false, {{"style", "list-style: inside square"}}, "\\u9642 \\'a7"},
+      {"a later list-style-type wins", false,
+       {{"style", "list-style: circle; list-style-type: lower-alpha"}}, "a."},
+      {"an unknown style keeps the type", true, {{"type", "i"}, {"style", "list-style-type: klingon"}}, "i."},
+      {"ul type", false, {{"type", "Circle"}}, "\\u9702 o"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ListTable lists;
+    lists.open_list_element(k.ordered, attributes(k.attributes));
+    EXPECT_EQ(item(lists.item_start()), std::string("ls1 L0 ") + k.first_marker);
+  }
+  EXPECT_EQ(ListTable::item_value(attributes({{"value", "+12"}})), 12);
+  EXPECT_EQ(ListTable::item_value(attributes({{"value", "99999999999"}})), MAX_LIST_NUMBER + 1);
+  EXPECT_EQ(ListTable::item_value(attributes({{"value", ""}})), std::nullopt);
+  EXPECT_EQ(ListTable::item_value(attributes({})), std::nullopt);
+}
+
+TEST(Lists, DeeperThanNineLevelsStayAtTheLast) {
+  ListTable lists;
+  for (int i = 0; i < 12; ++i) {
+    lists.open_list(true, "", 1);
+    EXPECT_EQ(item(lists.item_start()), (i < LIST_LEVELS ? "ls1 L" + std::to_string(i)
+                                                         : "ls" + std::to_string(i - 7) + " L8") +
+                                            " 1.");
+  }
+  EXPECT_EQ(lists.depth(), 12);
+  for (int i = 0; i < 12; ++i) lists.close_list();
+  EXPECT_EQ(lists.depth(), 0);
+}
+
+TEST(Lists, TablesForThePrologue) {
+  ListTable lists;
+  std::string out;
+  auto emit = [&](std::string_view s) { out += s; };
+  lists.write_tables(emit);
+  EXPECT_EQ(out, "") << "no list used";
+
+  lists.open_list(true, "a", 3);
+  lists.item_start();
+  lists.open_list(false, "square", 1);
+  lists.close_list();
+  lists.close_list();
+  lists.write_tables(emit);
+  EXPECT_TRUE(out.starts_with("{\\*\\listtable\r\n{\\list\\listtemplateid1{\\listlevel\\levelnfc4"
+                              "\\levelnfcn4\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat3"
+                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+                              "\\fi-360\\li720\\jclisttab\\tx720}{\\listlevel\\levelnfc23"))
+      << out;
+  EXPECT_NE(out.find("{\\leveltext\\'01\\u9642 \\'a7;}{\\levelnumbers;}\\fi-360\\li1440"),
+            std::string::npos);
+  EXPECT_NE(out.find("\\li1440\\jclisttab\\tx1440}{\\listname"), std::string::npos)
+      << "the levels down to the deepest used";
+  EXPECT_TRUE(out.ends_with("{\\listname ;}\\listid1}\r\n}\r\n{\\*\\listoverridetable\r\n"
+                            "{\\listoverride\\listid1\\listoverridecount0\\ls1}\r\n}\r\n"));
+  int depth = 0;
+  for (char ch : out) {
+    depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
+    ASSERT_GE(depth, 0);
+  }
+  EXPECT_EQ(depth, 0);
+}
+
+}  // namespace
+}  // namespace vornik::modern
