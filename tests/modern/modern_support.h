@@ -9,7 +9,7 @@
 
 namespace vornik::test {
 
-inline Options modern_options(std::size_t buffer = platform::DEFAULT_BUFFER, std::string charset = {}) {
+inline Options modern_options(std::size_t buffer = DEFAULT_BUFFER, std::string charset = {}) {
   Options options;
   options.modern = true;
   options.buffer_size = buffer;
@@ -18,7 +18,7 @@ inline Options modern_options(std::size_t buffer = platform::DEFAULT_BUFFER, std
 }
 
 inline Converted convert_modern(std::string_view html, std::string charset = {}) {
-  return convert_document(html, "page.html", modern_options(platform::DEFAULT_BUFFER, std::move(charset)));
+  return convert_document(html, "page.html", modern_options(DEFAULT_BUFFER, std::move(charset)));
 }
 
 // The body of a modern document: what follows the section's opening (and
