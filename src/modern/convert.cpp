@@ -8,6 +8,7 @@
 #include "modern/charset.h"
 #include "modern/decoder.h"
 #include "modern/html_parser.h"
+#include "modern/lists.h"
 #include "modern/page_walker.h"
 #include "modern/prologue.h"
 #include "modern/references.h"
@@ -65,7 +66,9 @@ Charset choose_charset(Conversion& c, std::string& head) {
 Prologue convert_body(Conversion& c) {
   auto info = std::make_shared<DocumentInfo>();
   BodyWriter out([&c](std::string_view block) { c.FIC2.write(block); });
-  PageWalker walker(c, out, *info);
+  auto lists = std::make_shared<ListTable>();
+  info->list_tables = [lists](const std::function<void(std::string_view)>& emit) { lists->write_tables(emit); };
+  PageWalker walker(c, out, *info, *lists);
 
   std::string head;
   for (std::string_view block = c.FIC1.next_block(); !block.empty(); block = c.FIC1.next_block()) {

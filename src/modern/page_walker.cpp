@@ -194,7 +194,8 @@ Kind kind_of(std::string_view name) {
   return at != ELEMENTS.end() && at->name == name ? at->kind : Kind::Other;
 }
 
-PageWalker::PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info) : c_(c), out_(out), info_(info) {
+PageWalker::PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info, ListTable& lists)
+    : c_(c), out_(out), info_(info), lists_(lists) {
   frames_.reserve(MOST_NESTING);
   frames_.emplace_back();
 }
@@ -607,24 +608,26 @@ void PageWalker::finish() {
   while (tables_ > 0) table_close();
 }
 
-// --- Lists: for now indented paragraphs with their marker as text.
+// --- Lists: RTF lists of the list table, each item with its marker as
+// text too.
 
 void PageWalker::list_open(bool ordered, const Attributes& attributes) {
-  long start = 1;
-  bool relative = false;
-  if (auto value = attributes.get("start")) parse_number(*value, start, relative);
-  lists_.open_list(ordered, attributes.get("type").value_or(""), start);
+  lists_.open_list_element(ordered, [&](std::string_view n) { return attributes.get(n); });
 }
 
 void PageWalker::list_close() { lists_.close_list(); }
 
 void PageWalker::list_item(const Attributes& attributes) {
-  long value = 0;
-  bool relative = false;
-  bool has_value = false;
-  if (auto text = attributes.get("value")) has_value = parse_number(*text, value, relative);
-  ItemStart start = lists_.item_start(has_value ? &value : nullptr);
-  out_.item(start.controls, start.marker);
+  std::string start =
+      lists_.item_start(ListTable::item_value([&](std::string_view n) { return attributes.get(n); }));
+  // The paragraph controls go behind the paragraph's own, the marker
+  // before its text.
+  std::size_t marker = start.find("{\\listtext");
+  if (marker == std::string::npos) marker = start.size();
+  std::string_view controls = std::string_view(start).substr(0, marker);
+  // The blank that ends the controls is the body writer's to write.
+  while (controls.ends_with(' ')) controls.remove_suffix(1);
+  out_.item(controls, std::string_view(start).substr(marker));
 }
 
 // --- Tables: the cells of the outermost table go into rows of their own;

@@ -20,8 +20,8 @@
 #include "modern/css.h"
 #include "modern/html_parser.h"
 #include "modern/prologue.h"
+#include "modern/lists.h"
 #include "modern/simple_rows.h"
-#include "modern/text_lists.h"
 
 namespace vornik::modern {
 
@@ -78,7 +78,9 @@ class PageWalker : public ParseEvents {
   static constexpr std::size_t LONGEST_TARGET = 8192;
   static constexpr std::size_t LONGEST_INFO = 1024;
 
-  PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info);
+  // `lists` gathers the lists of the page for the prologue: it outlives
+  // the walker.
+  PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info, ListTable& lists);
 
   void start_element(std::string_view name, const Attributes& attributes) override;
   void end_element(std::string_view name) override;
@@ -128,7 +130,7 @@ class PageWalker : public ParseEvents {
   Conversion& c_;
   BodyWriter& out_;
   DocumentInfo& info_;
-  TextLists lists_;
+  ListTable& lists_;
   SimpleRows rows_;
 
   // The open elements, the root's frame first; elements beyond
