@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "modern/tables.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -130,7 +131,7 @@ void BodyWriter::write_bookmarks() {
 void BodyWriter::open_paragraph(const Style& style) {
   close_paragraph();
   out_.control("\\pard\\plain");
-  if (cell_ != nullptr) out_.control("\\intbl");
+  if (cell_ != nullptr) out_.control(cell_keywords_);
   const ParaFormat& p = style.para;
   if (p.heading >= 1 && p.heading <= 6) {
     put_number(out_, "\\s", p.heading);
@@ -336,7 +337,7 @@ void BodyWriter::block_boundary() {
 void BodyWriter::rule() {
   close_paragraph();
   out_.control("\\pard\\plain");
-  if (cell_ != nullptr) out_.control("\\intbl");
+  if (cell_ != nullptr) out_.control(cell_keywords_);
   out_.control("\\brdrb\\brdrs\\brdrw10\\brsp20\\fs8 ");
   write_bookmarks();
   out_.control("\\par\r\n");
@@ -376,15 +377,18 @@ void BodyWriter::item(std::string_view controls, std::string_view marker) {
   item_marker_.assign(marker);
 }
 
-bool BodyWriter::begin_cell(std::string* buffer) {
+bool BodyWriter::begin_cell(std::string* buffer, int depth) {
   if (cell_ != nullptr) return false;
   close_paragraph();
   maybe_flush();
   cell_ = buffer;
   out_.retarget(buffer);
   cell_depth_ = out_.depth();
+  cell_keywords_ = depth > 0 ? cell_keywords(depth) : std::string();
   body_after_rule_ = after_rule_;
-  paragraph_open_ = false;
+  // A paragraph left open by an earlier part of the cell is ended by the
+  // next one; none is open after a nested table or a paragraph end.
+  paragraph_open_ = !buffer->empty() && !buffer->ends_with(NESTED_TABLE_MARK) && !buffer->ends_with("\\par\r\n");
   boundary_ = true;
   space_ = false;
   after_rule_ = false;
@@ -395,8 +399,10 @@ bool BodyWriter::begin_cell(std::string* buffer) {
 void BodyWriter::end_cell() {
   if (cell_ == nullptr) return;
   close_field();
-  if (!paragraph_open_) {
-    out_.control("\\pard\\plain\\intbl ");
+  if (after_rule_ || (!paragraph_open_ && !bookmarks_.empty())) {
+    out_.control("\\pard\\plain");
+    out_.control(cell_keywords_);
+    out_.control(after_rule_ ? "\\fs4 " : " ");
   }
   write_bookmarks();
   out_.close_to(cell_depth_);

@@ -108,11 +108,15 @@ class BodyWriter {
   void embed(std::string_view rtf, const Style& style);
 
   // Writes a table cell's content into `buffer` from now on (the paragraph
-  // in progress in the body is ended first). Nothing when a cell is
-  // already being written.
-  bool begin_cell(std::string* buffer);
+  // in progress in the body is ended first); its paragraphs are marked as
+  // paragraphs of a cell of a table at `depth` (0: of no table, for a
+  // caption). A buffer that already holds a paragraph left open goes on
+  // with a new paragraph. Nothing when a cell is already being written.
+  bool begin_cell(std::string* buffer, int depth = 1);
   // Ends the cell: its groups are closed and its last paragraph is left
-  // open for the "\cell" behind it; the body is written to again.
+  // open for the "\cell" behind it (a rule is followed by a small empty
+  // paragraph, so that no table row follows it directly); the body is
+  // written to again. A cell without paragraphs is left empty.
   void end_cell();
   bool in_cell() const { return cell_ != nullptr; }
   // RTF of our own making written between paragraphs of the body (a table
@@ -145,6 +149,9 @@ class BodyWriter {
   // A table cell's buffer while one is written, else null.
   std::string* cell_ = nullptr;
   int cell_depth_ = 0;
+  // The paragraph keywords of the cell's table ("\intbl\itapN"), empty
+  // for a caption.
+  std::string cell_keywords_;
   // after_rule_ of the body while a cell is written.
   bool body_after_rule_ = false;
 

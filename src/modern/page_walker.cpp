@@ -18,7 +18,7 @@ struct ElementRow {
 
 // Every element with a layout of its own, sorted by name. An element that
 // is not here keeps its content and gives it no formatting.
-constexpr std::array<ElementRow, 83> ELEMENTS = {{
+constexpr std::array<ElementRow, 86> ELEMENTS = {{
     {"a", Kind::Anchor},
     {"abbr", Kind::Other},
     {"address", Kind::Address},
@@ -93,9 +93,12 @@ constexpr std::array<ElementRow, 83> ELEMENTS = {{
     {"summary", Kind::Block},
     {"sup", Kind::Superscript},
     {"table", Kind::Table},
+    {"tbody", Kind::RowGroup},
     {"td", Kind::Cell},
     {"template", Kind::Hidden},
+    {"tfoot", Kind::RowGroup},
     {"th", Kind::HeaderCell},
+    {"thead", Kind::RowGroup},
     {"title", Kind::Title},
     {"tr", Kind::Row},
     {"tt", Kind::Monospace},
@@ -345,26 +348,39 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     case Kind::Table:
       block(0);
       table_open(attributes);
+      frame.table = tables_.size();
+      break;
+    case Kind::RowGroup:
+      frame.table = tables_.size();
+      row_group_open(name, attributes);
       break;
     case Kind::Row:
-      if (tables_ == 0) block(0);
-      row_open(attributes);
+      frame.table = tables_.size();
+      if (tables_.empty()) block(0);
+      row_open(&attributes);
       break;
     case Kind::Cell:
     case Kind::HeaderCell:
-      if (tables_ == 0) block(0);
-      if (kind == Kind::HeaderCell) {
-        chars.bold = true;
-        para.align = 'c';
-      }
-      cell_open(frame, attributes);
-      if (auto align = attributes.get("align")) {
-        if (char letter = alignment(*align)) para.align = letter;
+      frame.table = tables_.size();
+      if (tables_.empty()) {
+        // A cell outside any table is a block.
+        block(0);
+        if (kind == Kind::HeaderCell) {
+          chars.bold = true;
+          para.align = 'c';
+        }
+        if (auto align = attributes.get("align")) {
+          if (char letter = alignment(*align)) para.align = letter;
+        }
+      } else {
+        cell_open(frame, attributes);
       }
       break;
     case Kind::Caption:
+      frame.table = tables_.size();
       block(0);
       para.align = 'c';
+      caption_open(frame);
       break;
     case Kind::Bold: chars.bold = true; break;
     case Kind::Italic: chars.italic = true; break;
@@ -548,21 +564,29 @@ void PageWalker::end_frame(const Frame& frame) {
     case Kind::Definitions:
     case Kind::Term:
     case Kind::Definition:
-    case Kind::Caption:
     case Kind::ListItem: out_.block_boundary(); break;
+    case Kind::Caption:
+      out_.block_boundary();
+      if (frame.table == tables_.size()) caption_close();
+      break;
     case Kind::List:
       list_close();
       out_.block_boundary();
       break;
-    case Kind::Table: table_close(); break;
+    case Kind::Table:
+      if (frame.table == tables_.size()) table_close();
+      break;
+    case Kind::RowGroup:
+      if (frame.table == tables_.size()) row_group_close();
+      break;
     case Kind::Row:
-      if (tables_ == 0) out_.block_boundary();
-      row_close();
+      if (tables_.empty()) out_.block_boundary();
+      if (frame.table == tables_.size()) row_close();
       break;
     case Kind::Cell:
     case Kind::HeaderCell:
-      if (tables_ == 0) out_.block_boundary();
-      cell_close();
+      if (tables_.empty()) out_.block_boundary();
+      if (frame.table == tables_.size()) cell_close();
       break;
     case Kind::Quote:
       if (quotes_ > 0) --quotes_;
@@ -589,23 +613,16 @@ void PageWalker::text(std::string_view utf8) {
     if (utf8.empty()) return;
   }
   // Blanks between the rows and cells of a table are not text.
-  if (tables_ > 0 && !cell_open_ && all_blank(utf8)) return;
-  out_.text(utf8, frame.style);
-  if (cell_open_ && rows_.full()) {
-    if (!split_reported_) {
-      split_reported_ = true;
-      report("Rang\xe9" "e de tableau trop grande : suite dans une nouvelle rang\xe9" "e");
-    }
-    cell_close();
-    out_.block(rows_.end_row());
-    rows_.begin_row();
-    out_.begin_cell(rows_.begin_cell());
-    cell_open_ = true;
+  if (!tables_.empty() && all_blank(utf8)) {
+    const OpenTable& open = tables_.back();
+    if (!open.in_cell && !open.in_caption) return;
   }
+  out_.text(utf8, frame.style);
+  if (!tables_.empty()) check_table_size();
 }
 
 void PageWalker::finish() {
-  while (tables_ > 0) table_close();
+  while (!tables_.empty()) table_close();
 }
 
 // --- Lists: RTF lists of the list table, each item with its marker as
@@ -630,83 +647,206 @@ void PageWalker::list_item(const Attributes& attributes) {
   out_.item(controls, std::string_view(start).substr(marker));
 }
 
-// --- Tables: the cells of the outermost table go into rows of their own;
-// an inner table's rows become paragraphs of the cell, its cells parts of
-// a line separated by tabs.
+// --- Tables: each gathered whole (its nested tables inside its cells)
+// and written at its end on one grid of columns. Text of a table outside
+// its cells goes where a browser puts it, before the table: into the cell
+// that holds the table, or the body.
+
+std::string* PageWalker::target(std::size_t count, int& depth) {
+  for (std::size_t i = count; i > 0; --i) {
+    OpenTable& open = tables_[i - 1];
+    if (open.in_cell) {
+      depth = open.table.depth;
+      return &open.table.rows.back().cells.back().content;
+    }
+    if (open.in_caption) {
+      depth = open.table.depth - 1;
+      return &open.table.caption;
+    }
+  }
+  depth = 0;
+  return nullptr;
+}
+
+void PageWalker::enter_target() {
+  out_.end_cell();
+  int depth = 0;
+  if (std::string* buffer = target(tables_.size(), depth)) out_.begin_cell(buffer, depth);
+}
 
 void PageWalker::table_open(const Attributes& attributes) {
-  ++tables_;
-  if (tables_ == 1) {
-    long border = 0;
-    bool relative = false;
-    auto value = attributes.get("border");
-    bool borders = value && (value->empty() || (parse_number(*value, border, relative) && border >= 1));
-    rows_.begin_table(borders);
-  } else {
-    inner_cells_.push_back(0);
-  }
+  // A caption holds no table: the table goes where the caption's table
+  // itself stands.
+  caption_close();
+  int depth = 0;
+  target(tables_.size(), depth);
+  OpenTable& open = tables_.emplace_back();
+  read_table_attributes(open.table, [&](std::string_view n) { return attributes.get(n); });
+  open.table.depth = depth + 1;
 }
 
-void PageWalker::row_open(const Attributes&) {
-  if (tables_ == 1) {
-    if (rows_.row_open()) row_close();
-    rows_.begin_row();
-  } else if (tables_ > 1) {
-    out_.block_boundary();
-    inner_cells_.back() = 0;
-  }
+void PageWalker::row_group_open(std::string_view name, const Attributes& attributes) {
+  if (tables_.empty()) return;
+  row_close();
+  OpenTable& open = tables_.back();
+  open.group = TableRow{};
+  read_row_attributes(open.group, [&](std::string_view n) { return attributes.get(n); });
+  open.group.in_head = name == "thead";
+  open.in_group = true;
 }
 
-void PageWalker::cell_open(Frame& frame, const Attributes&) {
-  if (tables_ == 1) {
-    cell_close();
-    if (!rows_.row_open()) rows_.begin_row();
-    if (rows_.full()) {
-      out_.block(rows_.end_row());
-      rows_.begin_row();
-    }
-    if (!out_.begin_cell(rows_.begin_cell())) return;
-    cell_open_ = true;
-    bool bold = frame.style.chars.bold;
-    char align = frame.style.para.align;
-    frame.style.para = ParaFormat{};
-    if (frame.kind == Kind::HeaderCell) {
-      frame.style.chars.bold = bold;
-      frame.style.para.align = align;
-    }
-  } else if (tables_ > 1) {
-    if (inner_cells_.back()++ > 0) out_.tab(frame.style);
+void PageWalker::row_group_close() {
+  if (tables_.empty()) return;
+  row_close();
+  tables_.back().in_group = false;
+}
+
+void PageWalker::row_open(const Attributes* attributes) {
+  if (tables_.empty()) return;
+  row_close();
+  caption_close();
+  OpenTable& open = tables_.back();
+  if (open.table.depth == 1 && open.bytes > MOST_TABLE_BYTES) write_part(open);
+  TableRow& row = open.table.rows.emplace_back();
+  if (open.in_group) row = open.group;
+  if (attributes != nullptr) {
+    read_row_attributes(row, [&](std::string_view n) { return attributes->get(n); });
   }
+  open.in_row = true;
+}
+
+void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
+  cell_close();
+  caption_close();
+  if (!tables_.back().in_row) row_open(nullptr);
+  OpenTable& open = tables_.back();
+  TableRow& row = open.table.rows.back();
+  TableCell& cell = row.cells.emplace_back();
+  read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
+  cell.header = frame.kind == Kind::HeaderCell;
+  open.in_cell = true;
+  enter_target();
+  // The cell's paragraphs start afresh, in the cell's alignment.
+  frame.style.para = ParaFormat{};
+  char align = cell_align(row, cell);
+  frame.style.para.align = align != 0 ? align : 'l';
+  if (cell.header) frame.style.chars.bold = true;
 }
 
 void PageWalker::cell_close() {
-  if (tables_ == 1 && cell_open_) {
-    out_.end_cell();
-    rows_.end_cell();
-    cell_open_ = false;
-  }
+  if (tables_.empty() || !tables_.back().in_cell) return;
+  OpenTable& open = tables_.back();
+  out_.end_cell();
+  open.bytes += open.table.rows.back().cells.back().content.size();
+  open.in_cell = false;
+  enter_target();
 }
 
 void PageWalker::row_close() {
-  if (tables_ == 1) {
-    cell_close();
-    if (rows_.row_open()) {
-      const std::string& row = rows_.end_row();
-      if (!row.empty()) out_.block(row);
-    }
-  } else if (tables_ > 1) {
-    out_.block_boundary();
+  if (tables_.empty()) return;
+  cell_close();
+  tables_.back().in_row = false;
+}
+
+void PageWalker::caption_open(Frame& frame) {
+  if (tables_.empty()) return;
+  // A caption ends the cell and the row it appears in.
+  row_close();
+  tables_.back().in_caption = true;
+  enter_target();
+  frame.style.para = ParaFormat{};
+  frame.style.para.align = 'c';
+}
+
+void PageWalker::caption_close() {
+  if (tables_.empty() || !tables_.back().in_caption) return;
+  OpenTable& open = tables_.back();
+  out_.end_cell();
+  open.in_caption = false;
+  // The caption's paragraph begins where write_table begins it, as a
+  // paragraph kept with the table.
+  if (open.table.caption.starts_with("\\pard\\plain")) open.table.caption.erase(0, 5);
+  enter_target();
+}
+
+void PageWalker::write_part(OpenTable& open) {
+  if (!split_reported_) {
+    split_reported_ = true;
+    report("Tableau trop grand : \xe9" "crit en plusieurs tableaux de m\xeame colonnes");
   }
+  Table rest;
+  rest.width = open.table.width;
+  rest.border = open.table.border;
+  rest.rules = open.table.rules;
+  rest.css_border = open.table.css_border;
+  rest.background = open.table.background;
+  rest.cellpadding_px = open.table.cellpadding_px;
+  rest.depth = open.table.depth;
+  rest.align = open.table.align;
+  open.table.edges = open.edges;
+  open.edges = write_table(open.table, TEXT_WIDTH, info_.colors, [&](std::string_view rtf) { out_.block(rtf); });
+  rest.edges = open.edges;
+  open.table = std::move(rest);
+  open.bytes = 0;
+}
+
+void PageWalker::check_table_size() {
+  OpenTable& open = tables_.back();
+  if (open.table.depth != 1 || !open.in_cell) return;
+  const TableRow& row = open.table.rows.back();
+  // Parts end between rows when they can (see row_open); a row that alone
+  // holds too much is cut.
+  if (open.bytes + row.cells.back().content.size() <= 2 * MOST_TABLE_BYTES) return;
+  // The row goes on in the next part, in a cell like the one cut.
+  out_.end_cell();
+  TableRow next;
+  next.background = row.background;
+  next.align = row.align;
+  next.valign = row.valign;
+  next.in_head = row.in_head;
+  const TableCell& cut = row.cells.back();
+  TableCell more;
+  more.width = cut.width;
+  more.background = cut.background;
+  more.align = cut.align;
+  more.valign = cut.valign;
+  more.header = cut.header;
+  more.css_border = cut.css_border;
+  write_part(open);
+  open.table.rows.push_back(std::move(next));
+  open.table.rows.back().cells.push_back(std::move(more));
+  enter_target();
 }
 
 void PageWalker::table_close() {
-  if (tables_ == 1) {
-    row_close();
-  } else if (tables_ > 1) {
-    inner_cells_.pop_back();
+  if (tables_.empty()) return;
+  caption_close();
+  row_close();
+  OpenTable open = std::move(tables_.back());
+  tables_.pop_back();
+  if (open.table.depth == 1) {
+    out_.end_cell();
+    open.table.edges = open.edges;
+    write_table(open.table, TEXT_WIDTH, info_.colors, [&](std::string_view rtf) { out_.block(rtf); });
+    out_.block_boundary();
+    enter_target();
+    return;
   }
-  out_.block_boundary();
-  if (tables_ > 0) --tables_;
+  // Into the cell that holds it, where it stands among the cell's text.
+  out_.end_cell();
+  int depth = 0;
+  std::string* buffer = target(tables_.size(), depth);
+  for (std::size_t i = tables_.size(); buffer != nullptr && i > 0; --i) {
+    OpenTable& holder = tables_[i - 1];
+    if (!holder.in_cell) continue;
+    // A table never sits in a caption (see table_open): the holder is a cell.
+    TableCell& cell = holder.table.rows.back().cells.back();
+    cell.content += NESTED_TABLE_MARK;
+    cell.nested.push_back(std::move(open.table));
+    holder.bytes += open.bytes;
+    break;
+  }
+  enter_target();
 }
 
 // --- Pictures: embedded by the pictures unit when it can, else written as
@@ -740,7 +880,7 @@ void PageWalker::picture(const Attributes& attributes, const Style& style) {
       if (double w = pixels_of(style_value(declarations, "width")); w > 0) request.width_px = w;
       if (double h = pixels_of(style_value(declarations, "height")); h > 0) request.height_px = h;
     }
-    request.text_width_twips = SimpleRows::TEXT_WIDTH;
+    request.text_width_twips = TEXT_WIDTH;
     PictureResult result =
         write_picture(*c_.fs, *c_.options, request, [&](std::string_view rtf) { out_.embed(rtf, style); });
     if (!result.diagnostic.empty()) report(trace_text(result.diagnostic));

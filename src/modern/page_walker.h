@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@
 #include "modern/html_parser.h"
 #include "modern/prologue.h"
 #include "modern/lists.h"
-#include "modern/simple_rows.h"
+#include "modern/tables.h"
 
 namespace vornik::modern {
 
@@ -43,6 +44,7 @@ enum class Kind : std::uint8_t {
   Term,        // dt
   Definition,  // dd: indented
   Table,
+  RowGroup,    // thead, tbody, tfoot
   Row,
   Cell,
   HeaderCell,
@@ -77,6 +79,13 @@ class PageWalker : public ParseEvents {
   // Most bytes of a link target, a title, an author or a description.
   static constexpr std::size_t LONGEST_TARGET = 8192;
   static constexpr std::size_t LONGEST_INFO = 1024;
+  // Most bytes a table gathers before what it holds is written out and
+  // the rest goes on in a new table of the same columns: at the next row,
+  // or in the middle of a row that holds twice as much.
+  static constexpr std::size_t MOST_TABLE_BYTES = 4 * 1024 * 1024;
+  // The text width of a page of the reader's default size and margins,
+  // in twips.
+  static constexpr long TEXT_WIDTH = 8640;
 
   // `lists` gathers the lists of the page for the prologue: it outlives
   // the walker.
@@ -97,8 +106,10 @@ class PageWalker : public ParseEvents {
     bool hidden = false;
     // The link this element opened (Anchor), 0 for none.
     int link = 0;
-    // The table depth this element's table, row or cell belongs to.
-    int table = 0;
+    // How many tables were open when this element's table, row group,
+    // row, cell or caption began (its own table counted): its end acts on
+    // that table only.
+    std::size_t table = 0;
     // A pre element's first text: a line end there is dropped.
     bool pre_start = false;
   };
@@ -120,18 +131,46 @@ class PageWalker : public ParseEvents {
   void list_close();
   void list_item(const Attributes& attributes);
   void table_open(const Attributes& attributes);
-  void row_open(const Attributes& attributes);
+  void row_group_open(std::string_view name, const Attributes& attributes);
+  void row_group_close();
+  void row_open(const Attributes* attributes);
   void cell_open(Frame& frame, const Attributes& attributes);
   void cell_close();
   void row_close();
+  void caption_open(Frame& frame);
+  void caption_close();
   void table_close();
   void picture(const Attributes& attributes, const Style& style);
+
+  // A table being gathered: its rows and cells, the cell or caption whose
+  // content is being written, the attributes of its open row group.
+  struct OpenTable {
+    Table table;
+    bool in_row = false;
+    bool in_cell = false;
+    bool in_caption = false;
+    bool in_group = false;
+    TableRow group;
+    // Bytes of cell content gathered, its nested tables' included.
+    std::size_t bytes = 0;
+    // The columns' right edges of the parts already written.
+    std::vector<long> edges;
+  };
+  // Where the text goes: the open cell or caption of the innermost table
+  // that has one among the first `count` open tables; null for the body.
+  std::string* target(std::size_t count, int& depth);
+  // The body writer writes into the current target from now on.
+  void enter_target();
+  // The outermost table has gathered too much: what it holds is written
+  // and it goes on as a new table (in a new row, or in the middle of the
+  // row in a new cell).
+  void check_table_size();
+  void write_part(OpenTable& open);
 
   Conversion& c_;
   BodyWriter& out_;
   DocumentInfo& info_;
   ListTable& lists_;
-  SimpleRows rows_;
 
   // The open elements, the root's frame first; elements beyond
   // MOST_NESTING are only counted.
@@ -144,11 +183,9 @@ class PageWalker : public ParseEvents {
   // The link numbers given so far, and the live one.
   int links_ = 0;
   int live_link_ = 0;
-  // Tables open (1 for the outermost); a cell of the outermost one is
-  // being written; the cells of the row of an inner table so far.
-  int tables_ = 0;
-  bool cell_open_ = false;
-  std::vector<int> inner_cells_;
+  // The tables open, the outermost first (a deque, so that the cells of
+  // the tables below stay where they are as tables are opened).
+  std::deque<OpenTable> tables_;
   bool split_reported_ = false;
   // Open q elements, for the quotation marks of nested quotations.
   int quotes_ = 0;

@@ -686,17 +686,23 @@ char cell_align(const TableRow& row, const TableCell& cell) {
   return cell.header ? 'c' : 0;
 }
 
-void write_table(const Table& table, long text_width_twips, ColorTable& colors,
-                 const std::function<void(std::string_view)>& emit) {
+std::vector<long> write_table(const Table& table, long text_width_twips, ColorTable& colors,
+                              const std::function<void(std::string_view)>& emit) {
   if (table.depth > MAX_TABLE_DEPTH) {
     write_flattened(table, text_width_twips, colors, emit);
-    return;
+    return {};
   }
   Writer w{table, colors, emit, place_cells(table), {}, borders_of(table)};
   if (table.cellpadding_px >= 0) {
     w.gap = std::min(static_cast<long>(table.cellpadding_px) * static_cast<long>(PX_TWIPS), 1440L);
   }
-  if (w.grid.columns > 0) w.edges = column_edges(table, w.grid, text_width_twips, w.gap);
+  if (w.grid.columns > 0) {
+    if (table.edges.size() == static_cast<std::size_t>(w.grid.columns)) {
+      w.edges = table.edges;
+    } else {
+      w.edges = column_edges(table, w.grid, text_width_twips, w.gap);
+    }
+  }
   if (!table.caption.empty()) {
     // Centred over the table: the paragraph is narrowed to the table's width.
     std::string caption =
@@ -710,7 +716,7 @@ void write_table(const Table& table, long text_width_twips, ColorTable& colors,
     emit(table.caption);
     emit(PARAGRAPH_END);
   }
-  if (w.grid.columns == 0) return;
+  if (w.grid.columns == 0) return table.edges;
 
   // The rows written, the leading header rows and the last thead row.
   const int row_count = static_cast<int>(table.rows.size());
@@ -738,6 +744,7 @@ void write_table(const Table& table, long text_width_twips, ColorTable& colors,
   if (w.header_rows > w.last_row) w.header_rows = 0;
   w.write_rows();
   if (table.depth == 1) emit("\\pard ");
+  return w.edges;
 }
 
 }  // namespace vornik::modern

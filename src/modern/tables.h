@@ -114,6 +114,10 @@ struct Table {
   int depth = 1;
   // The table's position: 0 (left), 'l', 'c', 'r'.
   char align = 0;
+  // The right edges of the columns of the parts of this table already
+  // written (a table too big to be held whole is written in parts): when
+  // they give as many columns as the grid has, the columns take them.
+  std::vector<long> edges;
 };
 
 // Fill a Table, a TableRow and a TableCell from their element's attributes
@@ -155,8 +159,9 @@ char cell_align(const TableRow& row, const TableCell& cell);
 // or a first row of th cells) marked to repeat on every page; the nested
 // tables of its cells inside them. `text_width_twips` is the width the
 // table may take (the text width; write_table gives nested tables the
-// width of their cell). Keeps nothing of the table once it returns.
-void write_table(const Table& table, long text_width_twips, ColorTable& colors,
-                 const std::function<void(std::string_view)>& emit);
+// width of their cell). Keeps nothing of the table once it returns, and
+// returns the right edges its columns got.
+std::vector<long> write_table(const Table& table, long text_width_twips, ColorTable& colors,
+                              const std::function<void(std::string_view)>& emit);
 
 }  // namespace vornik::modern

@@ -57,7 +57,7 @@ TEST(BodyWriter, CallsGiveTheirRtf) {
          w.end_cell();
          w.block(cell + "\\cell\\row\r\n");
        },
-       "\\pard\\plain\\intbl\\ql {\\b in}\\cell\\row\r\n\\pard\\plain\\ql \\par\r\n}\r\n"},
+       "\\pard\\plain\\intbl\\itap1\\ql {\\b in}\\cell\\row\r\n\\pard\\plain\\ql \\par\r\n}\r\n"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -73,10 +73,12 @@ TEST(ModernHostile, DeepNestingIsBoundedAndReported) {
   EXPECT_NE(out.rtf.find("after"), std::string::npos);
 }
 
-TEST(ModernHostile, ALongRowGoesOnInRowsOfItsOwn) {
+TEST(ModernHostile, ALongRowKeepsEveryCellInOneRowOfTheWidestGrid) {
   Converted out = convert_modern("<table><tr>" + repeat("<td>c", 2500) + "</table>");
-  EXPECT_EQ(count(out.rtf, "c\\cell"), 2500u);
-  EXPECT_EQ(count(out.rtf, "\\row"), 3u);
+  // 63 columns; the cells past them are paragraphs of the last one.
+  EXPECT_EQ(count(out.rtf, "\\ql c"), 2500u);
+  EXPECT_EQ(count(out.rtf, "\\cellx"), 63u);
+  EXPECT_EQ(count(out.rtf, "\\row"), 1u);
   EXPECT_EQ(modern_malformation(out.rtf), "");
 }
 

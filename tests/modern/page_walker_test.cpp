@@ -1,0 +1,130 @@
+// How the walker lays out tables and lists: each table gathered and
+// written whole on one grid, nested tables inside their cells, what a
+// browser moves out of a table kept before it, and a table too big to
+// hold written in parts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "modern/modern_support.h"
+
+namespace vornik::test {
+namespace {
+
+std::size_t count(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Where each piece stands in `text`, in order; the first missing or out of
+// order piece, or empty.
+std::string first_out_of_order(std::string_view text, const std::vector<std::string>& pieces) {
+  std::size_t from = 0;
+  for (const std::string& piece : pieces) {
+    std::size_t at = text.find(piece, from);
+    if (at == std::string_view::npos) return piece;
+    from = at + piece.size();
+  }
+  return {};
+}
+
+constexpr std::string_view GIF =
+    "data:image/gif;base64,R0lGODlhAwACAIEAAP8AAAD/AAAA/////ywAAAAAAwACAAACBEQkAQUAOw==";
+
+TEST(PageWalkerTables, ElementsGoWhereABrowserPutsThem) {
+  struct Case {
+    const char* what;
+    std::string html;
+    std::vector<std::string> in_order;
+  } cases[] = {
+      {"a table cut short is ended", "<table><tr><td>a<td>b",
+       {"\\trowd", "\\itap1\\ql a\\cell", "\\itap1\\ql b\\cell\\row", "\\pard "}},
+      {"cells outside a row make one", "<table><td>a<td>b</table>", {"\\trowd", "a\\cell", "b\\cell\\row"}},
+      {"rows and cells outside a table are paragraphs", "<tr><td>a<td>b<p>c",
+       {"\\pard\\plain\\ql a\\par", "\\pard\\plain\\ql b\\par", "c"}},
+      {"text of a table outside its cells comes before it", "<table>lost<tr>row text<td>a</table>",
+       {"lost", "row text", "\\trowd", "a\\cell\\row"}},
+      {"a nested table stands in its cell among the cell's text",
+       "<table><tr><td>x<table>stray<tr><td>in</table>after<td>y</table>",
+       {"\\trowd", "\\itap1\\ql x\\par", "\\itap1\\ql stray\\par", "\\itap2\\ql in\\nestcell",
+        "\\nestrow}{\\nonesttables\\par}", "\\itap1\\ql after\\cell", "y\\cell\\row"}},
+      {"a caption above its table, wherever it stands",
+       "<table><tr><td>first<caption>Cap <b>b</b></caption>after</table>",
+       {"after", "\\pard\\keepn\\qc", "Cap {\\b b}\\par", "\\trowd", "first\\cell\\row"}},
+      {"header rows repeated, row groups' shading",
+       "<table><thead><tr><td>h</thead><tbody bgcolor=red><tr><td>b</table>",
+       {"\\trhdr", "h\\cell\\row", "\\clcbpat1", "b\\cell\\row"}},
+      {"lists and rules inside cells", "<table><tr><td><ol><li>i<li>j</ol><hr></table>",
+       {"\\intbl\\itap1\\ql\\li720\\fi-360\\ls1\\ilvl0", "{\\listtext 1.\\tab}i\\par", "{\\listtext 2.\\tab}j",
+        "\\intbl\\itap1\\brdrb", "\\itap1\\fs4 \\cell\\row"}},
+      {"pictures inside cells", "<table><tr><td>p <img src='" + std::string(GIF) + "'></table>",
+       {"\\trowd", "\\itap1\\ql p {\\pict", "}\\cell\\row"}},
+      {"header cells bold, centred unless aligned",
+       "<table><tr><th>h<th align=right>r<td style='text-align:center'>c</table>",
+       {"\\itap1\\qc {\\b h}\\cell", "\\itap1\\qr {\\b r}\\cell", "\\itap1\\qc c\\cell\\row"}},
+      {"spans", "<table border=1><tr><td colspan=2>wide<td rowspan=2>tall<tr><td>a<td>b</table>",
+       {"\\clvmgf", "wide\\cell", "tall\\cell\\row", "\\clvmrg", "a\\cell", "b\\cell", "\\cell\\row"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Converted out = convert_modern(k.html);
+    EXPECT_EQ(modern_malformation(out.rtf), "");
+    std::string body = modern_body(out.rtf);
+    EXPECT_EQ(first_out_of_order(body, k.in_order), "") << body;
+  }
+}
+
+// The distinct column edges a document's rows use.
+std::set<std::string> column_edges(std::string_view rtf) {
+  std::set<std::string> edges;
+  for (std::size_t at = rtf.find("\\cellx"); at != std::string_view::npos; at = rtf.find("\\cellx", at + 1)) {
+    std::size_t end = at + 6;
+    while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9') ++end;
+    edges.insert(std::string(rtf.substr(at, end - at)));
+  }
+  return edges;
+}
+
+TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
+  std::string rows = "<table border=1>";
+  for (int r = 0; r < 5000; ++r) rows += "<tr><td>" + std::string(1000, 'x') + "<td>row" + std::to_string(r);
+  const std::string thousand(1000, 'x');
+  std::string words;
+  for (int w = 0; w < 2000000; ++w) words += "word ";
+  struct Case {
+    const char* what;
+    std::string html;
+    std::string_view piece;  // the repeated text
+    std::size_t pieces;
+    std::size_t rows;
+    std::string_view last;
+  } cases[] = {
+      // About 5 MB of cells: the second part begins at a row.
+      {"many rows", rows + "</table><p>end", thousand, 5000, 5000, "row4999\\cell\\row"},
+      // One cell of about 10 MB: cut in the middle of its row.
+      {"one huge cell", "<table><tr><td>a<td>" + words + "<td>c</table><p>end", "word", 2000000, 2,
+       "c\\cell\\row"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Converted out = convert_modern(k.html);
+    EXPECT_EQ(modern_malformation(out.rtf), "");
+    EXPECT_EQ(count(out.rtf, "\\trowd"), k.rows);
+    // No text is lost, and the rows of every part have the same columns.
+    EXPECT_EQ(count(out.rtf, k.piece), k.pieces);
+    EXPECT_NE(out.rtf.find(k.last), std::string::npos);
+    EXPECT_NE(out.rtf.find("end\\par"), std::string::npos);
+    EXPECT_EQ(column_edges(out.rtf).size(), 2u);
+    std::vector<std::string> lines = modern_diagnostics(out.trace);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Tableau trop grand : \xe9" "crit en plusieurs tableaux de m\xeame colonnes"),
+              1);
+  }
+}
+
+}  // namespace
+}  // namespace vornik::test
