@@ -210,13 +210,43 @@ void PageWalker::info_text(std::string& into, std::string_view text) {
   into.append(text.substr(0, LONGEST_INFO - into.size()));
 }
 
-int PageWalker::font_number(std::string_view faces) {
-  std::string_view first = faces.substr(0, faces.find(','));
-  first = trimmed(first);
-  if (first.size() >= 2 && (first.front() == '"' || first.front() == '\'') && first.back() == first.front()) {
-    first = trimmed(first.substr(1, first.size() - 2));
+namespace {
+
+// A face of a font-family list (or a face attribute) without its quotes
+// and blanks.
+std::string_view face_name(std::string_view face) {
+  face = trimmed(face);
+  if (face.size() >= 2 && (face.front() == '"' || face.front() == '\'') && face.back() == face.front()) {
+    face = trimmed(face.substr(1, face.size() - 2));
   }
-  std::string name = lower(first);
+  return face;
+}
+
+// Names of a list that no reader has as a face: the system faces of one
+// browser or another, and the words that say nothing of a face.
+bool unavailable_face(const std::string& name) {
+  static constexpr std::string_view NAMES[] = {
+      "blinkmacsystemfont", "system-ui", "inherit", "initial", "unset", "revert", "default", "emoji",
+      "math",               "fangsong",  "apple color emoji", "segoe ui emoji", "segoe ui symbol", "noto color emoji"};
+  if (name.empty() || name.starts_with('-') || name.starts_with("ui-") || name.starts_with("var(")) return true;
+  return std::find(std::begin(NAMES), std::end(NAMES), name) != std::end(NAMES);
+}
+
+}  // namespace
+
+int PageWalker::font_number(std::string_view faces) {
+  // The first face of the list that a reader may have.
+  std::string_view first;
+  std::string name;
+  for (std::size_t start = 0; start <= faces.size();) {
+    std::size_t comma = std::min(faces.find(',', start), faces.size());
+    first = face_name(faces.substr(start, comma - start));
+    name = lower(first);
+    if (!unavailable_face(name)) break;
+    first = {};
+    name.clear();
+    start = comma + 1;
+  }
   if (name.empty() || name == "serif" || name == "times new roman" || name == "times") return BODY_FONT;
   if (name == "monospace" || name == "courier new" || name == "courier") return MONOSPACE_FONT;
   if (name == "sans-serif" || name == "arial" || name == "helvetica") return SANS_FONT;
@@ -297,7 +327,15 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     case Kind::Hidden:
     case Kind::Title:
     case Kind::Meta: break;
-    case Kind::Block: block(para.space_after); break;
+    case Kind::Block:
+      block(para.space_after);
+      // The text colour of the page's body.
+      if (name == "body") {
+        if (auto color = attributes.get("text")) {
+          if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
+        }
+      }
+      break;
     case Kind::Paragraph: block(PARAGRAPH_SPACE); break;
     case Kind::Heading: {
       block(PARAGRAPH_SPACE);
