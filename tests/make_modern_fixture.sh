@@ -11,6 +11,8 @@ name=$(basename "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$fixture.html" "$work/$name.html"
+# The pictures the pages show, beside them.
+cp -r "$here/fixtures/modern/pictures" "$work/pictures"
 (cd "$work" && "$bin" --modern "$name.html" </dev/null >/dev/null)
 cp "$work/$name.RTF" "$fixture.rtf"
 cp "$work/TRACE.DOC" "$fixture.trace"

@@ -386,6 +386,7 @@ bool BodyWriter::begin_cell(std::string* buffer, int depth) {
   cell_depth_ = out_.depth();
   cell_keywords_ = depth > 0 ? cell_keywords(depth) : std::string();
   body_after_rule_ = after_rule_;
+  body_after_block_ = after_block_;
   // A paragraph left open by an earlier part of the cell is ended by the
   // next one; none is open after a nested table or a paragraph end.
   paragraph_open_ = !buffer->empty() && !buffer->ends_with(NESTED_TABLE_MARK) && !buffer->ends_with("\\par\r\n");
@@ -409,6 +410,7 @@ void BodyWriter::end_cell() {
   cell_ = nullptr;
   out_.retarget(&body_);
   after_rule_ = body_after_rule_;
+  after_block_ = body_after_block_;
   paragraph_open_ = false;
   boundary_ = true;
   space_ = false;

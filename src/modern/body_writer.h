@@ -124,6 +124,8 @@ class BodyWriter {
   // empty paragraph comes between (a reader aborts on a bordered paragraph
   // directly followed by a table row).
   void block(std::string_view rtf);
+  // The last thing written to the body was a block.
+  bool after_block() const { return after_block_; }
 
   // Ends the body: the last paragraph, the groups still open and the
   // document group are closed, and everything is sent to the sink.
@@ -152,8 +154,9 @@ class BodyWriter {
   // The paragraph keywords of the cell's table ("\intbl\itapN"), empty
   // for a caption.
   std::string cell_keywords_;
-  // after_rule_ of the body while a cell is written.
+  // after_rule_ and after_block_ of the body while a cell is written.
   bool body_after_rule_ = false;
+  bool body_after_block_ = false;
 
   // A paragraph is open (its controls written), and whether the next text
   // must begin a new one.

@@ -864,6 +864,9 @@ void PageWalker::table_close() {
   tables_.pop_back();
   if (open.table.depth == 1) {
     out_.end_cell();
+    // A table right behind another stays a table of its own: readers
+    // join rows that no paragraph separates.
+    if (out_.after_block() && open.edges.empty()) out_.block("\\pard\\plain\\fs4\\par\r\n");
     open.table.edges = open.edges;
     write_table(open.table, TEXT_WIDTH, info_.colors, [&](std::string_view rtf) { out_.block(rtf); });
     out_.block_boundary();

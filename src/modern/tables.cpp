@@ -107,6 +107,17 @@ std::size_t text_length(std::string_view rtf) {
     if (ch == '{') {
       ++depth;
       if (skipping == 0 && rtf.substr(i + 1, 2) == "\\*") skipping = depth;
+      if (skipping == 0 && rtf.substr(i + 1, 5) == "\\pict") {
+        // A picture counts as the characters its width would hold.
+        skipping = depth;
+        std::size_t goal = rtf.find("\\picwgoal", i);
+        long twips = 0;
+        for (std::size_t k = goal == std::string_view::npos ? rtf.size() : goal + 9;
+             k < rtf.size() && rtf[k] >= '0' && rtf[k] <= '9' && twips < 100000; ++k) {
+          twips = twips * 10 + (rtf[k] - '0');
+        }
+        length += static_cast<std::size_t>(static_cast<double>(twips) / CHAR_TWIPS);
+      }
     } else if (ch == '}') {
       if (depth == skipping) skipping = 0;
       --depth;

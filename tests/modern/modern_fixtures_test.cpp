@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "driver/dialogue.h"
 #include "modern/modern_support.h"
+#include "platform/memory.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -28,17 +30,33 @@ std::vector<std::string> modern_fixture_names() {
 
 class ModernFixture : public ::testing::TestWithParam<std::string> {};
 
+// A conversion of the fixture `name` as the program runs it beside the
+// fixtures' pictures folder.
+Converted convert_fixture(const std::string& html, const std::string& name, const Options& options) {
+  platform::MemoryFileSystem files;
+  platform::ScriptedConsole console;
+  files.put(name, html);
+  for (const auto& entry : fs::directory_iterator(fs::path(VORNIK_FIXTURES) / "modern" / "pictures")) {
+    files.put("pictures/" + entry.path().filename().string(), read_file(entry.path().string()));
+  }
+  Converted out;
+  out.status = run(files, console, options, {name});
+  out.rtf = files.content(name.substr(0, name.rfind('.') + 1) + "RTF");
+  out.trace = files.content("TRACE.DOC");
+  return out;
+}
+
 TEST_P(ModernFixture, DocumentAndTraceMatchByteForByte) {
   fs::path base = fs::path(VORNIK_FIXTURES) / "modern" / GetParam();
   std::string html = read_file(base.string() + ".html");
   std::string name = GetParam() + ".html";
-  Converted out = convert_document(html, name, modern_options());
+  Converted out = convert_fixture(html, name, modern_options());
   EXPECT_EQ(out.status, Exit::Done);
   EXPECT_EQ(out.rtf, read_file(base.string() + ".rtf"));
   EXPECT_EQ(out.trace, read_file(base.string() + ".trace"));
   EXPECT_EQ(modern_malformation(out.rtf), "");
 
-  Converted small = convert_document(html, name, modern_options(1));
+  Converted small = convert_fixture(html, name, modern_options(1));
   EXPECT_EQ(small.rtf, out.rtf) << "one-byte buffers changed the document";
   EXPECT_EQ(small.trace, out.trace);
 }
