@@ -492,7 +492,8 @@ struct Writer {
         const long right = edges[static_cast<std::size_t>(slot.col + slot.span - 1)];
         append_content(out, slot.merged ? nullptr : slot.placed, table.depth,
                        std::max(right - left - 2 * gap, FLOOR_COLUMN_TWIPS), colors);
-        out += nested ? "\\nestcell" : "\\cell";
+        // Readers without nested tables see the nested cells apart.
+        out += nested ? "\\nestcell{\\nonesttables\\tab}" : "\\cell";
         if (i + 1 < slots.size()) out += "\r\n";
       }
       if (nested) {

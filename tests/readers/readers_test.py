@@ -24,7 +24,10 @@ The modern reading (vornik --modern) of every page, the .htm fixtures,
 the .html pages of the modern fixtures and the sample, is checked the
 same way by LibreOffice, AbiWord and unrtf, against the page's text as a
 browser shows it (see ModernText): the share of its words in order must
-reach MODERN_THRESHOLD.
+reach MODERN_THRESHOLD. The modern fixtures' documents are also turned
+into HTML by LibreOffice, which must read back every link, picture, table
+row and cell and list item of the page (see structure_check). Readers run
+in the scratch directory, where they leave the pictures they extract.
 
 Exit status: 0 when every document passes, 1 when one fails, 77 when the
 readers are not installed (CTest counts that as skipped) unless the
@@ -652,14 +655,20 @@ def modern_pages(args):
 
 def modern_check(vornik, args, work, failures):
     """Converts every page with --modern and has the three readers open the
-    documents. Returns how many documents were opened."""
+    documents; the modern fixtures' documents are also read back as HTML
+    by LibreOffice (see structure_check). Returns how many documents were
+    opened."""
     docs = {}
+    structured = {}  # label -> (document, page bytes, trace)
     for n, page in enumerate(modern_pages(args)):
         label = f"{page} (modern)"
         here = work / f"m{n}"
         here.mkdir()
         name = page.name
         shutil.copyfile(page, here / name)
+        # The pictures a page shows stand beside it.
+        if (page.parent / "pictures").is_dir():
+            shutil.copytree(page.parent / "pictures", here / "pictures")
         run = subprocess.run([str(vornik), "--modern", name], cwd=here, stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
         out = here / (name[:name.rfind(".") + 1] + "RTF")
@@ -670,6 +679,9 @@ def modern_check(vornik, args, work, failures):
         if fault:
             failures.append(f"{label}: document structure: {fault}")
         docs[label] = (out, page.read_bytes())
+        if page.parent.name == "modern":
+            trace = (here / "TRACE.DOC").read_bytes().decode("cp1252", "replace")
+            structured[label] = (out, page.read_bytes(), trace)
     batch = work / "mlo-in"
     batch.mkdir()
     lo_out = work / "mlo-out"
@@ -681,7 +693,7 @@ def modern_check(vornik, args, work, failures):
         cmd = ["soffice", f"-env:UserInstallation=file://{work / 'mlo-profile'}", "--headless",
                "--norestore", "--infilter=Rich Text Format",
                "--convert-to", "txt:Text (encoded):UTF8", "--outdir", str(lo_out)]
-        subprocess.run(cmd + [str(f) for f in inputs.values()], stdin=subprocess.DEVNULL,
+        subprocess.run(cmd + [str(f) for f in inputs.values()], cwd=work, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
     for label, (doc, page) in docs.items():
         seen = ModernText(page).text()
@@ -708,7 +720,7 @@ def modern_check(vornik, args, work, failures):
         else:
             shown = words(abi_txt.read_text(encoding="utf-8", errors="replace"), ascii_only=False)
             verdict(label, "AbiWord", expected, shown, failures, MODERN_THRESHOLD)
-        run = subprocess.run(["unrtf", "--text", str(doc)], stdin=subprocess.DEVNULL,
+        run = subprocess.run(["unrtf", "--text", str(doc)], cwd=work, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
         text = run.stdout.decode("latin-1")
         head = text.find("-----------------\n")
@@ -719,7 +731,222 @@ def modern_check(vornik, args, work, failures):
         else:
             verdict(label, "unrtf", expected_ascii, words(text, ascii_only=True), failures,
                     MODERN_THRESHOLD)
+    structure_check(structured, work, failures)
     return len(docs)
+
+
+class PageStructure:
+    """What a page holds, as the modern reading writes it: its links (the
+    targets of the a elements with an href that show something, but
+    javascript: and empty ones), its pictures, its tables (each, in the
+    order of its start tag, as the cells of each row, a row short of the
+    grid's columns padded with one cell; a cell that a rowspan covers is
+    not counted in the rows below) and its list items."""
+
+    def __init__(self, page: bytes):
+        import html.parser
+
+        self.links = []
+        self.pictures = []  # the src of each img
+        self.tables = []
+        self.items = 0
+        outer = self
+        lists = []
+        anchors = []  # per open a: [target, shows something]
+        tables = []  # per open table: {"rows": [[(colspan, rowspan)...]...]}
+        hidden = []
+
+        class Parser(html.parser.HTMLParser):
+            def handle_starttag(self, tag, attrs):
+                a = dict(attrs)
+                if hidden or tag in ModernText.HIDDEN or "hidden" in a or re.search(
+                        r"display\s*:\s*none", a.get("style") or "", re.I):
+                    if tag not in ModernText.VOID:
+                        hidden.append(tag)
+                    return
+                if tag == "a":
+                    href = "".join(ch for ch in (a.get("href") or "").strip() if ch not in "\r\n\t")
+                    good = href and not href.lower().startswith("javascript:")
+                    anchors.append([href if good else None, False])
+                elif tag == "img":
+                    outer.pictures.append((a.get("src") or "").strip())
+                    for anchor in anchors:
+                        anchor[1] = True
+                elif tag in ("ul", "ol", "menu", "dir"):
+                    lists.append(tag)
+                elif tag == "li" and lists:
+                    outer.items += 1
+                elif tag == "table":
+                    t = {"rows": []}
+                    outer.tables.append(t)
+                    tables.append(t)
+                elif tag == "tr" and tables:
+                    tables[-1]["rows"].append([])
+                elif tag in ("td", "th") and tables:
+                    if not tables[-1]["rows"]:
+                        tables[-1]["rows"].append([])
+                    def number(name, lowest):
+                        m = re.match(r"\s*(\d+)", a.get(name) or "")
+                        return max(lowest, int(m.group(1))) if m else 1
+                    tables[-1]["rows"][-1].append((number("colspan", 1), number("rowspan", 0)))
+
+            def handle_endtag(self, tag):
+                if hidden:
+                    if hidden[-1] == tag:
+                        hidden.pop()
+                    return
+                if tag == "a" and anchors:
+                    target, shown = anchors.pop()
+                    if target and shown:
+                        outer.links.append(target)
+                elif tag in ("ul", "ol", "menu", "dir") and lists:
+                    lists.pop()
+                elif tag == "table" and tables:
+                    tables.pop()
+
+            def handle_data(self, data):
+                if not hidden and data.strip():
+                    for anchor in anchors:
+                        anchor[1] = True
+
+        p = Parser(convert_charrefs=True)
+        p.feed(ModernText.decode(page))
+        p.close()
+        self.tables = [self.grid_rows(t["rows"]) for t in self.tables]
+
+    @staticmethod
+    def grid_rows(rows):
+        """The cells per row a reader shows of a table laid out on one grid."""
+        columns = 63
+        covered = [-1] * columns
+        placed = []  # per row: (own cells, last column used)
+        width = 0
+        for r, row in enumerate(rows):
+            col, own = 0, 0
+            for colspan, rowspan in row:
+                while col < columns and covered[col] >= r:
+                    col += 1
+                if col >= columns:
+                    continue
+                span = 0
+                while col + span < columns and span < colspan and covered[col + span] < r:
+                    span += 1
+                down = len(rows) - r if rowspan == 0 else min(rowspan, len(rows) - r)
+                for c in range(col, col + span):
+                    covered[c] = r + down - 1
+                col += span
+                own += 1
+                width = max(width, col)
+            placed.append((own, list(covered)))
+        shown = []
+        for r, (own, cover) in enumerate(placed):
+            if own == 0:
+                continue
+            # The columns past the row's own cells and those covered from
+            # above get one padding cell.
+            last = max([c for c in range(width) if cover[c] >= r] + [-1])
+            shown.append(own + (1 if last < width - 1 else 0))
+        return shown
+
+
+class ExportedStructure:
+    """The same of the HTML LibreOffice writes from a document."""
+
+    def __init__(self, text: str):
+        import html.parser
+
+        self.links = []
+        self.pictures = []
+        self.tables = []
+        self.items = 0
+        outer = self
+        open_tables = []
+        lists = []
+
+        class Parser(html.parser.HTMLParser):
+            def handle_starttag(self, tag, attrs):
+                a = dict(attrs)
+                if tag == "a" and a.get("href"):
+                    outer.links.append(a["href"])
+                elif tag == "img":
+                    outer.pictures.append(a.get("src") or "")
+                elif tag in ("ul", "ol"):
+                    lists.append(tag)
+                elif tag == "li" and lists:
+                    outer.items += 1
+                elif tag == "table":
+                    outer.tables.append([])
+                    open_tables.append(outer.tables[-1])
+                elif tag == "tr" and open_tables:
+                    open_tables[-1].append(0)
+                elif tag in ("td", "th") and open_tables and open_tables[-1]:
+                    open_tables[-1][-1] += 1
+
+            def handle_endtag(self, tag):
+                if tag in ("ul", "ol") and lists:
+                    lists.pop()
+                elif tag == "table" and open_tables:
+                    open_tables.pop()
+
+        p = Parser(convert_charrefs=True)
+        p.feed(text)
+        p.close()
+
+
+def same_target(page_target, exported):
+    """A page's link target and one LibreOffice writes, alike once the
+    escapes either side adds are undone."""
+    from urllib.parse import unquote
+
+    def norm(t):
+        t = unquote(t).replace("\\", "/")
+        return re.sub(r"[\s\"{}]", "_", t) if t.startswith("#") else t
+    return norm(page_target) == norm(exported)
+
+
+def structure_check(structured, work, failures):
+    """LibreOffice turns each modern fixture's document into HTML: every
+    link of the page must come out as a link to its target, every picture
+    the program embedded (those the trace does not report) as an exported
+    image file, every table with the rows and cells per row of the page's
+    grid, and every list item as an <li> of an <ol> or <ul>."""
+    if not structured:
+        return
+    batch = work / "hlo-in"
+    batch.mkdir()
+    out = work / "hlo-out"
+    inputs = {}
+    for n, (label, (doc, _, _)) in enumerate(structured.items()):
+        inputs[label] = batch / f"h{n}.rtf"
+        shutil.copyfile(doc, inputs[label])
+    cmd = ["soffice", f"-env:UserInstallation=file://{work / 'hlo-profile'}", "--headless",
+           "--norestore", "--infilter=Rich Text Format", "--convert-to", "html", "--outdir", str(out)]
+    subprocess.run(cmd + [str(f) for f in inputs.values()], cwd=work, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+    for label, (doc, page, trace) in structured.items():
+        exported_file = out / (inputs[label].stem + ".html")
+        if not exported_file.is_file():
+            failures.append(f"{label}: LibreOffice could not write the document as HTML")
+            continue
+        want = PageStructure(page)
+        got = ExportedStructure(exported_file.read_text(encoding="utf-8", errors="replace"))
+        lost = [t for t in want.links if not any(same_target(t, e) for e in got.links)]
+        if lost:
+            failures.append(f"{label}: LibreOffice reads no link to {lost[:5]}")
+        # A picture the trace reports is written as its alternative text.
+        embedded = [src for src in want.pictures if f": {src[:60]}" not in trace]
+        files = [src for src in got.pictures if (out / src).is_file()]
+        if len(files) != len(embedded) or len(got.pictures) != len(embedded):
+            failures.append(f"{label}: LibreOffice reads {len(got.pictures)} pictures "
+                            f"({len(files)} image files), the page embeds {len(embedded)}")
+        if got.tables != want.tables:
+            failures.append(f"{label}: LibreOffice reads the tables (cells per row) {got.tables}, "
+                            f"the page has {want.tables}")
+        if got.items != want.items:
+            failures.append(f"{label}: LibreOffice reads {got.items} list items, the page has {want.items}")
+        print(f"{label}: LibreOffice reads back {len(want.links) - len(lost)}/{len(want.links)} links, "
+              f"{len(files)}/{len(embedded)} pictures, {len(got.tables)}/{len(want.tables)} tables "
+              f"({sum(map(sum, got.tables))} cells), {got.items}/{want.items} list items")
 
 
 def find_pages(args):
@@ -789,7 +1016,7 @@ def main(argv):
                    "--norestore", "--infilter=Rich Text Format",
                    "--convert-to", "txt:Text (encoded):UTF8", "--outdir", str(lo_out)]
             try:
-                subprocess.run(cmd + [str(f) for f in files], stdin=subprocess.DEVNULL,
+                subprocess.run(cmd + [str(f) for f in files], cwd=work, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
             except subprocess.TimeoutExpired:
                 failures.append(f"LibreOffice did not finish in 600 s on {len(files)} document(s)")
@@ -813,7 +1040,7 @@ def main(argv):
                 shown = words(txt.read_text(encoding="utf-8-sig", errors="replace"), ascii_only=False)
                 verdict(label, "LibreOffice", expected_lo, shown, failures)
 
-            run = subprocess.run(["unrtf", "--text", str(doc)], stdin=subprocess.DEVNULL,
+            run = subprocess.run(["unrtf", "--text", str(doc)], cwd=work, stdin=subprocess.DEVNULL,
                                  capture_output=True, timeout=60)
             text = run.stdout.decode("latin-1")
             # its own heading ends with a line of dashes
