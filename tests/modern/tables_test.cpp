@@ -349,7 +349,7 @@ TEST(Tables, NestedTablesInsideCells) {
   std::string cells = rtf.substr(rtf.find("\r\n") + 2);
   const std::string nested =
       "\\pard\\intbl\\itap1\\qc inner caption\\par\r\n"
-      "\\pard\\intbl\\itap2 n1\\nestcell\r\n\\pard\\intbl\\itap2 n2\\nestcell"
+      "\\pard\\intbl\\itap2 n1\\nestcell{\\nonesttables\\tab}\r\n\\pard\\intbl\\itap2 n2\\nestcell{\\nonesttables\\tab}"
       "{\\*\\nesttableprops \\trowd\\trgaph80\\trleft-80\\clvertalc\\cellxN"
       "\\clvertalc\\cellxN\\nestrow}{\\nonesttables\\par}\r\n";
   EXPECT_EQ(std::regex_replace(cells, std::regex(R"(\\cellx\d+)"), "\\cellxN"),
