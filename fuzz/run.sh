@@ -9,7 +9,8 @@
 # Usage: fuzz/run.sh [SECONDS]   (default 120; FUZZ_TIME works as well)
 # The picture writer is then fuzzed alone for half as long, seeded with the
 # picture fixtures.
-# FUZZ_BUILD names the build directory (default build/fuzz).
+# FUZZ_BUILD names the build directory (default build/fuzz), FUZZ_JOBS the
+# build jobs (default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_TIME:-120}}
@@ -17,7 +18,7 @@ build=${FUZZ_BUILD:-build/fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF -DVORNIK_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target convert_fuzzer pictures_fuzzer
+cmake --build "$build" -j "${FUZZ_JOBS:-4}" --target convert_fuzzer pictures_fuzzer
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

@@ -588,12 +588,40 @@ class ModernText:
                     outer.parts.append(" ")
 
             def handle_data(self, data):
-                if not hidden:
-                    outer.parts.append(data)
+                if hidden:
+                    return
+                # Text of a table outside its cells shows before the table,
+                # as browsers move it there.
+                inner = next((t for t in reversed(opened) if t in outer.TABLE_PARTS), None)
+                if data.strip() and inner in ("table", "tbody", "thead", "tfoot", "tr"):
+                    depth = sum(1 for t in opened if t == "table")
+                    if 0 < depth <= len(table_starts):
+                        at = table_starts[depth - 1]
+                        outer.parts.insert(at, data)
+                        for k in range(depth - 1, len(table_starts)):
+                            table_starts[k] += 1
+                        return
+                outer.parts.append(data)
 
-        p = Parser(convert_charrefs=True)
+        table_starts = []  # where each open table's text begins in parts
+
+        class FosteringParser(Parser):
+            def handle_starttag(self, tag, attrs):
+                fresh = tag == "table" and not hidden
+                super().handle_starttag(tag, attrs)
+                if fresh and tag in opened:
+                    table_starts.append(len(outer.parts))
+
+            def handle_endtag(self, tag):
+                if tag == "table" and tag in opened and table_starts:
+                    table_starts.pop()
+                super().handle_endtag(tag)
+
+        p = FosteringParser(convert_charrefs=True)
         p.feed(text)
         p.close()
+
+    TABLE_PARTS = {"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"}
 
     @staticmethod
     def decode(page: bytes):
