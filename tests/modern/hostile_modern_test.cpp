@@ -33,6 +33,10 @@ TEST(ModernHostile, EveryPageGivesAWellFormedDocument) {
       {"nested links", repeat("<a href=\"#x\">l<p>", 3000)},
       {"nested lists", repeat("<ol><li>i", 1000)},
       {"a row of 1,500 cells", "<table><tr>" + repeat("<td>c", 1500) + "</table>"},
+      {"a table of 10,000 cells with spans", "<table border=1>" + repeat("<tr>" + repeat("<td rowspan=3 colspan=2>c", 100), 100)},
+      {"tables in captions, rows and row groups",
+       "<table><caption>c<table><tr><td>in caption</table></caption><tr><table><tr><td>in row</table>"
+       "<tbody><table><td>in group</table><td>cell</table>"},
       {"text that looks like RTF", "<p>}}}{\\rtf1 \\par \\'zz {\\*\\bkmkstart x}</p><title>}{\\title</title>"},
       {"names and faces that look like RTF",
        "<p id='}{\\par'><a name='\"}\\l'><font face='x;}{\\f0 y'>f</font><a href='#\"}'>l</a>"},
