@@ -1,7 +1,9 @@
 #include "modern/tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cstddef>
 
 namespace vornik::modern {
@@ -48,7 +50,18 @@ struct Grid {
   int columns = 0;
 };
 
-void append_number(std::string& out, long value) { out += std::to_string(value); }
+void append_number(std::string& out, long value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// The bytes that text_length looks at one by one; the others are text.
+constexpr std::array<bool, 256> RTF_SPECIAL = [] {
+  std::array<bool, 256> table{};
+  for (char ch : {'{', '}', '\\', '\r', '\n'}) table[static_cast<unsigned char>(ch)] = true;
+  return table;
+}();
 
 // Puts every cell on the grid, left to right in the first columns that no
 // cell from a row above still covers.
@@ -103,6 +116,14 @@ std::size_t text_length(std::string_view rtf) {
   int skipping = 0;  // depth inside an ignorable destination, 0 outside
   int depth = 0;
   for (std::size_t i = 0; i < rtf.size(); ++i) {
+    // A run of text at once.
+    std::size_t run = i;
+    while (run < rtf.size() && !RTF_SPECIAL[static_cast<unsigned char>(rtf[run])]) ++run;
+    if (run > i) {
+      if (skipping == 0) length += run - i;
+      i = run;
+      if (i == rtf.size()) break;
+    }
     char ch = rtf[i];
     if (ch == '{') {
       ++depth;
