@@ -746,6 +746,7 @@ void PageWalker::row_open(const Attributes* attributes) {
   OpenTable& open = tables_.back();
   if (open.table.depth == 1 && open.bytes > MOST_TABLE_BYTES) write_part(open);
   TableRow& row = open.table.rows.emplace_back();
+  open.bytes += sizeof(TableRow);
   if (open.in_group) row = open.group;
   if (attributes != nullptr) {
     read_row_attributes(row, [&](std::string_view n) { return attributes->get(n); });
@@ -775,7 +776,8 @@ void PageWalker::cell_close() {
   if (tables_.empty() || !tables_.back().in_cell) return;
   OpenTable& open = tables_.back();
   out_.end_cell();
-  open.bytes += open.table.rows.back().cells.back().content.size();
+  // What the cell holds, its own record included.
+  open.bytes += open.table.rows.back().cells.back().content.capacity() + sizeof(TableCell);
   open.in_cell = false;
   enter_target();
 }
@@ -834,7 +836,7 @@ void PageWalker::check_table_size() {
   const TableRow& row = open.table.rows.back();
   // Parts end between rows when they can (see row_open); a row that alone
   // holds too much is cut.
-  if (open.bytes + row.cells.back().content.size() <= 2 * MOST_TABLE_BYTES) return;
+  if (open.bytes + row.cells.back().content.capacity() <= 2 * MOST_TABLE_BYTES) return;
   // The row goes on in the next part, in a cell like the one cut.
   out_.end_cell();
   TableRow next;

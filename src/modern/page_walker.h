@@ -82,7 +82,7 @@ class PageWalker : public ParseEvents {
   // Most bytes a table gathers before what it holds is written out and
   // the rest goes on in a new table of the same columns: at the next row,
   // or in the middle of a row that holds twice as much.
-  static constexpr std::size_t MOST_TABLE_BYTES = 4 * 1024 * 1024;
+  static constexpr std::size_t MOST_TABLE_BYTES = 3 * 1024 * 1024;
   // The text width of a page of the reader's default size and margins,
   // in twips.
   static constexpr long TEXT_WIDTH = 8640;
@@ -151,7 +151,8 @@ class PageWalker : public ParseEvents {
     bool in_caption = false;
     bool in_group = false;
     TableRow group;
-    // Bytes of cell content gathered, its nested tables' included.
+    // Bytes gathered: the cells' content and records, its nested tables'
+    // included.
     std::size_t bytes = 0;
     // The columns' right edges of the parts already written.
     std::vector<long> edges;

@@ -50,7 +50,17 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
             ";}";
   }
   text += "}\r\n";
-  if (info.list_tables) info.list_tables([&text](std::string_view part) { text += part; });
+  if (info.list_tables) {
+    // A page of many lists has a long list table: it goes out a block at
+    // a time.
+    info.list_tables([&](std::string_view part) {
+      text += part;
+      if (text.size() >= 64 * 1024) {
+        out.write(text);
+        text.clear();
+      }
+    });
+  }
   text += "{\\info";
   write_info_text(text, "\\title", info.title);
   write_info_text(text, "\\author", info.author);

@@ -103,7 +103,7 @@ TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
     std::size_t rows;
     std::string_view last;
   } cases[] = {
-      // About 5 MB of cells: the second part begins at a row.
+      // About 5 MB of cells: the parts begin at rows.
       {"many rows", rows + "</table><p>end", thousand, 5000, 5000, "row4999\\cell\\row"},
       // One cell of about 10 MB: cut in the middle of its row.
       {"one huge cell", "<table><tr><td>a<td>" + words + "<td>c</table><p>end", "word", 2000000, 2,
