@@ -836,7 +836,7 @@ void PageWalker::check_table_size() {
   const TableRow& row = open.table.rows.back();
   // Parts end between rows when they can (see row_open); a row that alone
   // holds too much is cut.
-  if (open.bytes + row.cells.back().content.capacity() <= 2 * MOST_TABLE_BYTES) return;
+  if (open.bytes + row.cells.back().content.size() <= 2 * MOST_TABLE_BYTES) return;
   // The row goes on in the next part, in a cell like the one cut.
   out_.end_cell();
   TableRow next;
