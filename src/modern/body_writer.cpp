@@ -384,7 +384,10 @@ bool BodyWriter::begin_cell(std::string* buffer, int depth) {
   cell_ = buffer;
   out_.retarget(buffer);
   cell_depth_ = out_.depth();
-  cell_keywords_ = depth > 0 ? cell_keywords(depth) : std::string();
+  if (depth != keywords_depth_) {
+    cell_keywords_ = depth > 0 ? cell_keywords(depth) : std::string();
+    keywords_depth_ = depth;
+  }
   body_after_rule_ = after_rule_;
   body_after_block_ = after_block_;
   // A paragraph left open by an earlier part of the cell is ended by the

@@ -154,6 +154,7 @@ class BodyWriter {
   // The paragraph keywords of the cell's table ("\intbl\itapN"), empty
   // for a caption.
   std::string cell_keywords_;
+  int keywords_depth_ = 0;
   // after_rule_ and after_block_ of the body while a cell is written.
   bool body_after_rule_ = false;
   bool body_after_block_ = false;

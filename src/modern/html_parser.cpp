@@ -75,7 +75,11 @@ constexpr int OPTIONS = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERR
 std::optional<std::string_view> Attributes::get(std::string_view name) const {
   if (pairs_ == nullptr) return std::nullopt;
   for (const unsigned char* const* at = pairs_; at[0] != nullptr; at += 2) {
-    if (view(at[0]) == name) return view(at[1]);
+    // Compared without measuring the name first: most differ at once.
+    const unsigned char* n = at[0];
+    std::size_t k = 0;
+    while (k < name.size() && n[k] == static_cast<unsigned char>(name[k])) ++k;
+    if (k == name.size() && n[k] == 0) return view(at[1]);
   }
   return std::nullopt;
 }

@@ -760,6 +760,10 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
   if (!tables_.back().in_row) row_open(nullptr);
   OpenTable& open = tables_.back();
   TableRow& row = open.table.rows.back();
+  // A row has as many cells as the one above, most of the time.
+  if (row.cells.empty() && open.table.rows.size() >= 2) {
+    row.cells.reserve(open.table.rows[open.table.rows.size() - 2].cells.size());
+  }
   TableCell& cell = row.cells.emplace_back();
   read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
   cell.header = frame.kind == Kind::HeaderCell;
