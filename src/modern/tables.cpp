@@ -56,6 +56,13 @@ void append_number(std::string& out, long value) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// The letters of a control word.
+constexpr std::array<bool, 256> RTF_LETTER = [] {
+  std::array<bool, 256> table{};
+  for (unsigned ch = 'a'; ch <= 'z'; ++ch) table[ch] = table[ch - 'a' + 'A'] = true;
+  return table;
+}();
+
 // The bytes that text_length looks at one by one; the others are text.
 constexpr std::array<bool, 256> RTF_SPECIAL = [] {
   std::array<bool, 256> table{};
@@ -144,12 +151,9 @@ std::size_t text_length(std::string_view rtf) {
       --depth;
     } else if (ch == '\\' && i + 1 < rtf.size()) {
       char next = rtf[i + 1];
-      if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
-        std::size_t end = i + 1;
-        while (end < rtf.size() && ((rtf[end] >= 'a' && rtf[end] <= 'z') ||
-                                    (rtf[end] >= 'A' && rtf[end] <= 'Z'))) {
-          ++end;
-        }
+      if (RTF_LETTER[static_cast<unsigned char>(next)]) {
+        std::size_t end = i + 2;
+        while (end < rtf.size() && RTF_LETTER[static_cast<unsigned char>(rtf[end])]) ++end;
         bool unicode = end - i == 2 && next == 'u';
         if (end < rtf.size() && rtf[end] == '-') ++end;
         while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9') ++end;
@@ -301,6 +305,11 @@ void append_border(std::string& out, std::string_view side, long twips) {
   if (twips <= 0) return;
   out += "\\clbrdr";
   out += side;
+  if (twips == static_cast<long>(PX_TWIPS)) {
+    // The common one-pixel line, at once.
+    out += "\\brdrs\\brdrw15";
+    return;
+  }
   out += "\\brdrs\\brdrw";
   append_number(out, twips);
 }
@@ -555,7 +564,9 @@ void write_flattened(const Table& table, long width, ColorTable& colors,
 
 std::string lowered(std::string_view text) {
   std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
   while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
   out.erase(0, out.find_first_not_of(" \t\r\n"));
   return out;
