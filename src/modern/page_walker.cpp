@@ -107,6 +107,20 @@ constexpr std::array<ElementRow, 86> ELEMENTS = {{
     {"var", Kind::Italic},
 }};
 
+// Where the names of each first letter, 'a' to 'z', begin in ELEMENTS,
+// and where the last ends.
+constexpr std::array<std::size_t, 27> LETTER_START = [] {
+  std::array<std::size_t, 27> start{};
+  std::size_t at = 0;
+  for (std::size_t letter = 0; letter < 26; ++letter) {
+    start[letter] = at;
+    while (at < ELEMENTS.size() && static_cast<std::size_t>(ELEMENTS[at].name[0] - 'a') == letter) ++at;
+  }
+  start[26] = at;
+  return start;
+}();
+static_assert(LETTER_START[26] == ELEMENTS.size(), "ELEMENTS is sorted and holds lower-case names");
+
 // The sizes of <font size="1"> to "7", in half-points.
 constexpr int FONT_SIZES[7] = {16, 20, 24, 28, 36, 48, 72};
 // Indent of a nested block, and the hanging indent of a list item, twips.
@@ -192,9 +206,15 @@ bool parse_number(std::string_view text, long& value, bool& signed_number) {
 }  // namespace
 
 Kind kind_of(std::string_view name) {
-  auto at = std::lower_bound(ELEMENTS.begin(), ELEMENTS.end(), name,
-                             [](const ElementRow& row, std::string_view n) { return row.name < n; });
-  return at != ELEMENTS.end() && at->name == name ? at->kind : Kind::Other;
+  // Every element's start goes through here: only the few names of its
+  // first letter are compared.
+  if (name.empty()) return Kind::Other;
+  const unsigned letter = static_cast<unsigned char>(name[0]) - unsigned{'a'};
+  if (letter >= 26) return Kind::Other;
+  for (std::size_t i = LETTER_START[letter]; i < LETTER_START[letter + 1]; ++i) {
+    if (ELEMENTS[i].name == name) return ELEMENTS[i].kind;
+  }
+  return Kind::Other;
 }
 
 PageWalker::PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info, ListTable& lists)

@@ -95,7 +95,7 @@ TEST(Lists, ItemsNumberedAndNested) {
   EXPECT_EQ(lists.depth(), 0);
 }
 
-AttributeLookup attributes(std::map<std::string, std::string> values) {
+auto attributes(std::map<std::string, std::string> values) {
   return [values = std::move(values)](std::string_view name) -> std::optional<std::string_view> {
     auto it = values.find(std::string(name));
     if (it == values.end()) return std::nullopt;

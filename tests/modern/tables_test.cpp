@@ -374,7 +374,7 @@ TEST(Tables, NestedTablesInsideCells) {
 }
 
 // An element's attributes as the walker hands them over.
-AttributeLookup attributes(std::map<std::string, std::string> values) {
+auto attributes(std::map<std::string, std::string> values) {
   return [values = std::move(values)](std::string_view name) -> std::optional<std::string_view> {
     auto it = values.find(std::string(name));
     if (it == values.end()) return std::nullopt;
