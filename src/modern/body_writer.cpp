@@ -23,11 +23,11 @@ constexpr std::array<bool, 256> BLANKS = [] {
   return table;
 }();
 
-// The bytes written as they are: printable ASCII, the space among them,
-// but the backslash and the braces.
+// The bytes written as they are, the space apart: printable ASCII but
+// the backslash and the braces.
 constexpr std::array<bool, 256> PLAIN = [] {
   std::array<bool, 256> table{};
-  for (unsigned ch = 0x20; ch < 0x7F; ++ch) table[ch] = ch != '\\' && ch != '{' && ch != '}';
+  for (unsigned ch = 0x21; ch < 0x7F; ++ch) table[ch] = ch != '\\' && ch != '{' && ch != '}';
   return table;
 }();
 
@@ -275,10 +275,16 @@ void BodyWriter::text(std::string_view utf8, const Style& style) {
       std::string& out = out_.buffer();
       bool blank_after = false;
       while (at < size) {
+        // A run goes on over single spaces between words; a space before
+        // another blank or at the end is a blank to collapse.
         std::size_t run = at;
-        while (run < size && PLAIN[byte(run)]) {
-          if (data[run] == ' ' && (run + 1 == size || BLANKS[byte(run + 1)])) break;
-          ++run;
+        for (;;) {
+          while (run < size && PLAIN[byte(run)]) ++run;
+          if (run + 1 < size && data[run] == ' ' && !BLANKS[byte(run + 1)]) {
+            ++run;
+            continue;
+          }
+          break;
         }
         out.append(data + at, run - at);
         at = run;
