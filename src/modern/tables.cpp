@@ -593,20 +593,42 @@ struct Presentation {
   bool css_border = false;
 };
 
+// The view that lowered() lowers: blanks and tabs taken off its end,
+// blanks, tabs and line ends off its start.
+std::string_view trimmed_word(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  std::size_t start = text.find_first_not_of(" \t\r\n");
+  return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+// A keyword read as lowered() reads it: `word` is in lower case. Every
+// cell's attributes are read with these, so no string is made for them.
+bool is_keyword(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (ch != word[i]) return false;
+  }
+  return true;
+}
+
 char align_of(std::string_view value) {
-  std::string v = lowered(value);
-  if (v == "left" || v == "start") return 'l';
-  if (v == "center" || v == "middle" || v == "-webkit-center") return 'c';
-  if (v == "right" || v == "end") return 'r';
-  if (v == "justify") return 'j';
+  std::string_view v = trimmed_word(value);
+  auto is = [v](std::string_view word) { return is_keyword(v, word); };
+  if (is("left") || is("start")) return 'l';
+  if (is("center") || is("middle") || is("-webkit-center")) return 'c';
+  if (is("right") || is("end")) return 'r';
+  if (is("justify")) return 'j';
   return 0;
 }
 
 char valign_of_value(std::string_view value) {
-  std::string v = lowered(value);
-  if (v == "top" || v == "baseline" || v == "text-top") return 't';
-  if (v == "middle" || v == "center") return 'c';
-  if (v == "bottom" || v == "text-bottom") return 'b';
+  std::string_view v = trimmed_word(value);
+  auto is = [v](std::string_view word) { return is_keyword(v, word); };
+  if (is("top") || is("baseline") || is("text-top")) return 't';
+  if (is("middle") || is("center")) return 'c';
+  if (is("bottom") || is("text-bottom")) return 'b';
   return 0;
 }
 
