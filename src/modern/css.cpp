@@ -93,8 +93,26 @@ std::optional<Length> parse_length(std::string_view text) {
   if (text.empty()) return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || !(value >= 0 && value <= 1e7)) return std::nullopt;
+  const char* end = text.data();
+  // Most lengths of a page are a few digits ("120", "25%"), read at once;
+  // anything else (a fraction, an exponent) goes to from_chars, which
+  // gives the same value for plain digits.
+  std::size_t digits = 0;
+  long whole = 0;
+  while (digits < text.size() && digits < 9 && text[digits] >= '0' && text[digits] <= '9') {
+    whole = whole * 10 + (text[digits] - '0');
+    ++digits;
+  }
+  const char next = digits < text.size() ? text[digits] : ' ';
+  if (digits > 0 && next != '.' && next != 'e' && next != 'E' && (next < '0' || next > '9')) {
+    value = static_cast<double>(whole);
+    end += digits;
+  } else {
+    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) return std::nullopt;
+    end = stop;
+  }
+  if (!(value >= 0 && value <= 1e7)) return std::nullopt;
   std::string unit = lowered(trimmed(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end))));
   struct Unit {
     std::string_view name;
