@@ -72,8 +72,14 @@ constexpr int OPTIONS = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERR
 
 }  // namespace
 
+Attributes::Attributes(const unsigned char* const* pairs) : pairs_(pairs) {
+  if (pairs_ == nullptr) return;
+  for (const unsigned char* const* at = pairs_; at[0] != nullptr; at += 2) initials_ |= initial_bit(at[0][0]);
+}
+
 std::optional<std::string_view> Attributes::get(std::string_view name) const {
   if (pairs_ == nullptr) return std::nullopt;
+  if (!name.empty() && (initials_ & initial_bit(static_cast<unsigned char>(name[0]))) == 0) return std::nullopt;
   for (const unsigned char* const* at = pairs_; at[0] != nullptr; at += 2) {
     // Compared without measuring the name first: most differ at once.
     const unsigned char* n = at[0];

@@ -6,6 +6,7 @@
 // nothing: its complaints about a page are dropped in its own context.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -17,13 +18,23 @@ class Attributes {
  public:
   // `pairs`: name, value, name, value..., then a null name; a value may be
   // null for an attribute written without one.
-  explicit Attributes(const unsigned char* const* pairs) : pairs_(pairs) {}
+  explicit Attributes(const unsigned char* const* pairs);
   // The value of the first attribute of this name ("" for one without a
   // value), or nothing.
   std::optional<std::string_view> get(std::string_view name) const;
 
  private:
+  // The bit of a name's first byte: one for each of 'a' to 'z', one for
+  // all others.
+  static std::uint32_t initial_bit(unsigned char first) {
+    const unsigned letter = first - unsigned{'a'};
+    return std::uint32_t{1} << (letter < 26 ? letter : 26);
+  }
+
   const unsigned char* const* pairs_;
+  // The bits of the first bytes of the names present: most names asked
+  // for are absent, and are answered without looking at the names.
+  std::uint32_t initials_ = 0;
 };
 
 // What the parser reports, in document order. Every start has its end,
