@@ -204,19 +204,29 @@ std::vector<long> column_edges(const Table& table, const Grid& grid, long availa
   std::vector<double> fixed(columns, 0), percent(columns, 0), natural(columns, 0);
   for (const Placed& p : grid.placed) {
     const auto first = static_cast<std::size_t>(p.col);
-    double wanted = static_cast<double>(cell_text_length(*p.cell));
-    for (const TableCell* more : p.folded) wanted += static_cast<double>(cell_text_length(*more));
-    // One character more for the slack a line of text needs.
-    wanted = ((wanted + 1) * CHAR_TWIPS) / p.span + 2.0 * static_cast<double>(gap);
-    for (std::size_t c = first; c < first + static_cast<std::size_t>(p.span); ++c) {
-      natural[c] = std::max(natural[c], std::min(wanted, static_cast<double>(available)));
-    }
     if (p.span == 1 && p.cell->width) {
       if (p.cell->width->unit == Length::Unit::Percent) {
         percent[first] = std::max(percent[first], std::min(p.cell->width->value, 100.0));
       } else if (auto twips = to_twips(*p.cell->width, 0)) {
         fixed[first] = std::max(fixed[first], *twips);
       }
+    }
+  }
+  // Only the columns without a width of their own take one from their
+  // content: a cell that spans none of them is not measured.
+  auto sized_by_content = [&](std::size_t c) { return fixed[c] <= 0 && percent[c] <= 0; };
+  for (const Placed& p : grid.placed) {
+    const auto first = static_cast<std::size_t>(p.col);
+    const auto end = first + static_cast<std::size_t>(p.span);
+    bool measured = false;
+    for (std::size_t c = first; c < end && !measured; ++c) measured = sized_by_content(c);
+    if (!measured) continue;
+    double wanted = static_cast<double>(cell_text_length(*p.cell));
+    for (const TableCell* more : p.folded) wanted += static_cast<double>(cell_text_length(*more));
+    // One character more for the slack a line of text needs.
+    wanted = ((wanted + 1) * CHAR_TWIPS) / p.span + 2.0 * static_cast<double>(gap);
+    for (std::size_t c = first; c < end; ++c) {
+      natural[c] = std::max(natural[c], std::min(wanted, static_cast<double>(available)));
     }
   }
   double width = 0;
