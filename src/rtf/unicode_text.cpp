@@ -160,8 +160,18 @@ void append_utf8_char(std::string& out, char32_t cp) {
 }
 
 void append_field_argument(std::string& out, std::string_view utf8) {
+  // Printable ASCII that needs no escape is copied a run at a time (a link
+  // target is mostly that); the rest goes character by character.
+  auto plain = [](char ch) {
+    return ch >= 0x20 && ch < 0x7F && ch != '"' && ch != '\\' && ch != '{' && ch != '}';
+  };
   std::size_t pos = 0;
   while (pos < utf8.size()) {
+    std::size_t run = pos;
+    while (run < utf8.size() && plain(utf8[run])) ++run;
+    out.append(utf8.data() + pos, run - pos);
+    pos = run;
+    if (pos == utf8.size()) break;
     char32_t cp = next_utf8(utf8, pos);
     if (cp == '"') {
       out += "%22";
