@@ -99,13 +99,7 @@ class FdSource : public ByteSource {
   ~FdSource() override { ::close(fd_); }
   std::size_t read(char* buffer, std::size_t n) override {
     if (failed_) return 0;
-    for (;;) {
-      ssize_t got = ::read(fd_, buffer, n);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno == EINTR) continue;
-      failed_ = true;
-      return 0;
-    }
+    return read_descriptor(fd_, buffer, n, failed_);
   }
   bool failed() const override { return failed_; }
 
@@ -760,6 +754,16 @@ void prepare_process() {
     struct sigaction before {};
     if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &stop, nullptr);
+  }
+}
+
+std::size_t read_descriptor(int fd, char* buffer, std::size_t n, bool& failed) {
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    failed = true;
+    return 0;
   }
 }
 

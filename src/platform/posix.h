@@ -18,6 +18,12 @@ namespace vornik::platform {
 void prepare_process();
 
 std::unique_ptr<FileSystem> make_posix_file_system();
+
+// Reads up to n bytes of descriptor fd, again when a signal interrupts the
+// read; 0 at the end of the file, or after a read error, which sets
+// `failed`.
+std::size_t read_descriptor(int fd, char* buffer, std::size_t n, bool& failed);
+
 // The console on standard input and output. Escape sequences are written
 // only when standard output is a terminal; keys are read raw only when
 // standard input is one.

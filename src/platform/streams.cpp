@@ -31,13 +31,7 @@ class StandardInput : public ByteSource {
  public:
   std::size_t read(char* buffer, std::size_t n) override {
     if (failed_) return 0;
-    for (;;) {
-      ssize_t got = ::read(STDIN_FILENO, buffer, n);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno == EINTR) continue;
-      failed_ = true;
-      return 0;
-    }
+    return read_descriptor(STDIN_FILENO, buffer, n, failed_);
   }
   bool failed() const override { return failed_; }
 
@@ -129,13 +123,7 @@ class SpillSource : public ByteSource {
       at_ += take;
       return take;
     }
-    for (;;) {
-      ssize_t got = ::read(store_.fd_, buffer, n);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno == EINTR) continue;
-      failed_ = true;
-      return 0;
-    }
+    return read_descriptor(store_.fd_, buffer, n, failed_);
   }
   bool failed() const override { return failed_; }
 
