@@ -1,4 +1,5 @@
 // vornik: converts HTML pages into RTF documents.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@ int print(std::FILE* to, std::string_view text, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  vornik::platform::prepare_process();
+  vornik::platform::ClosedAtStart closed = vornik::platform::prepare_process();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   vornik::CommandLine line = vornik::parse_command_line(args);
   switch (line.action) {
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
     case vornik::CommandLine::Action::Refused:
       return print(stderr, line.error + "\nTry 'vornik --help'.\n", vornik::USAGE_ERROR);
     case vornik::CommandLine::Action::Convert: break;
+  }
+  // The filter writes its document to standard output: when that was
+  // closed, the document would go nowhere and the run still say it was
+  // written.
+  if (closed.output && std::find(line.files.begin(), line.files.end(), "-") != line.files.end()) {
+    return print(stderr, "vornik: standard output is closed: the document would be lost\n", 1);
   }
   auto fs = vornik::platform::make_posix_file_system();
   auto console = vornik::platform::make_posix_console();

@@ -732,11 +732,13 @@ class PosixConsole : public Console {
 
 }  // namespace
 
-void prepare_process() {
+ClosedAtStart prepare_process() {
+  ClosedAtStart closed;
   // A descriptor closed at start would otherwise be the first file the
   // program opens, and that file would be read or written as the console.
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    (fd == 0 ? closed.input : fd == 1 ? closed.output : closed.error) = true;
     int null = ::open("/dev/null", O_RDWR);
     if (null >= 0 && null != fd) {
       ::dup2(null, fd);
@@ -755,6 +757,7 @@ void prepare_process() {
     if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &stop, nullptr);
   }
+  return closed;
 }
 
 std::size_t read_descriptor(int fd, char* buffer, std::size_t n, bool& failed) {

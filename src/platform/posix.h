@@ -15,7 +15,13 @@ namespace vornik::platform {
 // ignored (the console drops output it cannot write); SIGINT, SIGTERM and
 // SIGHUP remove the temporary files of the run, put the terminal's modes
 // back and end the program with status 128 + the signal's number.
-void prepare_process();
+// Returns which of the three were closed at start.
+struct ClosedAtStart {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+ClosedAtStart prepare_process();
 
 std::unique_ptr<FileSystem> make_posix_file_system();
 

@@ -103,6 +103,14 @@ TEST(Filter, AClosedPipeEndsTheRunQuietlyWithAFailure) {
   EXPECT_EQ(d.read("err.txt").find("vornik:"), std::string::npos) << d.read("err.txt");
 }
 
+TEST(Filter, AClosedStandardOutputIsRefusedRatherThanLosingTheDocument) {
+  Dir d;
+  d.write("page.htm", "<p>words");
+  EXPECT_EQ(shell(d, "$VORNIK - <page.htm >&- 2>err.txt"), 1);
+  EXPECT_EQ(d.read("err.txt"), "vornik: standard output is closed: the document would be lost\n");
+  EXPECT_EQ(d.files(), (std::vector<std::string>{"err.txt", "page.htm"}));
+}
+
 TEST(Filter, ANamedDocumentIsReplacedOnlyWhenForcedAndNeverThroughALink) {
   Dir d;
   d.write("page.htm", "<p>new");
