@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "modern/ascii_text.h"
+
 namespace vornik::modern {
 namespace {
 
@@ -74,14 +76,6 @@ constexpr bool sorted_by_name() {
   return true;
 }
 static_assert(sorted_by_name(), "the colour names must stay in alphabetical order");
-
-bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 int hex_digit(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';

@@ -2,24 +2,10 @@
 
 #include <charconv>
 
+#include "modern/ascii_text.h"
+
 namespace vornik::modern {
 namespace {
-
-bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  }
-  return out;
-}
 
 // The style text without its comments; an unclosed comment runs to the end.
 std::string without_comments(std::string_view style) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "driver/report.h"
+#include "modern/ascii_text.h"
 #include "modern/css.h"
 #include "modern/pictures.h"
 #include "rtf/unicode_text.h"
@@ -131,29 +132,13 @@ constexpr int HEADING_SPACE_BEFORE = 240;
 constexpr Rgb LINK_BLUE = 0x0000FF;
 constexpr Rgb MARK_YELLOW = 0xFFFF00;
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
-}
-
 bool all_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return is_blank(ch); });
 }
 
 // The alignment letter of an align attribute, or 0.
 char alignment(std::string_view value) {
-  std::string v = lower(trimmed(value));
+  std::string v = lowered(trimmed(value));
   if (v == "left") return 'l';
   if (v == "center" || v == "middle") return 'c';
   if (v == "right") return 'r';
@@ -261,7 +246,7 @@ int PageWalker::font_number(std::string_view faces) {
   for (std::size_t start = 0; start <= faces.size();) {
     std::size_t comma = std::min(faces.find(',', start), faces.size());
     first = face_name(faces.substr(start, comma - start));
-    name = lower(first);
+    name = lowered(first);
     if (!unavailable_face(name)) break;
     first = {};
     name.clear();
@@ -271,7 +256,7 @@ int PageWalker::font_number(std::string_view faces) {
   if (name == "monospace" || name == "courier new" || name == "courier") return MONOSPACE_FONT;
   if (name == "sans-serif" || name == "arial" || name == "helvetica") return SANS_FONT;
   for (std::size_t n = 0; n < info_.fonts.size(); ++n) {
-    if (lower(info_.fonts[n]) == name) return static_cast<int>(n) + 3;
+    if (lowered(info_.fonts[n]) == name) return static_cast<int>(n) + 3;
   }
   if (info_.fonts.size() >= MOST_PAGE_FONTS || first.size() > 64) return BODY_FONT;
   std::string face;
@@ -300,7 +285,7 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   frame.hidden = top().hidden;
   if (kind == Kind::Title) ++in_title_;
   if (kind == Kind::Meta) {
-    std::string meta = lower(trimmed(attributes.get("name").value_or("")));
+    std::string meta = lowered(trimmed(attributes.get("name").value_or("")));
     std::string_view content = attributes.get("content").value_or("");
     if (meta == "author" && info_.author.empty()) info_text(info_.author, trimmed(content));
     if (meta == "description" && info_.description.empty()) info_text(info_.description, trimmed(content));
@@ -311,7 +296,7 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   std::vector<Declaration> declarations;
   if (auto css = attributes.get("style"); css && !frame.hidden) {
     declarations = parse_style(*css);
-    if (auto display = style_value(declarations, "display"); display && lower(trimmed(*display)) == "none") {
+    if (auto display = style_value(declarations, "display"); display && lowered(trimmed(*display)) == "none") {
       frame.hidden = true;
     }
   }
@@ -473,7 +458,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       if (!href) break;
       std::string target = clean_target(*href);
       if (target.empty()) break;
-      if (lower(std::string_view(target).substr(0, 11)) == "javascript:") {
+      if (lowered(std::string_view(target).substr(0, 11)) == "javascript:") {
         report("Lien javascript: \xe9" "crit en texte : " + trace_text(target));
         break;
       }
@@ -529,7 +514,7 @@ constexpr SizeKeyword SIZE_KEYWORDS[] = {
 
 // The size in half-points a font-size value gives, from the parent's.
 std::optional<int> font_size(std::string_view value, int parent) {
-  std::string v = lower(trimmed(value));
+  std::string v = lowered(trimmed(value));
   for (const SizeKeyword& keyword : SIZE_KEYWORDS) {
     if (keyword.name == v) return keyword.half_points;
   }
@@ -554,7 +539,7 @@ void PageWalker::apply_style(Frame& frame, const std::vector<Declaration>& decla
   auto value = [&](std::string_view name) -> std::optional<std::string> {
     auto found = style_value(declarations, name);
     if (!found) return std::nullopt;
-    return lower(trimmed(*found));
+    return lowered(trimmed(*found));
   };
   if (auto color = style_value(declarations, "color")) {
     if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
