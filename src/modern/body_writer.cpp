@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "modern/tables.h"
 #include "rtf/unicode_text.h"
 
@@ -14,6 +18,8 @@ constexpr std::size_t FLUSH_AT = 64 * 1024;
 // this many.
 constexpr std::size_t MOST_WAITING_BOOKMARKS = 64;
 constexpr std::size_t LONGEST_BOOKMARK = 64;
+// What a table cell's buffer can hold before it must grow.
+constexpr std::size_t CELL_ROOM = 160;
 
 // The blanks that collapse: space, tab, line feed, form feed, carriage
 // return.
@@ -30,6 +36,44 @@ constexpr std::array<bool, 256> PLAIN = [] {
   for (unsigned ch = 0x21; ch < 0x7F; ++ch) table[ch] = ch != '\\' && ch != '{' && ch != '}';
   return table;
 }();
+
+// Where the run of text that begins at `at` ends: it goes on over plain
+// characters and over single spaces between words; a space before another
+// blank or at the end of the text ends it.
+std::size_t run_end(const char* data, std::size_t at, std::size_t size) {
+  auto byte = [data](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while the byte behind them can be looked at.
+  while (at + 16 < size) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+    // Printable ASCII (signed compare: the bytes from 0x80 on are below
+    // the space), less DEL, the backslash and the braces.
+    __m128i plain = _mm_cmpgt_epi8(x, _mm_set1_epi8(' '));
+    __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('{')));
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('}')));
+    plain = _mm_andnot_si128(marks, plain);
+    __m128i blank_next = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(' ')),
+                                      _mm_cmpeq_epi8(next, _mm_set1_epi8('\t')));
+    blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')));
+    blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\f')));
+    blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\r')));
+    const __m128i single_space = _mm_andnot_si128(blank_next, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+    const auto goes_on = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(plain, single_space)));
+    if (goes_on != 0xFFFF) return at + static_cast<std::size_t>(__builtin_ctz(~goes_on));
+    at += 16;
+  }
+#endif
+  for (;;) {
+    while (at < size && PLAIN[byte(at)]) ++at;
+    if (at + 1 < size && data[at] == ' ' && !BLANKS[byte(at + 1)]) {
+      ++at;
+      continue;
+    }
+    return at;
+  }
+}
 
 void put_number(rtf::GroupWriter& out, std::string_view word, long value) {
   out.control(word);
@@ -275,17 +319,7 @@ void BodyWriter::text(std::string_view utf8, const Style& style) {
       std::string& out = out_.buffer();
       bool blank_after = false;
       while (at < size) {
-        // A run goes on over single spaces between words; a space before
-        // another blank or at the end is a blank to collapse.
-        std::size_t run = at;
-        for (;;) {
-          while (run < size && PLAIN[byte(run)]) ++run;
-          if (run + 1 < size && data[run] == ' ' && !BLANKS[byte(run + 1)]) {
-            ++run;
-            continue;
-          }
-          break;
-        }
+        std::size_t run = run_end(data, at, size);
         out.append(data + at, run - at);
         at = run;
         if (at == size) break;
@@ -388,6 +422,9 @@ bool BodyWriter::begin_cell(std::string* buffer, int depth) {
   close_paragraph();
   maybe_flush();
   cell_ = buffer;
+  // Room for a cell's usual content at once, rather than in three or
+  // four steps as it grows.
+  if (buffer->capacity() < CELL_ROOM) buffer->reserve(CELL_ROOM);
   out_.retarget(buffer);
   cell_depth_ = out_.depth();
   if (depth != keywords_depth_) {

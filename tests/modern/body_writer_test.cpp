@@ -4,6 +4,7 @@
 #include <string>
 
 #include "modern/body_writer.h"
+#include "rtf/group_writer.h"
 
 namespace vornik::modern {
 namespace {
@@ -65,6 +66,50 @@ TEST(BodyWriter, CallsGiveTheirRtf) {
     k.calls(w.out, plain, bold, link);
     w.out.finish();
     EXPECT_EQ(w.body, k.rtf);
+  }
+}
+
+// Text is copied in runs, sixteen bytes at a time where the machine can:
+// a blank, a mark or a letter beyond ASCII at any place of a long text,
+// and next to the end, is collapsed and escaped as one character at a
+// time would be.
+TEST(BodyWriter, LongTextCollapsesAndEscapesTheSameAtEveryPlace) {
+  auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\f' || ch == '\r'; };
+  // Blanks collapsed one character at a time, none at the ends.
+  auto collapsed = [&](std::string_view text) {
+    std::string out;
+    bool pending = false;
+    for (char ch : text) {
+      if (blank(ch)) {
+        pending = !out.empty();
+        continue;
+      }
+      if (pending) out += ' ';
+      pending = false;
+      out += ch;
+    }
+    return out;
+  };
+  const char* pieces[] = {" ", "  ", "\t", " \t", " \n", " \f", " \r", "\r\n ", "{", "}", "\\", "\x7f", "\x01", "\xc3\xa9", "\xe2\x82\xac"};
+  Style plain;
+  for (std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 47u}) {
+    for (const char* piece : pieces) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string text(length, 'a');
+        text.insert(at, piece);
+        // A second piece further on, in the same sixteen bytes or the next.
+        text.insert(std::min(text.size(), at + 3 + length % 7), piece);
+        SCOPED_TRACE(testing::PrintToString(text));
+        Written w;
+        w.out.text(text, plain);
+        w.out.finish();
+        std::string expected = "\\pard\\plain\\ql ";
+        rtf::GroupWriter oracle(&expected);
+        oracle.text(collapsed(text));
+        expected += "\\par\r\n}\r\n";
+        EXPECT_EQ(w.body, expected);
+      }
+    }
   }
 }
 
