@@ -1,6 +1,7 @@
 #include "modern/body_writer.h"
 
 #include <array>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,34 +38,49 @@ constexpr std::array<bool, 256> PLAIN = [] {
   return table;
 }();
 
+#if defined(__SSE2__)
+// Of the 16 bytes at p, those a run goes on over: printable ASCII (signed
+// compare: the bytes from 0x80 on are below the space) less DEL, the
+// backslash and the braces, and a space whose next byte (p[16] for the
+// last) is no blank.
+unsigned run_bytes16(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  __m128i plain = _mm_cmpgt_epi8(x, _mm_set1_epi8(' '));
+  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
+  marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('{')));
+  marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('}')));
+  plain = _mm_andnot_si128(marks, plain);
+  __m128i blank_next = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(next, _mm_set1_epi8('\t')));
+  blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')));
+  blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\f')));
+  blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\r')));
+  const __m128i single_space = _mm_andnot_si128(blank_next, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(plain, single_space)));
+}
+#endif
+
 // Where the run of text that begins at `at` ends: it goes on over plain
 // characters and over single spaces between words; a space before another
 // blank or at the end of the text ends it.
 std::size_t run_end(const char* data, std::size_t at, std::size_t size) {
-  auto byte = [data](std::size_t i) { return static_cast<unsigned char>(data[i]); };
 #if defined(__SSE2__)
   // Sixteen bytes at a time while the byte behind them can be looked at.
   while (at + 16 < size) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-    // Printable ASCII (signed compare: the bytes from 0x80 on are below
-    // the space), less DEL, the backslash and the braces.
-    __m128i plain = _mm_cmpgt_epi8(x, _mm_set1_epi8(' '));
-    __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
-    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('{')));
-    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('}')));
-    plain = _mm_andnot_si128(marks, plain);
-    __m128i blank_next = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(' ')),
-                                      _mm_cmpeq_epi8(next, _mm_set1_epi8('\t')));
-    blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')));
-    blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\f')));
-    blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\r')));
-    const __m128i single_space = _mm_andnot_si128(blank_next, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
-    const auto goes_on = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(plain, single_space)));
+    const unsigned goes_on = run_bytes16(data + at);
     if (goes_on != 0xFFFF) return at + static_cast<std::size_t>(__builtin_ctz(~goes_on));
     at += 16;
   }
-#endif
+  // The last sixteen bytes or fewer, from a copy with blanks behind them:
+  // the run stops at the first of those, and a space at the very end is
+  // followed by a blank as it must be.
+  char tail[32];
+  std::memset(tail, ' ', sizeof tail);
+  std::memcpy(tail, data + at, size - at);
+  const unsigned goes_on = run_bytes16(tail);
+  return at + static_cast<std::size_t>(__builtin_ctz(~goes_on));
+#else
+  auto byte = [data](std::size_t i) { return static_cast<unsigned char>(data[i]); };
   for (;;) {
     while (at < size && PLAIN[byte(at)]) ++at;
     if (at + 1 < size && data[at] == ' ' && !BLANKS[byte(at + 1)]) {
@@ -73,6 +89,7 @@ std::size_t run_end(const char* data, std::size_t at, std::size_t size) {
     }
     return at;
   }
+#endif
 }
 
 void put_number(rtf::GroupWriter& out, std::string_view word, long value) {
