@@ -99,7 +99,18 @@ std::optional<Length> parse_length(std::string_view text) {
     end = stop;
   }
   if (!(value >= 0 && value <= 1e7)) return std::nullopt;
-  std::string unit = lowered(trimmed(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end))));
+  // The unit, compared without letter case and without making a string
+  // of it: every width of every cell comes here.
+  std::string_view unit = trimmed(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end)));
+  auto is = [unit](std::string_view name) {
+    if (unit.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      char ch = unit[i];
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      if (ch != name[i]) return false;
+    }
+    return true;
+  };
   struct Unit {
     std::string_view name;
     double twips;
@@ -108,10 +119,10 @@ std::optional<Length> parse_length(std::string_view text) {
       {"", 15}, {"px", 15}, {"pt", 20}, {"pc", 240}, {"in", 1440}, {"cm", 1440 / 2.54}, {"mm", 144 / 2.54},
   };
   for (const Unit& u : UNITS) {
-    if (unit == u.name) return Length{value * u.twips, Length::Unit::Twips};
+    if (is(u.name)) return Length{value * u.twips, Length::Unit::Twips};
   }
-  if (unit == "%") return Length{value, Length::Unit::Percent};
-  if (unit == "em" || unit == "rem") return Length{value, Length::Unit::Em};
+  if (is("%")) return Length{value, Length::Unit::Percent};
+  if (is("em") || is("rem")) return Length{value, Length::Unit::Em};
   return std::nullopt;
 }
 

@@ -24,6 +24,8 @@ class Attributes {
   // The value of the first attribute of this name ("" for one without a
   // value), or nothing.
   std::optional<std::string_view> get(std::string_view name) const;
+  // The element has no attribute at all (most cells and rows of a table).
+  bool empty() const { return pairs_ == nullptr || pairs_[0] == nullptr; }
 
  private:
   // The bit of a name's first byte: one for each of 'a' to 'z', one for

@@ -753,7 +753,7 @@ void PageWalker::row_open(const Attributes* attributes) {
   TableRow& row = open.table.rows.emplace_back();
   open.bytes += sizeof(TableRow);
   if (open.in_group) row = open.group;
-  if (attributes != nullptr) {
+  if (attributes != nullptr && !attributes->empty()) {
     read_row_attributes(row, [&](std::string_view n) { return attributes->get(n); });
   }
   open.in_row = true;
@@ -770,7 +770,7 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
     row.cells.reserve(open.table.rows[open.table.rows.size() - 2].cells.size());
   }
   TableCell& cell = row.cells.emplace_back();
-  read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
+  if (!attributes.empty()) read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
   cell.header = frame.kind == Kind::HeaderCell;
   open.in_cell = true;
   enter_target();
