@@ -83,35 +83,28 @@ Prologue convert_body(Conversion& c) {
   HtmlParser parser(walker, charset.encoding == Encoding::Other ? charset.name : std::string());
   if (!parser.ready()) REPORT(c, "Analyseur HTML indisponible : page non lue");
 
-  // The page goes to the parser a block at a time, decoded into UTF-8
-  // and its references translated, as the parser asks for it.
   std::string decoded;
   std::string translated;
-  bool first = true;
-  bool ended = false;
-  auto next = [&]() -> std::string_view {
+  auto pass = [&](std::string_view bytes) {
+    decoded.clear();
     translated.clear();
-    while (translated.empty() && !ended) {
-      decoded.clear();
-      std::string_view block = first ? std::string_view(head) : c.FIC1.next_block();
-      if (!block.empty()) {
-        decoder.feed(block, decoded);
-        references.feed(decoded, translated);
-        if (first) {
-          head.clear();
-          head.shrink_to_fit();
-        }
-        first = false;
-      } else {
-        decoder.finish(decoded);
-        references.feed(decoded, translated);
-        references.finish(translated);
-        ended = true;
-      }
-    }
-    return translated;
+    decoder.feed(bytes, decoded);
+    references.feed(decoded, translated);
+    parser.feed(translated);
   };
-  parser.parse(next);
+  pass(head);
+  head.clear();
+  head.shrink_to_fit();
+  for (std::string_view block = c.FIC1.next_block(); !block.empty(); block = c.FIC1.next_block()) {
+    pass(block);
+  }
+  decoded.clear();
+  translated.clear();
+  decoder.finish(decoded);
+  references.feed(decoded, translated);
+  references.finish(translated);
+  parser.feed(translated);
+  parser.finish();
   walker.finish();
   if (auto invalid = decoder.first_invalid()) {
     REPORT(c, "Octet non UTF-8 \xe0 la position " + std::to_string(*invalid) +

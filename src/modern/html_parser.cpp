@@ -4,7 +4,7 @@
 #include <libxml/encoding.h>
 #include <libxml/parserInternals.h>
 
-#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -55,36 +55,17 @@ htmlSAXHandler make_handler() {
   return handler;
 }
 
-// The parser's source: the pieces of the page, copied into the parser's
-// buffer as it asks for them.
-struct PieceSource {
-  const std::function<std::string_view()>* next;
-  std::string_view pending;
-  bool ended = false;
-};
-
-// Fills as much of the parser's buffer as the page has: the parser takes
-// a short read for a page that runs out, so pieces are joined until the
-// buffer is full or the page has ended.
-int read_piece(void* user, char* buffer, int length) {
-  auto& source = *static_cast<PieceSource*>(user);
-  std::size_t filled = 0;
-  const std::size_t wanted = length > 0 ? static_cast<std::size_t>(length) : 0;
-  while (filled < wanted) {
-    while (source.pending.empty() && !source.ended) {
-      source.pending = (*source.next)();
-      source.ended = source.pending.empty();
-    }
-    if (source.pending.empty()) break;
-    std::size_t n = std::min(source.pending.size(), wanted - filled);
-    std::memcpy(buffer + filled, source.pending.data(), n);
-    source.pending.remove_prefix(n);
-    filled += n;
-  }
-  return static_cast<int>(filled);
+// The parser remembers how far it has looked for the end of a tag, and
+// whether it was inside an attribute value there, but not which quotation
+// mark opened the value: when a block ends inside a quoted value, it never
+// finds the tag's end again, and holds the rest of the page unparsed (in
+// memory) until the end. Before each block it is made to look again from
+// where it stands, which costs at most one more look over what it had
+// not parsed.
+void forget_look_ahead(htmlParserCtxtPtr context) {
+  context->checkIndex = 0;
+  context->hasPErefs &= ~1;
 }
-
-int close_source(void*) { return 0; }
 
 constexpr int OPTIONS = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
                         HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
@@ -109,15 +90,12 @@ std::optional<std::string_view> Attributes::get(std::string_view name) const {
   return std::nullopt;
 }
 
-HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding) : encoding_(encoding) {
-  htmlParserCtxtPtr context = htmlNewParserCtxt();
-  if (context == nullptr || context->sax == nullptr) {
-    if (context != nullptr) htmlFreeParserCtxt(context);
-    return;
-  }
+HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding) {
   htmlSAXHandler handler = make_handler();
-  std::memcpy(context->sax, &handler, sizeof handler);
-  context->userData = &events;
+  // The handler is copied into the context.
+  htmlParserCtxtPtr context =
+      htmlCreatePushParserCtxt(&handler, &events, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+  if (context == nullptr) return;
   htmlCtxtUseOptions(context, OPTIONS);
   // htmlCtxtUseOptions takes the handlers of NOERROR away; ours print
   // nothing, and without them the library would print on its own.
@@ -126,13 +104,13 @@ HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding) : encodin
   context->sax->serror = on_structured_error;
   context->vctxt.error = on_message;
   context->vctxt.warning = on_message;
-  if (!encoding_.empty()) {
-    xmlCharEncodingHandlerPtr converter = xmlFindCharEncodingHandler(encoding_.c_str());
-    if (converter == nullptr) {
+  if (!encoding.empty()) {
+    std::string name(encoding);
+    xmlCharEncodingHandlerPtr converter = xmlFindCharEncodingHandler(name.c_str());
+    if (converter == nullptr || xmlSwitchToEncoding(context, converter) != 0) {
       htmlFreeParserCtxt(context);
       return;
     }
-    xmlCharEncCloseFunc(converter);
   }
   context_ = context;
 }
@@ -141,38 +119,20 @@ HtmlParser::~HtmlParser() {
   if (context_ != nullptr) htmlFreeParserCtxt(static_cast<htmlParserCtxtPtr>(context_));
 }
 
-void HtmlParser::parse(const std::function<std::string_view()>& next) {
-  if (context_ == nullptr) {
-    while (!next().empty()) {
-    }
-    return;
-  }
+void HtmlParser::feed(std::string_view bytes) {
+  if (context_ == nullptr) return;
   auto* context = static_cast<htmlParserCtxtPtr>(context_);
-  PieceSource source{&next, {}};
-  // The parser reads the page through this buffer, a few kilobytes at a
-  // time, and drops what it has parsed: its memory stays small.
-  xmlParserInputBufferPtr buffer =
-      xmlParserInputBufferCreateIO(read_piece, close_source, &source, XML_CHAR_ENCODING_NONE);
-  xmlParserInputPtr input = buffer == nullptr ? nullptr : xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE);
-  if (input == nullptr) {
-    if (buffer != nullptr) xmlFreeParserInputBuffer(buffer);
-    while (!next().empty()) {
-    }
-    return;
+  while (!bytes.empty()) {
+    std::size_t part = bytes.size() < INT_MAX / 2 ? bytes.size() : INT_MAX / 2;
+    forget_look_ahead(context);
+    htmlParseChunk(context, bytes.data(), static_cast<int>(part), 0);
+    bytes.remove_prefix(part);
   }
-  inputPush(context, input);
-  if (!encoding_.empty()) {
-    xmlCharEncodingHandlerPtr converter = xmlFindCharEncodingHandler(encoding_.c_str());
-    if (converter != nullptr) xmlSwitchToEncoding(context, converter);
-  } else {
-    // The pieces are UTF-8: the parser is told so, so that it guesses
-    // nothing from their first bytes.
-    xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
-  }
-  htmlParseDocument(context);
-  // The rest of a page the parser stopped reading is still taken, so that
-  // what comes after it (its references reported) is as for any page.
-  while (!source.ended) source.ended = (*source.next)().empty();
+}
+
+void HtmlParser::finish() {
+  if (context_ == nullptr) return;
+  htmlParseChunk(static_cast<htmlParserCtxtPtr>(context_), nullptr, 0, 1);
 }
 
 bool parser_knows_encoding(std::string_view name) {

@@ -7,10 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace vornik::modern {
@@ -64,16 +62,12 @@ class HtmlParser {
   // False when the parser could not be made (no memory, or an encoding its
   // converters do not know).
   bool ready() const { return context_ != nullptr; }
-  // Reads the page that `next` gives a piece at a time, reporting each
-  // piece as it is read (the parser asks for the next one when it needs
-  // it), until `next` gives an empty piece: the end of the page, where
-  // what is still open is closed. A piece stays valid until the next
-  // call of `next`.
-  void parse(const std::function<std::string_view()>& next);
+  void feed(std::string_view bytes);
+  // The end of the page: what is still open is closed.
+  void finish();
 
  private:
   void* context_ = nullptr;
-  std::string encoding_;
 };
 
 // True when the parser's converters know the charset `name`.
