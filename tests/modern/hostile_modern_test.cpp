@@ -67,6 +67,18 @@ TEST(ModernHostile, NoTextBecomesControlWordsOrGroups) {
   EXPECT_NE(out.rtf.find("{\\f3\\fnil\\fcharset0 F\\}\\{\\\\f1;}"), std::string::npos) << out.rtf;
 }
 
+// NUL bytes, at the very start (where "<", NUL, "?", NUL looks like
+// UTF-16 to a parser that guesses) or further on, lose no text behind them.
+TEST(ModernHostile, NulBytesLoseNoTextBehindThem) {
+  const char start[] = "<\0?\0<p>hello caf\xe9</p>";
+  const char inside[] = "<p>a\0b</p><p>hello caf\xe9</p>";
+  for (std::string page : {std::string(start, sizeof start - 1), std::string(inside, sizeof inside - 1)}) {
+    SCOPED_TRACE(testing::PrintToString(page));
+    std::string body = modern_body_of(page);
+    EXPECT_NE(body.find("hello caf\\'e9"), std::string::npos) << body;
+  }
+}
+
 TEST(ModernHostile, DeepNestingIsBoundedAndReported) {
   Converted out = convert_modern(repeat("<span>", 1000) + "deep" + "<p>after</p>");
   std::vector<std::string> lines = modern_diagnostics(out.trace);
