@@ -19,4 +19,16 @@ std::string_view trimmed(std::string_view text);
 // The text with its ASCII capitals in lower case; other bytes unchanged.
 std::string lowered(std::string_view text);
 
+// The text is `word` (in lower case) but for the letter case of its ASCII
+// letters: lowered(text) == word, without making a string.
+constexpr bool equals_lowered(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (ch != word[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace vornik::modern

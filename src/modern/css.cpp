@@ -102,15 +102,7 @@ std::optional<Length> parse_length(std::string_view text) {
   // The unit, compared without letter case and without making a string
   // of it: every width of every cell comes here.
   std::string_view unit = trimmed(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end)));
-  auto is = [unit](std::string_view name) {
-    if (unit.size() != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      char ch = unit[i];
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-      if (ch != name[i]) return false;
-    }
-    return true;
-  };
+  auto is = [unit](std::string_view name) { return equals_lowered(unit, name); };
   struct Unit {
     std::string_view name;
     double twips;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "modern/ascii_text.h"
+
 namespace vornik::modern {
 
 namespace {
@@ -572,7 +574,7 @@ void write_flattened(const Table& table, long width, ColorTable& colors,
   emit(out);
 }
 
-std::string lowered(std::string_view text) {
+std::string lowered_word(std::string_view text) {
   std::string out(text);
   for (char& ch : out) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
@@ -603,7 +605,7 @@ struct Presentation {
   bool css_border = false;
 };
 
-// The view that lowered() lowers: blanks and tabs taken off its end,
+// The view that lowered_word() lowers: blanks and tabs taken off its end,
 // blanks, tabs and line ends off its start.
 std::string_view trimmed_word(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -611,21 +613,9 @@ std::string_view trimmed_word(std::string_view text) {
   return start == std::string_view::npos ? std::string_view() : text.substr(start);
 }
 
-// A keyword read as lowered() reads it: `word` is in lower case. Every
-// cell's attributes are read with these, so no string is made for them.
-bool is_keyword(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char ch = text[i];
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    if (ch != word[i]) return false;
-  }
-  return true;
-}
-
 char align_of(std::string_view value) {
   std::string_view v = trimmed_word(value);
-  auto is = [v](std::string_view word) { return is_keyword(v, word); };
+  auto is = [v](std::string_view word) { return equals_lowered(v, word); };
   if (is("left") || is("start")) return 'l';
   if (is("center") || is("middle") || is("-webkit-center")) return 'c';
   if (is("right") || is("end")) return 'r';
@@ -635,7 +625,7 @@ char align_of(std::string_view value) {
 
 char valign_of_value(std::string_view value) {
   std::string_view v = trimmed_word(value);
-  auto is = [v](std::string_view word) { return is_keyword(v, word); };
+  auto is = [v](std::string_view word) { return equals_lowered(v, word); };
   if (is("top") || is("baseline") || is("text-top")) return 't';
   if (is("middle") || is("center")) return 'c';
   if (is("bottom") || is("text-bottom")) return 'b';
@@ -661,7 +651,7 @@ std::optional<Rgb> background_color(std::string_view value) {
 }
 
 bool draws_border(std::string_view value) {
-  std::string v = lowered(value);
+  std::string v = lowered_word(value);
   return !v.empty() && v != "none" && v != "0" && v != "hidden" && v.find("none") == std::string::npos;
 }
 
@@ -712,7 +702,7 @@ void read_table_attributes(Table& table, const AttributeLookup& attribute) {
     // A border attribute without a number still asks for a border.
     table.border = html_integer(*b, 75).value_or(1);
   }
-  if (auto r = attribute("rules")) table.rules = lowered(*r);
+  if (auto r = attribute("rules")) table.rules = lowered_word(*r);
   if (auto c = attribute("cellpadding")) table.cellpadding_px = html_integer(*c, 96).value_or(-1);
 }
 
