@@ -33,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // bytes, every kind of text meets a block end somewhere, and the result
   // must not change.
   std::size_t block = 1 + (size == 0 ? 0 : data[size - 1] % 16);
-  vornik::Options options;
-  options.buffer_size = block;
-  vornik::Converted small = vornik::convert_document(html, "page.htm", options);
+  vornik::Tuning tuning;
+  tuning.buffer_size = block;
+  vornik::Converted small =
+      vornik::convert_document(html, "page.htm", vornik::default_options(), tuning);
   if (small.rtf != out.rtf || small.trace != out.trace || small.status != out.status) {
     std::fprintf(stderr, "convert_fuzzer: blocks of %zu bytes change the result\n", block);
     std::abort();
@@ -54,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "convert_fuzzer: modern: %s of %zu\n", fault.c_str(), read.rtf.size());
     std::abort();
   }
-  modern.buffer_size = block;
-  vornik::Converted read_small = vornik::convert_document(html, "page.html", modern);
+  vornik::Converted read_small = vornik::convert_document(html, "page.html", modern, tuning);
   if (read_small.rtf != read.rtf || read_small.trace != read.trace) {
     std::fprintf(stderr, "convert_fuzzer: modern: blocks of %zu bytes change the result\n", block);
     std::abort();

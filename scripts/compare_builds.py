@@ -101,8 +101,8 @@ def pages(random_count, seed):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("old")
-    parser.add_argument("new")
+    parser.add_argument("old", type=os.path.abspath)
+    parser.add_argument("new", type=os.path.abspath)
     parser.add_argument("--random", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()

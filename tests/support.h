@@ -13,7 +13,7 @@
 #include <initializer_list>
 
 #include "driver/convert.h"
-#include "driver/state.h"
+#include "classic/state.h"
 #include "platform/memory.h"
 
 namespace vornik::test {
@@ -25,11 +25,11 @@ inline std::string read_file(const std::string& path) {
   return s.str();
 }
 
-// The options of a default run whose buffers hold `size` bytes.
-inline Options with_buffer(std::size_t size) {
-  Options options;
-  options.buffer_size = size;
-  return options;
+// The tuning of a run whose buffers hold `size` bytes.
+inline Tuning with_buffer(std::size_t size) {
+  Tuning tuning;
+  tuning.buffer_size = size;
+  return tuning;
 }
 
 // The end of the prologue: the last line of the page footer and the empty

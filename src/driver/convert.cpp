@@ -5,13 +5,14 @@
 
 namespace vornik {
 
-Converted convert_document(std::string_view html, std::string_view name, const Options& options) {
+Converted convert_document(std::string_view html, std::string_view name, const Options& options,
+                           const Tuning& tuning) {
   platform::MemoryFileSystem fs;
   platform::ScriptedConsole console;
   std::string input(name);
   fs.put(input, std::string(html));
   Converted out;
-  out.status = run(fs, console, options, {input});
+  out.status = run(fs, console, options, {input}, tuning);
   std::size_t dot = extension_dot(input);
   std::string output = (dot == std::string::npos ? input + "." : input.substr(0, dot + 1)) + "RTF";
   out.rtf = fs.content(output);

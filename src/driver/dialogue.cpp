@@ -4,8 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "driver/ascii.h"
-#include "driver/report.h"
+#include "base/ascii.h"
 
 namespace vornik {
 
@@ -26,14 +25,14 @@ bool fits(std::string_view a, std::string_view b = {}) { return a.size() + b.siz
 
 // A name that would have to be cut is never used: cut, it could name
 // another file.
-Files too_long(Conversion& c, std::string_view name) {
+Files too_long(Channels& c, std::string_view name) {
   c.console->write_line("");
   say_with_name(*c.console, "This name is longer than the 255 characters a name can have: ", name);
   c.console->write_line("Nothing was converted.");
   return Files::Failed;
 }
 
-Answer ask_line(Conversion& c, std::string_view question, CHAINE& into) {
+Answer ask_line(Channels& c, std::string_view question, CHAINE& into) {
   c.console->write(question);
   std::string line;
   if (!c.console->read_line(line)) return Answer::NoAnswer;
@@ -47,9 +46,9 @@ Answer ask_line(Conversion& c, std::string_view question, CHAINE& into) {
 
 // A name typed at the overwrite question is taken in the input's
 // directory, unless it names its own directory from the root.
-CHAINE in_input_directory(const Conversion& c, const CHAINE& typed) {
+CHAINE in_input_directory(const RunFiles& f, const CHAINE& typed) {
   if (is_separator(typed.front())) return typed;
-  return concat(c.PATH, typed);
+  return concat(f.PATH, typed);
 }
 
 // The directory part of a name (up to and including its last separator)
@@ -86,7 +85,7 @@ struct Protected {
 // link or a symbolic link counts as the same file; a name that does not
 // exist yet is compared by name in the same directory, letters without
 // regard to case.
-bool names_protected_file(Conversion& c, const Protected& p, const CHAINE& name) {
+bool names_protected_file(Channels& c, const Protected& p, const CHAINE& name) {
   if (auto id = c.fs->identity(name)) {
     if (p.input_id && *id == *p.input_id) return true;
     auto trace_id = c.fs->identity(p.trace);
@@ -100,7 +99,7 @@ bool names_protected_file(Conversion& c, const Protected& p, const CHAINE& name)
   return false;
 }
 
-Files no_answer(Conversion& c) {
+Files no_answer(Channels& c) {
   c.console->write_line("");
   c.console->write_line("No answer came from the console: nothing was converted.");
   return Files::NoAnswer;
@@ -109,25 +108,25 @@ Files no_answer(Conversion& c) {
 // Sets the default extension, the output name, the lower-cased base name
 // and PATH from FIC1NAME. False, with nothing set, when the output name
 // would be too long to hold.
-bool derive_names(Conversion& c) {
-  std::size_t dot = extension_dot(c.FIC1NAME);
-  if (dot == std::string_view::npos) dot = c.FIC1NAME.size();
+bool derive_names(Channels& c, RunFiles& f) {
+  std::size_t dot = extension_dot(f.FIC1NAME);
+  if (dot == std::string_view::npos) dot = f.FIC1NAME.size();
   // d, counted from 1, is dot + 1: the output name keeps the first d
   // characters.
-  std::string_view kept = c.FIC1NAME.view().substr(0, dot + 1);
+  std::string_view kept = f.FIC1NAME.view().substr(0, dot + 1);
   if (!fits(kept, "RTF")) {
     too_long(c, std::string(kept) + "RTF");
     return false;
   }
-  c.FIC2NAME = concat(kept, "RTF");
+  f.FIC2NAME = concat(kept, "RTF");
   for (std::size_t p = dot; p-- > 0;) {
-    if (is_separator(c.FIC1NAME[p])) break;
-    c.FIC1NAME[p] = lower_ascii(c.FIC1NAME[p]);
+    if (is_separator(f.FIC1NAME[p])) break;
+    f.FIC1NAME[p] = lower_ascii(f.FIC1NAME[p]);
   }
-  c.PATH.clear();
+  f.PATH.clear();
   for (std::size_t p = dot; p-- > 0;) {
-    if (is_separator(c.FIC1NAME[p])) {
-      c.PATH = CHAINE(c.FIC1NAME.view().substr(0, p + 1));
+    if (is_separator(f.FIC1NAME[p])) {
+      f.PATH = CHAINE(f.FIC1NAME.view().substr(0, p + 1));
       break;
     }
   }
@@ -136,39 +135,39 @@ bool derive_names(Conversion& c) {
 
 // Creates the body and trace files beside the names they are for, once the
 // names are settled.
-Files create_files(Conversion& c, const CHAINE& trace_name) {
+Files create_files(Channels& c, RunFiles& f, const CHAINE& trace_name) {
   platform::Console& con = *c.console;
   // Nothing can be put in place over a directory: that is known now,
   // before any work is done.
-  if (c.fs->entry(c.FIC2NAME) == platform::Entry::Directory) {
-    say_with_name(con, "Cannot write the output file ", c.FIC2NAME, ": a directory has that name.");
+  if (c.fs->entry(f.FIC2NAME) == platform::Entry::Directory) {
+    say_with_name(con, "Cannot write the output file ", f.FIC2NAME, ": a directory has that name.");
     return Files::Failed;
   }
   if (c.fs->entry(trace_name) == platform::Entry::Directory) {
     say_with_name(con, "Cannot write the trace file ", trace_name, ": a directory has that name.");
     return Files::Failed;
   }
-  auto body = c.body_file.create(*c.fs, c.FIC2NAME);
+  auto body = f.body_file.create(*c.fs, f.FIC2NAME);
   if (!body) {
-    say_with_name(con, "Cannot create a file beside the output file ", c.FIC2NAME);
+    say_with_name(con, "Cannot create a file beside the output file ", f.FIC2NAME);
     return Files::Failed;
   }
-  c.FIC2.open(std::move(body), c.options->buffer_size);
-  auto trace = c.trace_file.create(*c.fs, trace_name);
+  c.FIC2.open(std::move(body), f.buffer_size);
+  auto trace = f.trace_file.create(*c.fs, trace_name);
   if (!trace) {
     say_with_name(con, "Cannot create a file beside the trace file ", trace_name);
     return Files::Failed;
   }
-  c.FIC3.open(std::move(trace), c.options->buffer_size);
+  c.FIC3.open(std::move(trace), f.buffer_size);
   // The run stops reading at the first write that fails.
   c.FIC1.stop_when_failed(&c.FIC2, &c.FIC3);
-  report_with_name(c, "Fichier trait\xe9 : ", c.FIC1NAME);
+  report_with_name(c, "Fichier trait\xe9 : ", f.FIC1NAME);
   return Files::Ready;
 }
 
 // The dialogue and the opening of the files, with a way out wherever the
 // run cannot go on; GET_FILES closes what was opened.
-Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
+Files name_and_open(Channels& c, RunFiles& f, const std::vector<std::string>& args) {
   platform::Console& con = *c.console;
   Protected guard;
   // The first loop: until the input is open.
@@ -176,23 +175,23 @@ Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
   while (!FIN) {
     if (!args.empty()) {
       if (!fits(args.front())) return too_long(c, args.front());
-      c.FIC1NAME = CHAINE(args.front());
+      f.FIC1NAME = CHAINE(args.front());
     } else {
-      switch (ask_line(c, "Input file name : ", c.FIC1NAME)) {
+      switch (ask_line(c, "Input file name : ", f.FIC1NAME)) {
         case Answer::Given: break;
         case Answer::NoAnswer: return no_answer(c);
         case Answer::TooLong: return Files::Failed;
       }
     }
-    if (extension_dot(c.FIC1NAME) == std::string_view::npos) {
-      if (!fits(c.FIC1NAME, ".htm")) return too_long(c, std::string(c.FIC1NAME.view()) + ".htm");
-      c.FIC1NAME += ".htm";
+    if (extension_dot(f.FIC1NAME) == std::string_view::npos) {
+      if (!fits(f.FIC1NAME, ".htm")) return too_long(c, std::string(f.FIC1NAME.view()) + ".htm");
+      f.FIC1NAME += ".htm";
     }
-    auto source = c.fs->open_read(c.FIC1NAME);
+    auto source = c.fs->open_read(f.FIC1NAME);
     if (source) {
-      guard.input = c.FIC1NAME;
-      guard.input_id = c.fs->identity(c.FIC1NAME);
-      c.FIC1.open(std::move(source), c.options->buffer_size);
+      guard.input = f.FIC1NAME;
+      guard.input_id = c.fs->identity(f.FIC1NAME);
+      c.FIC1.open(std::move(source), f.buffer_size);
       FIN = true;
       break;
     }
@@ -203,14 +202,14 @@ Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
     if (upper_ascii(TOUCHE) == 'Y') return Files::Ended;
   }
 
-  if (!derive_names(c)) return Files::Failed;
+  if (!derive_names(c, f)) return Files::Failed;
   const Options& options = *c.options;
   if (!options.trace.empty()) {
     if (!fits(options.trace)) return too_long(c, options.trace);
     guard.trace = CHAINE(options.trace);
   } else {
-    if (!fits(c.PATH, "TRACE.DOC")) return too_long(c, std::string(c.PATH.view()) + "TRACE.DOC");
-    guard.trace = concat(c.PATH, "TRACE.DOC");
+    if (!fits(f.PATH, "TRACE.DOC")) return too_long(c, std::string(f.PATH.view()) + "TRACE.DOC");
+    guard.trace = concat(f.PATH, "TRACE.DOC");
   }
   // An input that is the trace would be replaced by the run's own trace.
   if (guard.input_id) {
@@ -226,37 +225,37 @@ Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
   // output that is the input under another spelling is asked for too. A
   // name given on the command line is never asked for again: one that
   // would destroy the input or the trace ends the run.
-  auto default_id = c.fs->identity(c.FIC2NAME);
+  auto default_id = c.fs->identity(f.FIC2NAME);
   if (!options.output.empty()) {
     if (!fits(options.output)) return too_long(c, options.output);
-    c.FIC2NAME = CHAINE(options.output);
-    if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) || names_protected_file(c, guard, c.FIC2NAME)) {
-      say_with_name(con, "The output file ", c.FIC2NAME,
+    f.FIC2NAME = CHAINE(options.output);
+    if (EQUIVAL(f.FIC1NAME, f.FIC2NAME) || names_protected_file(c, guard, f.FIC2NAME)) {
+      say_with_name(con, "The output file ", f.FIC2NAME,
                     " is the input or the trace file: nothing was converted.");
       return Files::Failed;
     }
-    say_with_name(con, "The output file name will be ", c.FIC2NAME);
-  } else if (EQUIVAL(c.FIC1NAME, c.FIC2NAME) ||
+    say_with_name(con, "The output file name will be ", f.FIC2NAME);
+  } else if (EQUIVAL(f.FIC1NAME, f.FIC2NAME) ||
              (default_id && guard.input_id && *default_id == *guard.input_id)) {
     con.write_line("Default name for output file is the same as for input file");
-    switch (ask_line(c, "Output file name : ", c.FIC2NAME)) {
+    switch (ask_line(c, "Output file name : ", f.FIC2NAME)) {
       case Answer::Given: break;
       case Answer::NoAnswer: return no_answer(c);
       case Answer::TooLong: return Files::Failed;
     }
-    if (c.FIC2NAME.empty() || EQUIVAL(c.FIC1NAME, c.FIC2NAME) ||
-        names_protected_file(c, guard, c.FIC2NAME)) {
+    if (f.FIC2NAME.empty() || EQUIVAL(f.FIC1NAME, f.FIC2NAME) ||
+        names_protected_file(c, guard, f.FIC2NAME)) {
       con.write("Make your mind up");
       return Files::Ended;
     }
   } else {
-    say_with_name(con, "The output file name will be ", c.FIC2NAME);
+    say_with_name(con, "The output file name will be ", f.FIC2NAME);
   }
 
   // Anything that stands under the output name is asked about, a link
   // that points nowhere too: the document would replace it. A directory
   // cannot be replaced (create_files says so).
-  if (!options.force && c.fs->entry(c.FIC2NAME) == platform::Entry::File) {
+  if (!options.force && c.fs->entry(f.FIC2NAME) == platform::Entry::File) {
     con.write("The output file already exists - Overwrite ? [Y/N] : ");
     char TOUCHE;
     do {
@@ -270,40 +269,40 @@ Files name_and_open(Conversion& c, const std::vector<std::string>& args) {
         case Answer::NoAnswer: return no_answer(c);
         case Answer::TooLong: return Files::Failed;
       }
-      if (!typed.empty() && !is_separator(typed.front()) && !fits(c.PATH, typed)) {
-        return too_long(c, std::string(c.PATH.view()) + std::string(typed.view()));
+      if (!typed.empty() && !is_separator(typed.front()) && !fits(f.PATH, typed)) {
+        return too_long(c, std::string(f.PATH.view()) + std::string(typed.view()));
       }
-      CHAINE name = in_input_directory(c, typed);
-      if (typed.empty() || EQUIVAL(c.FIC1NAME, name) || names_protected_file(c, guard, name)) {
+      CHAINE name = in_input_directory(f, typed);
+      if (typed.empty() || EQUIVAL(f.FIC1NAME, name) || names_protected_file(c, guard, name)) {
         con.write("Make your mind up");
         return Files::Ended;
       }
-      c.FIC2NAME = name;
+      f.FIC2NAME = name;
     }
   }
   // A trace named on the command line may not be the document either.
   Protected trace_only;
   trace_only.trace = guard.trace;
-  if (names_protected_file(c, trace_only, c.FIC2NAME)) {
+  if (names_protected_file(c, trace_only, f.FIC2NAME)) {
     say_with_name(con, "The trace file ", guard.trace,
                   " is the output file: nothing was converted.");
     return Files::Failed;
   }
-  return create_files(c, guard.trace);
+  return create_files(c, f, guard.trace);
 }
 
 }  // namespace
 
-Files GET_FILES(Conversion& c, const std::vector<std::string>& args) {
-  Files result = name_and_open(c, args);
+Files GET_FILES(Channels& c, RunFiles& f, const std::vector<std::string>& args) {
+  Files result = name_and_open(c, f, args);
   if (result != Files::Ready) {
     // The one way out of every other ending: what was opened is closed
     // and what was created is erased.
     c.FIC3.close();
     c.FIC2.close();
     c.FIC1.close();
-    c.trace_file.discard();
-    c.body_file.discard();
+    f.trace_file.discard();
+    f.body_file.discard();
   }
   return result;
 }

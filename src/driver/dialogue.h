@@ -2,9 +2,32 @@
 // put to the user when a name is missing or in doubt.
 #pragma once
 
-#include "driver/state.h"
+#include <string>
+#include <vector>
+
+#include "base/chaine.h"
+#include "base/channels.h"
+#include "platform/placement.h"
 
 namespace vornik {
+
+// The names and the temporary files of a run on named files.
+struct RunFiles {
+  // The input's directory as written, up to and including its last
+  // separator; empty when the name has none.
+  CHAINE PATH;
+  // The output name; the finished document gets it.
+  CHAINE FIC2NAME;
+  // The input name, with its default extension and its base name in lower
+  // case.
+  CHAINE FIC1NAME;
+  // The temporary files behind FIC2 and FIC3; whichever is left when the
+  // run ends is erased with the record.
+  PendingFile body_file;
+  PendingFile trace_file;
+  // The block size the files are opened with.
+  std::size_t buffer_size = DEFAULT_BUFFER;
+};
 
 enum class Files {
   // FIC1 is open; FIC2 and FIC3 are created empty beside the output name
@@ -22,7 +45,7 @@ enum class Files {
 
 // Names and opens the files. On Ready, FIC1NAME, FIC2NAME and PATH are set.
 // Every other ending closes what was opened and erases what was created.
-Files GET_FILES(Conversion& c, const std::vector<std::string>& args);
+Files GET_FILES(Channels& c, RunFiles& f, const std::vector<std::string>& args);
 
 // Position (from 0) of the dot that starts the extension: searched from the
 // next-to-last character leftwards; npos when there is none.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/placement.h"
+#include "platform/placement.h"
 #include "driver/stream.h"
 #include "platform/streams.h"
 
@@ -15,44 +15,20 @@ Exit refuse(platform::Console& errors, const std::string& what) {
   return Exit::FileFailure;
 }
 
-bool same_file(platform::FileSystem& fs, const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  auto id_a = fs.identity(a);
-  auto id_b = fs.identity(b);
-  return id_a && id_b && *id_a == *id_b;
-}
-
-// A sink of a file that is put in place once complete, and what it is.
-struct NamedOutput {
-  PendingFile file;
-  std::unique_ptr<platform::ByteSink> sink;
-  bool replaces = false;
-};
-
 // Creates the file that will be put in place under `name`; an error
 // message, empty when it was created.
 std::string open_named(platform::FileSystem& fs, const std::string& name, std::string_view what,
                        NamedOutput& out) {
-  platform::Entry entry = fs.entry(name);
-  if (entry == platform::Entry::Directory) {
+  if (fs.entry(name) == platform::Entry::Directory) {
     return "cannot write the " + std::string(what) + " " + name + ": a directory has that name";
   }
-  out.replaces = entry != platform::Entry::None;
-  out.sink = out.file.create(fs, name);
-  if (!out.sink) return "cannot create a file beside the " + std::string(what) + " " + name;
+  if (!out.create(fs, name)) return "cannot create a file beside the " + std::string(what) + " " + name;
   return {};
-}
-
-// Closes the sink of a complete file; one that replaces another is on the
-// disk first, so that a power cut leaves one of the two whole.
-bool finish(NamedOutput& out) {
-  bool ok = !out.replaces || out.sink->sync();
-  return out.sink->close() && ok;
 }
 
 }  // namespace
 
-Exit run_filter(platform::FileSystem& fs, const Options& options) {
+Exit run_filter(platform::FileSystem& fs, const Options& options, const Tuning& tuning) {
   auto errors = platform::make_diagnostic_console();
   bool to_stdout = options.output.empty() || options.output == "-";
   bool traced = !options.trace.empty();
@@ -72,6 +48,7 @@ Exit run_filter(platform::FileSystem& fs, const Options& options) {
   job.fs = &fs;
   job.console = errors.get();
   job.options = &options;
+  job.tuning = tuning;
   job.input = platform::make_standard_input();
   if (to_stdout) {
     standard_output = platform::make_standard_output();
@@ -95,10 +72,10 @@ Exit run_filter(platform::FileSystem& fs, const Options& options) {
   if (outcome.status != StreamStatus::Done) {
     return refuse(*errors, outcome.error + (to_stdout ? "" : ": " + options.output));
   }
-  if (!to_stdout && !finish(document)) {
+  if (!to_stdout && !document.finish()) {
     return refuse(*errors, "the document could not be written: " + options.output);
   }
-  if (traced && !finish(trace)) {
+  if (traced && !trace.finish()) {
     return refuse(*errors, "the trace could not be written: " + options.trace);
   }
   if (!to_stdout && traced) {

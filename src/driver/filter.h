@@ -3,7 +3,7 @@
 // error; no dialogue, and no trace unless --trace names its file.
 #pragma once
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "driver/run.h"
 #include "platform/platform.h"
 
@@ -11,6 +11,6 @@ namespace vornik {
 
 // Converts standard input. A reader that closes the pipe ends the run with
 // FileFailure and without a message.
-Exit run_filter(platform::FileSystem& fs, const Options& options);
+Exit run_filter(platform::FileSystem& fs, const Options& options, const Tuning& tuning = {});
 
 }  // namespace vornik

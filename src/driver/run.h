@@ -1,14 +1,12 @@
-// One run of the program: the start screen, the naming and opening of the
-// files, the read loop, the end of input, the assembly of the document and
-// the end message.
+// One run of the program on a named file: the start screen, the dialogue
+// that names and opens the files, the conversion core, the placement of
+// the document and the trace, and the end message.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
-#include "driver/prologue.h"
-#include "driver/state.h"
+#include "base/options.h"
 #include "platform/platform.h"
 
 namespace vornik {
@@ -25,18 +23,9 @@ enum class Exit : int {
   NoAnswer = 2,
 };
 
-// Sets the state INIT owns to its start values.
-void INIT(Conversion& c);
-
-// Converts the whole page, by the default conversion or the modern one:
-// FIC1 and FIC2 are open and the state has been set by INIT. Returns what
-// writes the prologue in front of the body, which is decided only once the
-// body is done.
-Prologue write_body(Conversion& c);
-
 // Runs the program with `options` on `files`, the file names of the command
 // line (only the first counts; without one the name is asked for).
 Exit run(platform::FileSystem& fs, platform::Console& console, const Options& options,
-         const std::vector<std::string>& files);
+         const std::vector<std::string>& files, const Tuning& tuning = {});
 
 }  // namespace vornik

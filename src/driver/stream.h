@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "platform/platform.h"
 #include "platform/streams.h"
 
@@ -31,8 +31,8 @@ struct StreamJob {
   // trace holds only the diagnostics, without that line and the last.
   std::string_view input_name = "-";
   bool framed = true;
-  // The most of the body kept in memory.
-  std::size_t memory_limit = platform::SPILL_LIMIT;
+  // The run's buffers, and the most of the body kept in memory.
+  Tuning tuning;
 };
 
 enum class StreamStatus {

@@ -71,15 +71,6 @@ class StringDocument : public DocumentSink {
   std::string& to_;
 };
 
-Options run_options(const ConvertOptions& given) {
-  Options options;
-  options.modern = given.modern;
-  options.charset = given.charset;
-  options.images = given.images;
-  options.images_from = given.images_from;
-  return options;
-}
-
 ConvertStatus status_of(StreamStatus status) {
   switch (status) {
     case StreamStatus::Done: return ConvertStatus::done;
@@ -97,7 +88,8 @@ ConvertStatus status_of(StreamStatus status) {
 ConvertResult convert_with_limit(PageSource& source, DocumentSink& sink,
                                  const ConvertOptions& options, std::size_t memory_limit) {
   ConvertResult result;
-  Options run = run_options(options);
+  Options run;
+  static_cast<ConvertOptions&>(run) = options;
   auto fs = platform::make_posix_file_system();
   StringSink diagnostics(result.diagnostics);
   SinkAdapter document(sink);
@@ -108,7 +100,7 @@ ConvertResult convert_with_limit(PageSource& source, DocumentSink& sink,
   job.document = &document;
   job.trace = &diagnostics;
   job.framed = false;
-  job.memory_limit = memory_limit;
+  job.tuning.memory_limit = memory_limit;
   StreamOutcome outcome = convert_stream(job);
   result.status = status_of(outcome.status);
   if (result.status != ConvertStatus::done) result.error = outcome.error;

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "driver/report.h"
 #include "modern/body_writer.h"
 #include "modern/charset.h"
 #include "modern/decoder.h"
@@ -31,57 +30,57 @@ std::optional<Charset> usable(std::string_view label) {
 
 // Chooses the charset of the page whose first bytes are `head`, reports
 // the choice, and takes a byte-order mark off `head`.
-Charset choose_charset(Conversion& c, std::string& head) {
-  if (!c.options->charset.empty()) {
-    if (auto forced = usable(c.options->charset)) {
-      REPORT(c, "Jeu de caract\xe8res : " + charset_name(*forced) + " (impos\xe9)");
+Charset choose_charset(const Context& c, std::string& head) {
+  if (!c.options().charset.empty()) {
+    if (auto forced = usable(c.options().charset)) {
+      c.report("Jeu de caract\xe8res : " + charset_name(*forced) + " (impos\xe9)");
       if (auto bom = find_bom(head); bom && bom->encoding == forced->encoding) head.erase(0, bom->length);
       return *forced;
     }
-    REPORT(c, "Jeu de caract\xe8res inconnu : " + c.options->charset.substr(0, 60) + " (ignor\xe9)");
+    c.report("Jeu de caract\xe8res inconnu : " + c.options().charset.substr(0, 60) + " (ignor\xe9)");
   }
   if (auto bom = find_bom(head)) {
     head.erase(0, bom->length);
     Charset found{bom->encoding, {}};
-    REPORT(c, "Jeu de caract\xe8res : " + charset_name(found) + " (marque d'ordre des octets)");
+    c.report("Jeu de caract\xe8res : " + charset_name(found) + " (marque d'ordre des octets)");
     return found;
   }
   if (auto label = prescan_meta(head)) {
     if (auto declared = usable(*label)) {
-      REPORT(c, "Jeu de caract\xe8res : " + charset_name(*declared) + " (d\xe9" "clar\xe9 par la page)");
+      c.report("Jeu de caract\xe8res : " + charset_name(*declared) + " (d\xe9" "clar\xe9 par la page)");
       return *declared;
     }
-    REPORT(c, "Jeu de caract\xe8res inconnu : " + label->substr(0, 60) + " (ignor\xe9)");
+    c.report("Jeu de caract\xe8res inconnu : " + label->substr(0, 60) + " (ignor\xe9)");
   }
   if (valid_utf8(head)) {
-    REPORT(c, "Jeu de caract\xe8res : utf-8 (octets UTF-8 valides)");
+    c.report("Jeu de caract\xe8res : utf-8 (octets UTF-8 valides)");
     return Charset{Encoding::Utf8, {}};
   }
-  REPORT(c, "Jeu de caract\xe8res : windows-1252 (par d\xe9" "faut)");
+  c.report("Jeu de caract\xe8res : windows-1252 (par d\xe9" "faut)");
   return Charset{Encoding::Windows1252, {}};
 }
 
 }  // namespace
 
-Prologue convert_body(Conversion& c) {
+Prologue convert_body(const Context& c) {
   auto info = std::make_shared<DocumentInfo>();
-  BodyWriter out([&c](std::string_view block) { c.FIC2.write(block); });
+  BodyWriter out([&c](std::string_view block) { c.io.FIC2.write(block); });
   auto lists = std::make_shared<ListTable>();
   info->list_tables = [lists](const std::function<void(std::string_view)>& emit) { lists->write_tables(emit); };
   PageWalker walker(c, out, *info, *lists);
 
   std::string head;
-  for (std::string_view block = c.FIC1.next_block(); !block.empty(); block = c.FIC1.next_block()) {
+  for (std::string_view block = c.io.FIC1.next_block(); !block.empty(); block = c.io.FIC1.next_block()) {
     head.append(block);
     if (head.size() >= SNIFF_BYTES) break;
   }
   Charset charset = choose_charset(c, head);
   Decoder decoder(charset.encoding);
   ReferenceTranslator references(charset.encoding != Encoding::Other, [&c](std::string_view name) {
-    REPORT(c, "caract\xe8re non trait\xe9 : &" + std::string(name) + ";");
+    c.report("caract\xe8re non trait\xe9 : &" + std::string(name) + ";");
   });
   HtmlParser parser(walker, charset.encoding == Encoding::Other ? charset.name : std::string());
-  if (!parser.ready()) REPORT(c, "Analyseur HTML indisponible : page non lue");
+  if (!parser.ready()) c.report("Analyseur HTML indisponible : page non lue");
 
   std::string decoded;
   std::string translated;
@@ -95,7 +94,7 @@ Prologue convert_body(Conversion& c) {
   pass(head);
   head.clear();
   head.shrink_to_fit();
-  for (std::string_view block = c.FIC1.next_block(); !block.empty(); block = c.FIC1.next_block()) {
+  for (std::string_view block = c.io.FIC1.next_block(); !block.empty(); block = c.io.FIC1.next_block()) {
     pass(block);
   }
   decoded.clear();
@@ -107,7 +106,7 @@ Prologue convert_body(Conversion& c) {
   parser.finish();
   walker.finish();
   if (auto invalid = decoder.first_invalid()) {
-    REPORT(c, "Octet non UTF-8 \xe0 la position " + std::to_string(*invalid) +
+    c.report("Octet non UTF-8 \xe0 la position " + std::to_string(*invalid) +
                   " : lu en windows-1252, comme les suivants");
   }
   out.finish();

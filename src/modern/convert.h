@@ -2,14 +2,14 @@
 // it, every character kept, and the body of the document written.
 #pragma once
 
-#include "driver/prologue.h"
-#include "driver/state.h"
+#include "base/channels.h"
+#include "modern/context.h"
 
 namespace vornik::modern {
 
-// Reads the whole page from FIC1 and writes the body of the document into
+// The modern reading's one door. Reads the whole page from FIC1 and writes the body of the document into
 // FIC2 (through the RTF writer), its diagnostics through REPORT. Returns
 // what writes the prologue that goes in front of that body.
-Prologue convert_body(Conversion& c);
+Prologue convert_body(const Context& c);
 
 }  // namespace vornik::modern

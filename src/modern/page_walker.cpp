@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "driver/report.h"
 #include "modern/ascii_text.h"
 #include "modern/css.h"
 #include "modern/pictures.h"
@@ -202,13 +201,13 @@ Kind kind_of(std::string_view name) {
   return Kind::Other;
 }
 
-PageWalker::PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info, ListTable& lists)
+PageWalker::PageWalker(const Context& c, BodyWriter& out, DocumentInfo& info, ListTable& lists)
     : c_(c), out_(out), info_(info), lists_(lists) {
   frames_.reserve(MOST_NESTING);
   frames_.emplace_back();
 }
 
-void PageWalker::report(std::string_view text) { REPORT(c_, text); }
+void PageWalker::report(std::string_view text) { c_.report(text); }
 
 void PageWalker::info_text(std::string& into, std::string_view text) {
   if (into.size() >= LONGEST_INFO) return;
@@ -921,10 +920,10 @@ double pixels_of(std::optional<std::string_view> text) {
 void PageWalker::picture(const Attributes& attributes, const Style& style) {
   std::string_view alt = attributes.get("alt").value_or("");
   auto src = attributes.get("src");
-  if (src && !trimmed(*src).empty() && c_.fs != nullptr) {
+  if (src && !trimmed(*src).empty() && c_.io.fs != nullptr) {
     PictureRequest request;
     request.src = trimmed(*src);
-    request.page_dir = c_.PATH.view();
+    request.page_dir = c_.folder;
     request.width_px = pixels_of(attributes.get("width"));
     request.height_px = pixels_of(attributes.get("height"));
     if (auto css = attributes.get("style")) {
@@ -934,7 +933,7 @@ void PageWalker::picture(const Attributes& attributes, const Style& style) {
     }
     request.text_width_twips = TEXT_WIDTH;
     PictureResult result =
-        write_picture(*c_.fs, *c_.options, request, [&](std::string_view rtf) { out_.embed(rtf, style); });
+        write_picture(*c_.io.fs, c_.options(), request, [&](std::string_view rtf) { out_.embed(rtf, style); });
     if (!result.diagnostic.empty()) report(trace_text(result.diagnostic));
     if (result.embedded) return;
   }

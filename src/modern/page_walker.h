@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/state.h"
+#include "modern/context.h"
 #include "modern/body_writer.h"
 #include "modern/css.h"
 #include "modern/html_parser.h"
@@ -89,7 +89,7 @@ class PageWalker : public ParseEvents {
 
   // `lists` gathers the lists of the page for the prologue: it outlives
   // the walker.
-  PageWalker(Conversion& c, BodyWriter& out, DocumentInfo& info, ListTable& lists);
+  PageWalker(const Context& c, BodyWriter& out, DocumentInfo& info, ListTable& lists);
 
   void start_element(std::string_view name, const Attributes& attributes) override;
   void end_element(std::string_view name) override;
@@ -168,7 +168,7 @@ class PageWalker : public ParseEvents {
   void check_table_size();
   void write_part(OpenTable& open);
 
-  Conversion& c_;
+  const Context& c_;
   BodyWriter& out_;
   DocumentInfo& info_;
   ListTable& lists_;

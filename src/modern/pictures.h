@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "modern/picture_formats.h"
 #include "platform/platform.h"
 

@@ -136,4 +136,16 @@ class Writer {
   bool failed_ = false;
 };
 
+// A sink lent to a Writer for a while: closing the Writer leaves it open,
+// to its owner.
+class LentSink : public ByteSink {
+ public:
+  explicit LentSink(ByteSink& to) : to_(to) {}
+  bool write(const char* data, std::size_t n) override { return to_.write(data, n); }
+  bool close() override { return true; }
+
+ private:
+  ByteSink& to_;
+};
+
 }  // namespace vornik::platform

@@ -56,7 +56,6 @@ TEST(CommandLine, ValuesAfterEqualsOrAsTheNextArgument) {
   EXPECT_FALSE(none.modern);
   EXPECT_TRUE(none.images);
   EXPECT_TRUE(none.output.empty());
-  EXPECT_EQ(none.buffer_size, default_options().buffer_size);
 }
 
 TEST(CommandLine, RefusedLines) {

@@ -35,7 +35,7 @@ TEST_P(Fixture, DocumentAndTraceMatchByteForByte) {
   EXPECT_EQ(out.rtf, read_file(base.string() + ".rtf"));
   EXPECT_EQ(out.trace, read_file(base.string() + ".trace"));
 
-  Converted small = convert_document(html, name, with_buffer(1));
+  Converted small = convert_document(html, name, default_options(), with_buffer(1));
   EXPECT_EQ(small.rtf, out.rtf) << "one-byte buffers changed the document";
   EXPECT_EQ(small.trace, out.trace);
 }

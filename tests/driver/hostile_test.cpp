@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/state.h"
+#include "classic/state.h"
 #include "platform/memory.h"
-#include "rtf/writer.h"
+#include "classic/writer.h"
 #include "support.h"
 #include "well_formed.h"
 

@@ -25,8 +25,9 @@ struct Session {
   platform::MemoryFileSystem fs;
   platform::ScriptedConsole console;
   Exit status = Exit::Done;
-  void go(const Options& options = default_options(), std::vector<std::string> args = {"page.htm"}) {
-    status = vornik::run(fs, console, options, args);
+  void go(const Options& options = default_options(), std::vector<std::string> args = {"page.htm"},
+          const Tuning& tuning = {}) {
+    status = vornik::run(fs, console, options, args, tuning);
   }
 };
 
@@ -100,7 +101,7 @@ TEST(Placement, TheRunStopsAtTheFirstFailedWrite) {
     for (int i = 0; i < 20000; ++i) page += "<zz>x";
     r.fs.put("page.htm", page);
     r.fs.fail_writes(failing, 100);
-    r.go(with_buffer(64));
+    r.go(default_options(), {"page.htm"}, with_buffer(64));
     EXPECT_EQ(r.status, Exit::FileFailure);
     std::string shown = r.console.text();
     std::size_t reported = 0;

@@ -32,7 +32,8 @@ class ModernFixture : public ::testing::TestWithParam<std::string> {};
 
 // A conversion of the fixture `name` as the program runs it beside the
 // fixtures' pictures folder.
-Converted convert_fixture(const std::string& html, const std::string& name, const Options& options) {
+Converted convert_fixture(const std::string& html, const std::string& name, const Options& options,
+                          const Tuning& tuning = {}) {
   platform::MemoryFileSystem files;
   platform::ScriptedConsole console;
   files.put(name, html);
@@ -40,7 +41,7 @@ Converted convert_fixture(const std::string& html, const std::string& name, cons
     files.put("pictures/" + entry.path().filename().string(), read_file(entry.path().string()));
   }
   Converted out;
-  out.status = run(files, console, options, {name});
+  out.status = run(files, console, options, {name}, tuning);
   out.rtf = files.content(name.substr(0, name.rfind('.') + 1) + "RTF");
   out.trace = files.content("TRACE.DOC");
   return out;
@@ -56,7 +57,7 @@ TEST_P(ModernFixture, DocumentAndTraceMatchByteForByte) {
   EXPECT_EQ(out.trace, read_file(base.string() + ".trace"));
   EXPECT_EQ(modern_malformation(out.rtf), "");
 
-  Converted small = convert_fixture(html, name, modern_options(1));
+  Converted small = convert_fixture(html, name, modern_options(), with_buffer(1));
   EXPECT_EQ(small.rtf, out.rtf) << "one-byte buffers changed the document";
   EXPECT_EQ(small.trace, out.trace);
 }

@@ -9,16 +9,15 @@
 
 namespace vornik::test {
 
-inline Options modern_options(std::size_t buffer = DEFAULT_BUFFER, std::string charset = {}) {
+inline Options modern_options(std::string charset = {}) {
   Options options;
   options.modern = true;
-  options.buffer_size = buffer;
   options.charset = std::move(charset);
   return options;
 }
 
 inline Converted convert_modern(std::string_view html, std::string charset = {}) {
-  return convert_document(html, "page.html", modern_options(DEFAULT_BUFFER, std::move(charset)));
+  return convert_document(html, "page.html", modern_options(std::move(charset)));
 }
 
 // The body of a modern document: what follows the section's opening (and

@@ -1,0 +1,10 @@
+#include "base/options.h"
+
+namespace vornik {
+
+const Options& default_options() {
+  static const Options defaults;
+  return defaults;
+}
+
+}  // namespace vornik

@@ -1,0 +1,93 @@
+// Page text written a run at a time: the scanner gathers the bytes that
+// the writer would get from it character by character, and hands them over
+// in one piece. While the text goes to the body file (no row open, not in
+// hidden mode) it is gathered in place in the body file's buffer and taken
+// as written there, so that it is copied only once; otherwise it is
+// gathered here and goes through put_text.
+//
+// What a run may hold is put_text's rule: no brace, and outside
+// preformatted text no two blanks in a row; its first character is given
+// by add_first(), which drops a blank that PUT would drop.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <string_view>
+
+#include "classic/limits.h"
+#include "classic/state.h"
+#include "classic/writer.h"
+
+namespace vornik {
+
+class TextRun {
+ public:
+  static constexpr std::size_t SIZE = TEXT_RUN_BYTES;
+  // The most bytes a caller stores at end() before grow().
+  static constexpr std::size_t STEP = TEXT_RUN_STEP;
+
+  explicit TextRun(Conversion& c) : c_(c) {
+    // One byte more than SIZE, for the blank that flush() may add.
+    if (c.NIVEAU == 0 && !c.BLIND) in_place_ = c.FIC2.room(SIZE + 1);
+    bytes_ = in_place_ != nullptr ? in_place_ : own_;
+  }
+  TextRun(const TextRun&) = delete;
+  TextRun& operator=(const TextRun&) = delete;
+
+  // Room for STEP more bytes at end(); what is gathered goes to the writer
+  // first when there is not.
+  char* end() {
+    if (used_ + STEP > SIZE) {
+      flush();
+      if (in_place_ != nullptr) bytes_ = in_place_ = c_.FIC2.room(SIZE + 1);
+    }
+    return bytes_ + used_;
+  }
+  // The next n bytes stored at end() belong to the run.
+  void grow(std::size_t n) { used_ += n; }
+  void add(char ch) { *end() = ch, ++used_; }
+  // The run's first character: a blank behind a written blank is dropped
+  // outside preformatted text, as PUT drops it. (Behind it the run holds
+  // no two blanks in a row, so no other blank can be one to drop.)
+  void add_first(char ch) {
+    if (ch != ' ' || c_.PREFORM || c_.DECR != ' ') add(ch);
+  }
+
+  // Hands what is gathered to the writer; `then_blank` as put_text. A
+  // blank that put_text would surely send behind the text (the text ends
+  // with something else than a blank) goes with it.
+  void flush(bool then_blank = false) {
+    if (then_blank && used_ != 0 && bytes_[used_ - 1] != ' ') {
+      bytes_[used_++] = ' ';
+      then_blank = false;
+    }
+    std::string_view CH(bytes_, used_);
+    used_ = 0;
+    if (in_place_ == nullptr) {
+      put_text(c_, CH, then_blank);
+      return;
+    }
+    // What put_text does with it, the text being in place already and
+    // going to the body file.
+    assert(is_plain_run(CH, c_.PREFORM));
+    assert(CH.empty() || CH.front() != ' ' || c_.PREFORM || c_.DECR != ' ');
+    if (!CH.empty()) {
+      if (CH.front() != ' ' || CH.find_first_not_of(' ') != std::string_view::npos) c_.VIDE = false;
+      c_.FIC2.commit(CH.data() + CH.size());
+      c_.DECR = CH.back();
+    }
+    if (then_blank && (c_.PREFORM || c_.DECR != ' ')) {
+      c_.FIC2.put(' ');
+      c_.DECR = ' ';
+    }
+  }
+
+ private:
+  Conversion& c_;
+  std::size_t used_ = 0;
+  char* in_place_ = nullptr;
+  char* bytes_;
+  char own_[SIZE + 1];
+};
+
+}  // namespace vornik

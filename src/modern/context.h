@@ -1,0 +1,24 @@
+// What the modern reading works with: the page it reads, the body it
+// writes, the trace, the file system its pictures come from, the options
+// and the page's folder. Nothing of another reading's state.
+#pragma once
+
+#include <string_view>
+
+#include "base/channels.h"
+
+namespace vornik::modern {
+
+struct Context {
+  // The page (FIC1), the body (FIC2), the trace (REPORT), the file system
+  // and the options.
+  Channels& io;
+  // The page's folder as written, up to and including its last separator;
+  // empty for a page without one.
+  std::string_view folder;
+
+  void report(std::string_view line) const { REPORT(io, line); }
+  const Options& options() const { return *io.options; }
+};
+
+}  // namespace vornik::modern
