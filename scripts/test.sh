@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the program and runs every test: the suite in a Debug and a Release
-# build with warnings as errors, in a build without the sixteen-byte (SSE2)
-# paths, and again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then fuzzes the conversion for two minutes.
+# Checks the formatting, builds the program and runs every test: the suite
+# in a Debug and a Release build with warnings as errors, in a build without
+# the sixteen-byte (SSE2) paths, and again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgdk-pixbuf-2.0-dev libgtest-dev libgmock-dev
 jobs=$(nproc)
+
+echo "== Formatting"
+scripts/check_format.sh
 
 echo "== Debug build and tests"
 cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON >/dev/null
