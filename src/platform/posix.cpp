@@ -12,16 +12,17 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/copy.h"
 #include "platform/limits.h"
+#include "platform/signals.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,68 +31,9 @@
 namespace vornik::platform {
 namespace {
 
-// --- What a stopping signal must undo.
-//
-// This is the program's only process-wide state, kept for the signal
-// handler, which can reach nothing else: the names of the temporary files
-// that exist, and the terminal's modes while the console has changed them.
-// The file system and the console fill and empty the slots; the handler
-// only reads them, with calls that are safe in a signal handler (unlink,
-// rename, tcsetattr, write, _exit). A slot's names are complete before the
-// slot is marked in use, and the mark is cleared before they are reused.
-struct TemporarySlot {
-  volatile std::sig_atomic_t used = 0;
-  char name[PATH_MAX];
-  // For a second name: the first name, which the file gets back (an
-  // earlier file kept safe under the second name is put back where it was).
-  char restore_to[PATH_MAX];
-};
-// More than the files one run has at any time.
-TemporarySlot temporary_slots[16];
-volatile std::sig_atomic_t terminal_changed = 0;
-struct termios terminal_saved {};
-volatile std::sig_atomic_t screen_coloured = 0;
-
-bool register_temporary(const std::string& name, const std::string& restore_to = {}) {
-  if (name.size() >= PATH_MAX || restore_to.size() >= PATH_MAX) return false;
-  for (TemporarySlot& slot : temporary_slots) {
-    if (slot.used != 0) continue;
-    std::memcpy(slot.name, name.c_str(), name.size() + 1);
-    std::memcpy(slot.restore_to, restore_to.c_str(), restore_to.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    slot.used = 1;
-    return true;
-  }
-  return false;
+std::string c_name(std::string_view name) {
+  return std::string(name);
 }
-
-void forget_temporary(std::string_view name) {
-  for (TemporarySlot& slot : temporary_slots) {
-    if (slot.used != 0 && name == std::string_view(slot.name)) {
-      slot.used = 0;
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-    }
-  }
-}
-
-void on_stop_signal(int signal) {
-  for (TemporarySlot& slot : temporary_slots) {
-    if (slot.used == 0) continue;
-    // When the two names are still the same file, rename does nothing and
-    // unlink takes the second name away.
-    if (slot.restore_to[0] != '\0') ::rename(slot.name, slot.restore_to);
-    ::unlink(slot.name);
-  }
-  if (terminal_changed != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_saved);
-  if (screen_coloured != 0) {
-    constexpr char reset[] = "\x1b[0m\n";
-    ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
-    static_cast<void>(ignored);
-  }
-  ::_exit(128 + signal);
-}
-
-std::string c_name(std::string_view name) { return std::string(name); }
 
 class FdSource : public ByteSource {
  public:
@@ -157,7 +99,8 @@ std::string temporary_name(const std::string& directory, int attempt) {
     ::clock_gettime(CLOCK_REALTIME, &now);
     auto seed = static_cast<unsigned long long>(now.tv_sec) * 1000000007ULL +
                 static_cast<unsigned long long>(now.tv_nsec) +
-                static_cast<unsigned long long>(::getpid()) * 7919ULL + static_cast<unsigned>(attempt);
+                static_cast<unsigned long long>(::getpid()) * 7919ULL +
+                static_cast<unsigned>(attempt);
     for (unsigned char& r : random) {
       seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
       r = static_cast<unsigned char>(seed >> 56);
@@ -479,7 +422,7 @@ class PosixConsole : public Console {
   void colour(int code) override {
     if (!out_tty_) return;
     int base = code & 15;
-    screen_coloured = 1;
+    screen_coloured();
     add((code & 128) != 0 ? "\x1b[0;5;" : "\x1b[0;");
     add(std::to_string(ANSI_COLOUR[base]));
     add("m");
@@ -567,9 +510,7 @@ class PosixConsole : public Console {
     if (::tcgetattr(STDIN_FILENO, &saved) != 0) return false;
     // The modes to put back are known to the signal handler before they
     // change, so that Ctrl-C at the question leaves the terminal as it was.
-    terminal_saved = saved;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    terminal_changed = 1;
+    terminal_modes_saved(saved);
     struct termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
@@ -579,7 +520,7 @@ class PosixConsole : public Console {
     bool got = read_byte(ch);
     if (got) take_rest_of_key(ch, raw);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    terminal_changed = 0;
+    terminal_modes_restored();
     if (!got || ch == 4) return false;  // end of input, or Ctrl-D
     key = ch == '\n' ? '\r' : ch;
     return true;
@@ -666,7 +607,9 @@ class PosixConsole : public Console {
   // The length of the UTF-8 character of U+00A0 or above that starts at
   // text[i], or 0 when none does there.
   static std::size_t utf8_character(std::string_view text, std::size_t i) {
-    auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    auto at = [&](std::size_t k) {
+      return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u;
+    };
     unsigned b0 = at(i);
     std::size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 0;
     if (b0 > 0xF4 || n == 0) return 0;
@@ -770,7 +713,11 @@ std::size_t read_descriptor(int fd, char* buffer, std::size_t n, bool& failed) {
   }
 }
 
-std::unique_ptr<FileSystem> make_posix_file_system() { return std::make_unique<PosixFileSystem>(); }
-std::unique_ptr<Console> make_posix_console() { return std::make_unique<PosixConsole>(); }
+std::unique_ptr<FileSystem> make_posix_file_system() {
+  return std::make_unique<PosixFileSystem>();
+}
+std::unique_ptr<Console> make_posix_console() {
+  return std::make_unique<PosixConsole>();
+}
 
 }  // namespace vornik::platform
