@@ -1,27 +1,19 @@
-#include "platform/posix.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/random.h>
-#include <sys/stat.h>
+// The console on a POSIX system: text in its console form through ANSI
+// escape sequences, keys read raw through termios.
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <bit>
+#include <cctype>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
-#include <vector>
 
 #include "platform/copy.h"
 #include "platform/limits.h"
+#include "platform/posix.h"
 #include "platform/signals.h"
 
 #if defined(__SSE2__)
@@ -484,34 +476,6 @@ class PosixConsole : public Console {
 };
 
 }  // namespace
-
-ClosedAtStart prepare_process() {
-  ClosedAtStart closed;
-  // A descriptor closed at start would otherwise be the first file the
-  // program opens, and that file would be read or written as the console.
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    (fd == 0 ? closed.input : fd == 1 ? closed.output : closed.error) = true;
-    int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0 && null != fd) {
-      ::dup2(null, fd);
-      ::close(null);
-    }
-  }
-  // A console that cannot be written is dropped by the console itself.
-  ::signal(SIGPIPE, SIG_IGN);
-  struct sigaction stop {};
-  stop.sa_handler = on_stop_signal;
-  sigemptyset(&stop.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop.sa_mask, signal);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    // A signal ignored from the start (a background job) stays ignored.
-    struct sigaction before {};
-    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &stop, nullptr);
-  }
-  return closed;
-}
 
 std::unique_ptr<Console> make_posix_console() {
   return std::make_unique<PosixConsole>();
