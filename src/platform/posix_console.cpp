@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/copy.h"
+#include "platform/cp1252.h"
 #include "platform/limits.h"
 #include "platform/posix.h"
 #include "platform/signals.h"
@@ -25,12 +26,6 @@ namespace {
 
 // The 16 colours of the text palette as ANSI foreground codes.
 constexpr int ANSI_COLOUR[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-
-// Code page 1252 from 0x80 to 0x9F; 0 where the code page has no character.
-constexpr unsigned short CP1252_HIGH[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // What one byte becomes on the console: up to three bytes, then their count
 // in the low bits of the fourth, whose bit 7 marks a control character (it
@@ -52,7 +47,8 @@ constexpr ByteForm form_of(unsigned ch, bool utf8) {
     f.bytes[3] = 1;
     return f;
   }
-  unsigned code = ch >= 0xA0 ? ch : CP1252_HIGH[ch - 0x80];
+  // A byte the code page leaves undefined is shown as U+FFFD.
+  unsigned code = ch >= 0xA0 ? ch : WINDOWS_1252_HIGH[ch - 0x80];
   if (code == 0) code = 0xFFFD;
   if (code < 0x800) {
     f.bytes[0] = static_cast<char>(0xC0 | (code >> 6));

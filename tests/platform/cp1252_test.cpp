@@ -1,8 +1,14 @@
 // Code page 1252 both ways: the characters of bytes 0x80 to 0x9F, the five
-// bytes it leaves undefined, and the characters it has no byte for.
+// bytes it leaves undefined, and the characters it has no byte for; and
+// those bytes as the console shows them.
 #include "platform/cp1252.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/posix.h"
 
 namespace vornik::platform {
 namespace {
@@ -52,6 +58,27 @@ TEST(Cp1252, HasNoByteForControlsOrCharactersBeyondIt) {
   for (char32_t cp : {char32_t{0x85}, char32_t{0x9F}, char32_t{0x100}, char32_t{0x3B1},
                       char32_t{0xFFFD}, char32_t{0x1F600}}) {
     EXPECT_EQ(windows_1252_byte(cp), 0) << static_cast<unsigned>(cp);
+  }
+}
+
+// The console, in UTF-8, shows bytes 0x80 to 0x9F as the code page's
+// punctuation and letters, and the five bytes it leaves undefined as U+FFFD.
+TEST(Cp1252, TheConsoleShowsTheUpperControlRange) {
+  const char* forms[32] = {
+      "\xe2\x82\xac", "\xef\xbf\xbd", "\xe2\x80\x9a", "\xc6\x92",     "\xe2\x80\x9e",
+      "\xe2\x80\xa6", "\xe2\x80\xa0", "\xe2\x80\xa1", "\xcb\x86",     "\xe2\x80\xb0",
+      "\xc5\xa0",     "\xe2\x80\xb9", "\xc5\x92",     "\xef\xbf\xbd", "\xc5\xbd",
+      "\xef\xbf\xbd", "\xef\xbf\xbd", "\xe2\x80\x98", "\xe2\x80\x99", "\xe2\x80\x9c",
+      "\xe2\x80\x9d", "\xe2\x80\xa2", "\xe2\x80\x93", "\xe2\x80\x94", "\xcb\x9c",
+      "\xe2\x84\xa2", "\xc5\xa1",     "\xe2\x80\xba", "\xc5\x93",     "\xef\xbf\xbd",
+      "\xc5\xbe",     "\xc5\xb8",
+  };
+  for (unsigned byte = 0x80; byte < 0xA0; ++byte) {
+    char text = static_cast<char>(byte);
+    char out[3 + 16];
+    ConsoleForm form = console_form(std::string_view(&text, 1), true, out);
+    EXPECT_EQ(std::string(out, form.end), forms[byte - 0x80]) << "byte " << byte;
+    EXPECT_EQ(form.columns, 1u) << "byte " << byte;
   }
 }
 
