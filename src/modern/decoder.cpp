@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/cp1252.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -30,7 +31,7 @@ const std::array<Utf8Char, 128> WINDOWS_1252_UTF8 = [] {
   std::array<Utf8Char, 128> table{};
   for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
     std::string text;
-    rtf::append_utf8_char(text, rtf::windows_1252_char(static_cast<unsigned char>(byte)));
+    rtf::append_utf8_char(text, platform::windows_1252_char(static_cast<unsigned char>(byte)));
     Utf8Char& entry = table[byte - 0x80];
     entry.length = text.size();
     std::memcpy(entry.bytes, text.data(), text.size());

@@ -6,6 +6,7 @@
 #include "modern/ascii_text.h"
 #include "modern/css.h"
 #include "modern/pictures.h"
+#include "platform/cp1252.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -163,7 +164,7 @@ std::string trace_text(std::string_view utf8) {
   while (pos < utf8.size() && out.size() < 200) {
     char32_t cp = rtf::next_utf8(utf8, pos);
     if (cp < 0x20 || cp == 0x7F) continue;
-    unsigned char byte = rtf::windows_1252_byte(cp);
+    unsigned char byte = platform::windows_1252_byte(cp);
     out += byte != 0 ? static_cast<char>(byte) : '?';
   }
   return out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cp1252.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -43,7 +44,8 @@ std::optional<NamedReference> longest_legacy_prefix(std::string_view text) {
 
 char32_t numeric_reference_char(unsigned long value) {
   if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
-  if (value >= 0x80 && value < 0xA0) return rtf::windows_1252_char(static_cast<unsigned char>(value));
+  if (value >= 0x80 && value < 0xA0)
+    return platform::windows_1252_char(static_cast<unsigned char>(value));
   return static_cast<char32_t>(value);
 }
 

@@ -1,5 +1,7 @@
-// The platform on a POSIX system: files through open/read/write, the
-// console through ANSI escape sequences and termios.
+// The platform on a POSIX system: files through open/read/write
+// (posix_files.cpp), the console through ANSI escape sequences and termios
+// (posix_console.cpp), the process's descriptors and signals (process.cpp,
+// with what a stopping signal undoes in signals.cpp).
 #pragma once
 
 #include <cstddef>

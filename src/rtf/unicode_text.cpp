@@ -2,17 +2,10 @@
 
 #include <array>
 
+#include "platform/cp1252.h"
+
 namespace vornik::rtf {
 namespace {
-
-// The characters of windows-1252 bytes 0x80 to 0x9F; 0 where the code page
-// leaves the byte undefined.
-constexpr std::array<char32_t, 32> HIGH_CONTROLS = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 constexpr char HEX[] = "0123456789abcdef";
 
@@ -40,24 +33,6 @@ void append_unicode_unit(std::string& out, unsigned unit) {
 
 }  // namespace
 
-unsigned char windows_1252_byte(char32_t cp) {
-  if (cp < 0x80) return static_cast<unsigned char>(cp);
-  if (cp >= 0xA0 && cp <= 0xFF) return static_cast<unsigned char>(cp);
-  if (cp < 0xA0) return 0;
-  for (std::size_t n = 0; n < HIGH_CONTROLS.size(); ++n) {
-    if (HIGH_CONTROLS[n] == cp) return static_cast<unsigned char>(0x80 + n);
-  }
-  return 0;
-}
-
-char32_t windows_1252_char(unsigned char byte) {
-  if (byte >= 0x80 && byte < 0xA0) {
-    char32_t cp = HIGH_CONTROLS[byte - 0x80u];
-    return cp != 0 ? cp : char32_t{byte};
-  }
-  return byte;
-}
-
 void append_char(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     if (cp == '\\' || cp == '{' || cp == '}') {
@@ -79,7 +54,7 @@ void append_char(std::string& out, char32_t cp) {
     return;
   }
   if (cp == 0xFEFF || (cp >= 0x80 && cp < 0xA0)) return;
-  if (unsigned char byte = windows_1252_byte(cp); byte != 0) {
+  if (unsigned char byte = platform::windows_1252_byte(cp); byte != 0) {
     append_hex_escape(out, byte);
     return;
   }
@@ -123,7 +98,7 @@ char32_t next_utf8(std::string_view text, std::size_t& pos) {
     }
   }
   ++pos;
-  return windows_1252_char(lead);
+  return platform::windows_1252_char(lead);
 }
 
 void append_utf8(std::string& out, std::string_view utf8) {

@@ -1,20 +1,12 @@
 // Unicode text written as 7-bit RTF: what a document needs to carry every
-// character of a page through any reader, whatever its code page.
+// character of a page through any reader, whatever its code page. The code
+// page of the \'hh escapes, windows-1252, is platform/cp1252.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace vornik::rtf {
-
-// The byte of windows-1252 that stands for `cp`, or 0 when it has none.
-// Bytes 0x80 to 0x9F are the punctuation and letters that code page puts
-// there; control characters have no byte.
-unsigned char windows_1252_byte(char32_t cp);
-
-// The character of windows-1252 byte `byte`. The five bytes that code page
-// leaves undefined stand for the C1 control of the same number.
-char32_t windows_1252_char(unsigned char byte);
 
 // Appends one character as document text: printable ASCII as itself with
 // backslash and braces escaped, other characters of windows-1252 as \'hh,

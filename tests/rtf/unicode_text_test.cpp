@@ -53,14 +53,5 @@ TEST(UnicodeText, AddressesCannotLeaveTheirFieldArgument) {
   }
 }
 
-TEST(UnicodeText, WindowsCodePageBothWays) {
-  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-    char32_t cp = windows_1252_char(static_cast<unsigned char>(byte));
-    if (cp >= 0x80 && cp < 0xA0) continue;  // the five undefined bytes
-    EXPECT_EQ(windows_1252_byte(cp), byte);
-  }
-  EXPECT_EQ(windows_1252_byte(0x3B1), 0);
-}
-
 }  // namespace
 }  // namespace vornik::rtf

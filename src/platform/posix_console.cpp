@@ -1,27 +1,21 @@
-#include "platform/posix.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/random.h>
-#include <sys/stat.h>
+// The console on a POSIX system: text in its console form through ANSI
+// escape sequences, keys read raw through termios.
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <bit>
+#include <cctype>
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <ctime>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/copy.h"
+#include "platform/cp1252.h"
 #include "platform/limits.h"
+#include "platform/posix.h"
+#include "platform/signals.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,262 +24,8 @@
 namespace vornik::platform {
 namespace {
 
-// --- What a stopping signal must undo.
-//
-// This is the program's only process-wide state, kept for the signal
-// handler, which can reach nothing else: the names of the temporary files
-// that exist, and the terminal's modes while the console has changed them.
-// The file system and the console fill and empty the slots; the handler
-// only reads them, with calls that are safe in a signal handler (unlink,
-// rename, tcsetattr, write, _exit). A slot's names are complete before the
-// slot is marked in use, and the mark is cleared before they are reused.
-struct TemporarySlot {
-  volatile std::sig_atomic_t used = 0;
-  char name[PATH_MAX];
-  // For a second name: the first name, which the file gets back (an
-  // earlier file kept safe under the second name is put back where it was).
-  char restore_to[PATH_MAX];
-};
-// More than the files one run has at any time.
-TemporarySlot temporary_slots[16];
-volatile std::sig_atomic_t terminal_changed = 0;
-struct termios terminal_saved {};
-volatile std::sig_atomic_t screen_coloured = 0;
-
-bool register_temporary(const std::string& name, const std::string& restore_to = {}) {
-  if (name.size() >= PATH_MAX || restore_to.size() >= PATH_MAX) return false;
-  for (TemporarySlot& slot : temporary_slots) {
-    if (slot.used != 0) continue;
-    std::memcpy(slot.name, name.c_str(), name.size() + 1);
-    std::memcpy(slot.restore_to, restore_to.c_str(), restore_to.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    slot.used = 1;
-    return true;
-  }
-  return false;
-}
-
-void forget_temporary(std::string_view name) {
-  for (TemporarySlot& slot : temporary_slots) {
-    if (slot.used != 0 && name == std::string_view(slot.name)) {
-      slot.used = 0;
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-    }
-  }
-}
-
-void on_stop_signal(int signal) {
-  for (TemporarySlot& slot : temporary_slots) {
-    if (slot.used == 0) continue;
-    // When the two names are still the same file, rename does nothing and
-    // unlink takes the second name away.
-    if (slot.restore_to[0] != '\0') ::rename(slot.name, slot.restore_to);
-    ::unlink(slot.name);
-  }
-  if (terminal_changed != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_saved);
-  if (screen_coloured != 0) {
-    constexpr char reset[] = "\x1b[0m\n";
-    ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
-    static_cast<void>(ignored);
-  }
-  ::_exit(128 + signal);
-}
-
-std::string c_name(std::string_view name) { return std::string(name); }
-
-class FdSource : public ByteSource {
- public:
-  explicit FdSource(int fd) : fd_(fd) {}
-  ~FdSource() override { ::close(fd_); }
-  std::size_t read(char* buffer, std::size_t n) override {
-    if (failed_) return 0;
-    return read_descriptor(fd_, buffer, n, failed_);
-  }
-  bool failed() const override { return failed_; }
-
- private:
-  int fd_;
-  bool failed_ = false;
-};
-
-class FdSink : public ByteSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  ~FdSink() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool write(const char* data, std::size_t n) override {
-    while (n != 0) {
-      ssize_t done = ::write(fd_, data, n);
-      if (done < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      data += done;
-      n -= static_cast<std::size_t>(done);
-    }
-    return true;
-  }
-  bool close() override {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-  bool sync() override { return fd_ >= 0 && ::fsync(fd_) == 0; }
-
- private:
-  int fd_;
-};
-
-// The directory part of a name, up to and including its last separator.
-std::string directory_of(std::string_view name) {
-  std::size_t cut = name.find_last_of("/\\");
-  return std::string(cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1));
-}
-
-// A name of the program's own in `directory` that no file is likely to
-// have: ".vornik-", twelve random letters and digits, ".tmp". `attempt`
-// counts the names already tried.
-std::string temporary_name(const std::string& directory, int attempt) {
-  constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[12];
-  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    // Without the system's randomness, the clock and the process make the
-    // name; exclusive creation still keeps another file's name from being
-    // taken.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    auto seed = static_cast<unsigned long long>(now.tv_sec) * 1000000007ULL +
-                static_cast<unsigned long long>(now.tv_nsec) +
-                static_cast<unsigned long long>(::getpid()) * 7919ULL + static_cast<unsigned>(attempt);
-    for (unsigned char& r : random) {
-      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-      r = static_cast<unsigned char>(seed >> 56);
-    }
-  }
-  std::string name = directory + ".vornik-";
-  for (unsigned char r : random) name += LETTERS[r % (sizeof LETTERS - 1)];
-  name += ".tmp";
-  return name;
-}
-
-class PosixFileSystem : public FileSystem {
- public:
-  std::unique_ptr<ByteSource> open_read(std::string_view name) override {
-    std::string path = c_name(name);
-    if (path.empty()) return nullptr;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return nullptr;
-    }
-    return std::make_unique<FdSource>(fd);
-  }
-
-  std::unique_ptr<ByteSink> create(std::string_view name, bool no_follow) override {
-    std::string path = c_name(name);
-    if (path.empty()) return nullptr;
-    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    if (no_follow) {
-      // A symbolic link under the name is removed, so that the new file
-      // takes its place and the link's target is left alone.
-      struct stat st {};
-      if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
-      flags |= O_NOFOLLOW;
-    }
-    int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return nullptr;
-    return std::make_unique<FdSink>(fd);
-  }
-
-  bool erase(std::string_view name) override {
-    std::string path = c_name(name);
-    bool ok = ::unlink(path.c_str()) == 0;
-    forget_temporary(path);
-    return ok;
-  }
-
-  bool rename(std::string_view from, std::string_view to) override {
-    std::string a = c_name(from), b = c_name(to);
-    // The new file takes the permissions of the file it replaces.
-    struct stat st {};
-    if (::lstat(b.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(a.c_str(), st.st_mode & 07777);
-    if (::rename(a.c_str(), b.c_str()) != 0) return false;
-    forget_temporary(a);
-    return true;
-  }
-
-  std::optional<FileId> identity(std::string_view name) override {
-    struct stat st {};
-    std::string path = c_name(name);
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  }
-
-  std::optional<std::string> real_path(std::string_view name) override {
-    // A name with a NUL byte would be cut there by the system.
-    if (name.find('\0') != std::string_view::npos) return std::nullopt;
-    std::string path = name.empty() ? std::string(".") : c_name(name);
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return std::nullopt;
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
-  }
-
-  Entry entry(std::string_view name) override {
-    struct stat st {};
-    std::string path = c_name(name);
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return Entry::None;
-    return S_ISDIR(st.st_mode) ? Entry::Directory : Entry::File;
-  }
-
-  TemporaryFile create_temporary(std::string_view beside) override {
-    std::string directory = directory_of(beside);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = temporary_name(directory, attempt);
-      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        break;
-      }
-      // Registered once it is surely ours, so that a signal never removes
-      // a file of another run that happened to have the name.
-      if (register_temporary(name)) return {std::make_unique<FdSink>(fd), name};
-      ::close(fd);
-      ::unlink(name.c_str());
-      break;
-    }
-    return {nullptr, {}};
-  }
-
-  std::string second_name(std::string_view name) override {
-    std::string path = c_name(name);
-    std::string directory = directory_of(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string alias = temporary_name(directory, attempt);
-      if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, alias.c_str(), 0) != 0) {
-        if (errno == EEXIST) continue;
-        break;
-      }
-      if (register_temporary(alias, path)) return alias;
-      ::unlink(alias.c_str());
-      break;
-    }
-    return {};
-  }
-};
-
 // The 16 colours of the text palette as ANSI foreground codes.
 constexpr int ANSI_COLOUR[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-
-// Code page 1252 from 0x80 to 0x9F; 0 where the code page has no character.
-constexpr unsigned short CP1252_HIGH[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // What one byte becomes on the console: up to three bytes, then their count
 // in the low bits of the fourth, whose bit 7 marks a control character (it
@@ -307,7 +47,8 @@ constexpr ByteForm form_of(unsigned ch, bool utf8) {
     f.bytes[3] = 1;
     return f;
   }
-  unsigned code = ch >= 0xA0 ? ch : CP1252_HIGH[ch - 0x80];
+  // A byte the code page leaves undefined is shown as U+FFFD.
+  unsigned code = ch >= 0xA0 ? ch : WINDOWS_1252_HIGH[ch - 0x80];
   if (code == 0) code = 0xFFFD;
   if (code < 0x800) {
     f.bytes[0] = static_cast<char>(0xC0 | (code >> 6));
@@ -479,7 +220,7 @@ class PosixConsole : public Console {
   void colour(int code) override {
     if (!out_tty_) return;
     int base = code & 15;
-    screen_coloured = 1;
+    screen_coloured();
     add((code & 128) != 0 ? "\x1b[0;5;" : "\x1b[0;");
     add(std::to_string(ANSI_COLOUR[base]));
     add("m");
@@ -567,9 +308,7 @@ class PosixConsole : public Console {
     if (::tcgetattr(STDIN_FILENO, &saved) != 0) return false;
     // The modes to put back are known to the signal handler before they
     // change, so that Ctrl-C at the question leaves the terminal as it was.
-    terminal_saved = saved;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    terminal_changed = 1;
+    terminal_modes_saved(saved);
     struct termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
@@ -579,7 +318,7 @@ class PosixConsole : public Console {
     bool got = read_byte(ch);
     if (got) take_rest_of_key(ch, raw);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    terminal_changed = 0;
+    terminal_modes_restored();
     if (!got || ch == 4) return false;  // end of input, or Ctrl-D
     key = ch == '\n' ? '\r' : ch;
     return true;
@@ -666,7 +405,9 @@ class PosixConsole : public Console {
   // The length of the UTF-8 character of U+00A0 or above that starts at
   // text[i], or 0 when none does there.
   static std::size_t utf8_character(std::string_view text, std::size_t i) {
-    auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    auto at = [&](std::size_t k) {
+      return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u;
+    };
     unsigned b0 = at(i);
     std::size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 0;
     if (b0 > 0xF4 || n == 0) return 0;
@@ -732,45 +473,8 @@ class PosixConsole : public Console {
 
 }  // namespace
 
-ClosedAtStart prepare_process() {
-  ClosedAtStart closed;
-  // A descriptor closed at start would otherwise be the first file the
-  // program opens, and that file would be read or written as the console.
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    (fd == 0 ? closed.input : fd == 1 ? closed.output : closed.error) = true;
-    int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0 && null != fd) {
-      ::dup2(null, fd);
-      ::close(null);
-    }
-  }
-  // A console that cannot be written is dropped by the console itself.
-  ::signal(SIGPIPE, SIG_IGN);
-  struct sigaction stop {};
-  stop.sa_handler = on_stop_signal;
-  sigemptyset(&stop.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop.sa_mask, signal);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    // A signal ignored from the start (a background job) stays ignored.
-    struct sigaction before {};
-    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &stop, nullptr);
-  }
-  return closed;
+std::unique_ptr<Console> make_posix_console() {
+  return std::make_unique<PosixConsole>();
 }
-
-std::size_t read_descriptor(int fd, char* buffer, std::size_t n, bool& failed) {
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, n);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno == EINTR) continue;
-    failed = true;
-    return 0;
-  }
-}
-
-std::unique_ptr<FileSystem> make_posix_file_system() { return std::make_unique<PosixFileSystem>(); }
-std::unique_ptr<Console> make_posix_console() { return std::make_unique<PosixConsole>(); }
 
 }  // namespace vornik::platform
