@@ -19,10 +19,22 @@ inline constexpr std::array<char32_t, 32> WINDOWS_1252_HIGH = {
 // The byte of windows-1252 that stands for `cp`, or 0 when it has none.
 // Bytes 0x80 to 0x9F are the punctuation and letters that code page puts
 // there; control characters have no byte.
-unsigned char windows_1252_byte(char32_t cp);
+// (The common characters are answered here, where the caller is
+// compiled; the punctuation is looked up in the table.)
+unsigned char windows_1252_punctuation(char32_t cp);
+inline unsigned char windows_1252_byte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
+  return windows_1252_punctuation(cp);
+}
 
 // The character of windows-1252 byte `byte`. The five bytes that code page
 // leaves undefined stand for the C1 control of the same number.
-char32_t windows_1252_char(unsigned char byte);
+inline char32_t windows_1252_char(unsigned char byte) {
+  if (byte >= 0x80 && byte < 0xA0) {
+    char32_t cp = WINDOWS_1252_HIGH[byte - 0x80u];
+    return cp != 0 ? cp : char32_t{byte};
+  }
+  return byte;
+}
 
 }  // namespace vornik::platform
