@@ -6,6 +6,7 @@
 #include "modern/ascii_text.h"
 #include "modern/css.h"
 #include "modern/pictures.h"
+#include "modern/style_values.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -114,7 +115,8 @@ constexpr std::array<std::size_t, 27> LETTER_START = [] {
   std::size_t at = 0;
   for (std::size_t letter = 0; letter < 26; ++letter) {
     start[letter] = at;
-    while (at < ELEMENTS.size() && static_cast<std::size_t>(ELEMENTS[at].name[0] - 'a') == letter) ++at;
+    while (at < ELEMENTS.size() && static_cast<std::size_t>(ELEMENTS[at].name[0] - 'a') == letter)
+      ++at;
   }
   start[26] = at;
   return start;
@@ -133,16 +135,6 @@ constexpr Rgb MARK_YELLOW = 0xFFFF00;
 
 bool all_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return is_blank(ch); });
-}
-
-// The alignment letter of an align attribute, or 0.
-char alignment(std::string_view value) {
-  std::string v = lowered(trimmed(value));
-  if (v == "left") return 'l';
-  if (v == "center" || v == "middle") return 'c';
-  if (v == "right") return 'r';
-  if (v == "justify") return 'j';
-  return 0;
 }
 
 // A link target as a browser reads the attribute: blanks at its ends and
@@ -169,23 +161,9 @@ std::string trace_text(std::string_view utf8) {
   return out;
 }
 
-// A small whole number at the start of an attribute (list start, font
-// size), with its sign; nothing when it has no digit.
-bool parse_number(std::string_view text, long& value, bool& signed_number) {
-  text = trimmed(text);
-  signed_number = !text.empty() && (text[0] == '+' || text[0] == '-');
-  bool negative = !text.empty() && text[0] == '-';
-  if (signed_number) text.remove_prefix(1);
-  long n = 0;
-  std::size_t digits = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
-    if (n < 100000000) n = n * 10 + (text[digits] - '0');
-    ++digits;
-  }
-  if (digits == 0) return false;
-  value = negative ? -n : n;
-  return true;
-}
+// The largest number a font size or a font weight is read as: any
+// larger one gives the same size or weight.
+constexpr long LARGEST_NUMBER = 999999999;
 
 }  // namespace
 
@@ -207,7 +185,9 @@ PageWalker::PageWalker(const Context& c, BodyWriter& out, DocumentInfo& info, Li
   frames_.emplace_back();
 }
 
-void PageWalker::report(std::string_view text) { c_.report(text); }
+void PageWalker::report(std::string_view text) {
+  c_.report(text);
+}
 
 void PageWalker::info_text(std::string& into, std::string_view text) {
   if (into.size() >= LONGEST_INFO) return;
@@ -220,7 +200,8 @@ namespace {
 // and blanks.
 std::string_view face_name(std::string_view face) {
   face = trimmed(face);
-  if (face.size() >= 2 && (face.front() == '"' || face.front() == '\'') && face.back() == face.front()) {
+  if (face.size() >= 2 && (face.front() == '"' || face.front() == '\'') &&
+      face.back() == face.front()) {
     face = trimmed(face.substr(1, face.size() - 2));
   }
   return face;
@@ -229,10 +210,22 @@ std::string_view face_name(std::string_view face) {
 // Names of a list that no reader has as a face: the system faces of one
 // browser or another, and the words that say nothing of a face.
 bool unavailable_face(const std::string& name) {
-  static constexpr std::string_view NAMES[] = {
-      "blinkmacsystemfont", "system-ui", "inherit", "initial", "unset", "revert", "default", "emoji",
-      "math",               "fangsong",  "apple color emoji", "segoe ui emoji", "segoe ui symbol", "noto color emoji"};
-  if (name.empty() || name.starts_with('-') || name.starts_with("ui-") || name.starts_with("var(")) return true;
+  static constexpr std::string_view NAMES[] = {"blinkmacsystemfont",
+                                               "system-ui",
+                                               "inherit",
+                                               "initial",
+                                               "unset",
+                                               "revert",
+                                               "default",
+                                               "emoji",
+                                               "math",
+                                               "fangsong",
+                                               "apple color emoji",
+                                               "segoe ui emoji",
+                                               "segoe ui symbol",
+                                               "noto color emoji"};
+  if (name.empty() || name.starts_with('-') || name.starts_with("ui-") || name.starts_with("var("))
+    return true;
   return std::find(std::begin(NAMES), std::end(NAMES), name) != std::end(NAMES);
 }
 
@@ -251,7 +244,8 @@ int PageWalker::font_number(std::string_view faces) {
     name.clear();
     start = comma + 1;
   }
-  if (name.empty() || name == "serif" || name == "times new roman" || name == "times") return BODY_FONT;
+  if (name.empty() || name == "serif" || name == "times new roman" || name == "times")
+    return BODY_FONT;
   if (name == "monospace" || name == "courier new" || name == "courier") return MONOSPACE_FONT;
   if (name == "sans-serif" || name == "arial" || name == "helvetica") return SANS_FONT;
   for (std::size_t n = 0; n < info_.fonts.size(); ++n) {
@@ -263,7 +257,13 @@ int PageWalker::font_number(std::string_view faces) {
     if (static_cast<unsigned char>(ch) >= 0x20 && ch != ';') face += ch;
   }
   info_.fonts.push_back(face);
-  report(" police ajout\xe9" "e : " + trace_text(face) + " num\xe9" "ro : " + std::to_string(info_.fonts.size() + 2));
+  report(
+      " police ajout\xe9"
+      "e : " +
+      trace_text(face) +
+      " num\xe9"
+      "ro : " +
+      std::to_string(info_.fonts.size() + 2));
   return static_cast<int>(info_.fonts.size()) + 2;
 }
 
@@ -287,7 +287,8 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     std::string meta = lowered(trimmed(attributes.get("name").value_or("")));
     std::string_view content = attributes.get("content").value_or("");
     if (meta == "author" && info_.author.empty()) info_text(info_.author, trimmed(content));
-    if (meta == "description" && info_.description.empty()) info_text(info_.description, trimmed(content));
+    if (meta == "description" && info_.description.empty())
+      info_text(info_.description, trimmed(content));
   }
   if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden"))) {
     frame.hidden = true;
@@ -295,7 +296,8 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   std::vector<Declaration> declarations;
   if (auto css = attributes.get("style"); css && !frame.hidden) {
     declarations = parse_style(*css);
-    if (auto display = style_value(declarations, "display"); display && lowered(trimmed(*display)) == "none") {
+    if (auto display = style_value(declarations, "display");
+        display && lowered(trimmed(*display)) == "none") {
       frame.hidden = true;
     }
   }
@@ -307,7 +309,8 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   frames_.push_back(std::move(frame));
 }
 
-void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes& attributes, Frame& frame) {
+void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes& attributes,
+                             Frame& frame) {
   Style& style = frame.style;
   ParaFormat& para = style.para;
   CharFormat& chars = style.chars;
@@ -323,7 +326,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       chars.size = 24;
     }
     if (auto align = attributes.get("align")) {
-      if (char letter = alignment(*align)) para.align = letter;
+      if (char letter = alignment_of(trimmed(*align))) para.align = letter;
     }
   };
   switch (kind) {
@@ -412,7 +415,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
           para.align = 'c';
         }
         if (auto align = attributes.get("align")) {
-          if (char letter = alignment(*align)) para.align = letter;
+          if (char letter = alignment_of(trimmed(*align))) para.align = letter;
         }
       } else {
         cell_open(frame, attributes);
@@ -439,10 +442,9 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       ++quotes_;
       break;
     case Kind::Font: {
-      long value = 0;
-      bool relative = false;
-      if (auto size = attributes.get("size"); size && parse_number(*size, value, relative)) {
-        long index = relative ? 3 + value : value;
+      auto size = attributes.get("size");
+      if (auto number = size ? leading_number(*size, LARGEST_NUMBER, true) : std::nullopt) {
+        long index = number->sign ? 3 + number->value : number->value;
         chars.size = FONT_SIZES[std::clamp(index, 1L, 7L) - 1];
       }
       if (auto face = attributes.get("face")) chars.font = font_number(*face);
@@ -458,11 +460,16 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       std::string target = clean_target(*href);
       if (target.empty()) break;
       if (lowered(std::string_view(target).substr(0, 11)) == "javascript:") {
-        report("Lien javascript: \xe9" "crit en texte : " + trace_text(target));
+        report(
+            "Lien javascript: \xe9"
+            "crit en texte : " +
+            trace_text(target));
         break;
       }
       if (target.size() > LONGEST_TARGET) {
-        report("Lien trop long : \xe9" "crit en texte");
+        report(
+            "Lien trop long : \xe9"
+            "crit en texte");
         break;
       }
       frame.link = ++links_;
@@ -507,7 +514,7 @@ struct SizeKeyword {
   int half_points;
 };
 constexpr SizeKeyword SIZE_KEYWORDS[] = {
-    {"xx-small", 14}, {"x-small", 15}, {"small", 20},   {"medium", 24},
+    {"xx-small", 14}, {"x-small", 15}, {"small", 20},    {"medium", 24},
     {"large", 27},    {"x-large", 36}, {"xx-large", 48}, {"xxx-large", 72},
 };
 
@@ -551,9 +558,8 @@ void PageWalker::apply_style(Frame& frame, const std::vector<Declaration>& decla
   if (auto weight = value("font-weight")) {
     if (*weight == "bold" || *weight == "bolder") chars.bold = true;
     if (*weight == "normal" || *weight == "lighter") chars.bold = false;
-    long number = 0;
-    bool relative = false;
-    if (parse_number(*weight, number, relative) && !relative) chars.bold = number >= 600;
+    if (auto number = leading_number(*weight, LARGEST_NUMBER, false))
+      chars.bold = number->value >= 600;
   }
   if (auto font_style = value("font-style")) {
     if (*font_style == "italic" || *font_style == "oblique") chars.italic = true;
@@ -571,7 +577,7 @@ void PageWalker::apply_style(Frame& frame, const std::vector<Declaration>& decla
   }
   if (auto family = style_value(declarations, "font-family")) chars.font = font_number(*family);
   if (auto align = value("text-align")) {
-    if (char letter = alignment(*align)) style.para.align = letter;
+    if (char letter = alignment_of(*align)) style.para.align = letter;
   }
   if (auto white_space = value("white-space")) {
     if (white_space->starts_with("pre")) style.pre = true;
@@ -674,11 +680,13 @@ void PageWalker::list_open(bool ordered, const Attributes& attributes) {
   lists_.open_list_element(ordered, [&](std::string_view n) { return attributes.get(n); });
 }
 
-void PageWalker::list_close() { lists_.close_list(); }
+void PageWalker::list_close() {
+  lists_.close_list();
+}
 
 void PageWalker::list_item(const Attributes& attributes) {
-  std::string start =
-      lists_.item_start(ListTable::item_value([&](std::string_view n) { return attributes.get(n); }));
+  std::string start = lists_.item_start(
+      ListTable::item_value([&](std::string_view n) { return attributes.get(n); }));
   // The paragraph controls go behind the paragraph's own, the marker
   // before its text.
   std::size_t marker = start.find("{\\listtext");
@@ -769,7 +777,8 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
     row.cells.reserve(open.table.rows[open.table.rows.size() - 2].cells.size());
   }
   TableCell& cell = row.cells.emplace_back();
-  if (!attributes.empty()) read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
+  if (!attributes.empty())
+    read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
   cell.header = frame.kind == Kind::HeaderCell;
   open.in_cell = true;
   enter_target();
@@ -820,7 +829,9 @@ void PageWalker::caption_close() {
 void PageWalker::write_part(OpenTable& open) {
   if (!split_reported_) {
     split_reported_ = true;
-    report("Tableau trop grand : \xe9" "crit en plusieurs tableaux de m\xeame colonnes");
+    report(
+        "Tableau trop grand : \xe9"
+        "crit en plusieurs tableaux de m\xeame colonnes");
   }
   Table rest;
   rest.width = open.table.width;
@@ -832,7 +843,8 @@ void PageWalker::write_part(OpenTable& open) {
   rest.depth = open.table.depth;
   rest.align = open.table.align;
   open.table.edges = open.edges;
-  open.edges = write_table(open.table, TEXT_WIDTH, info_.colors, [&](std::string_view rtf) { out_.block(rtf); });
+  open.edges = write_table(open.table, TEXT_WIDTH, info_.colors,
+                           [&](std::string_view rtf) { out_.block(rtf); });
   rest.edges = open.edges;
   open.table = std::move(rest);
   open.bytes = 0;
@@ -878,7 +890,8 @@ void PageWalker::table_close() {
     // join rows that no paragraph separates.
     if (out_.after_block() && open.edges.empty()) out_.block("\\pard\\plain\\fs4\\par\r\n");
     open.table.edges = open.edges;
-    write_table(open.table, TEXT_WIDTH, info_.colors, [&](std::string_view rtf) { out_.block(rtf); });
+    write_table(open.table, TEXT_WIDTH, info_.colors,
+                [&](std::string_view rtf) { out_.block(rtf); });
     out_.block_boundary();
     enter_target();
     return;
@@ -932,8 +945,8 @@ void PageWalker::picture(const Attributes& attributes, const Style& style) {
       if (double h = pixels_of(style_value(declarations, "height")); h > 0) request.height_px = h;
     }
     request.text_width_twips = TEXT_WIDTH;
-    PictureResult result =
-        write_picture(*c_.io.fs, c_.options(), request, [&](std::string_view rtf) { out_.embed(rtf, style); });
+    PictureResult result = write_picture(*c_.io.fs, c_.options(), request,
+                                         [&](std::string_view rtf) { out_.embed(rtf, style); });
     if (!result.diagnostic.empty()) report(trace_text(result.diagnostic));
     if (result.embedded) return;
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "modern/ascii_text.h"
+#include "modern/style_values.h"
 
 namespace vornik::modern {
 
@@ -79,27 +80,27 @@ Grid place_cells(const Table& table) {
   const int row_count = static_cast<int>(table.rows.size());
   // covered_until[c]: the last row that column c is covered in by a cell
   // already placed; owner[c]: that cell.
-  std::vector<int> covered_until(MAX_COLUMNS, -1);
-  std::vector<std::size_t> owner(MAX_COLUMNS, 0);
+  std::vector<int> covered_until(MOST_GRID_COLUMNS, -1);
+  std::vector<std::size_t> owner(MOST_GRID_COLUMNS, 0);
   grid.row_start.reserve(table.rows.size() + 1);
   for (int r = 0; r < row_count; ++r) {
     grid.row_start.push_back(grid.placed.size());
     const std::size_t first_of_row = grid.placed.size();
     int col = 0;
     for (const TableCell& cell : table.rows[static_cast<std::size_t>(r)].cells) {
-      while (col < MAX_COLUMNS && covered_until[static_cast<std::size_t>(col)] >= r) ++col;
-      if (col >= MAX_COLUMNS) {
+      while (col < MOST_GRID_COLUMNS && covered_until[static_cast<std::size_t>(col)] >= r) ++col;
+      if (col >= MOST_GRID_COLUMNS) {
         // No column left: into the row's last cell, else into the cell
         // from above that covers the last column.
         std::size_t target = grid.placed.size() > first_of_row
                                  ? grid.placed.size() - 1
-                                 : owner[static_cast<std::size_t>(MAX_COLUMNS - 1)];
+                                 : owner[static_cast<std::size_t>(MOST_GRID_COLUMNS - 1)];
         grid.placed[target].folded.push_back(&cell);
         continue;
       }
       int span = std::clamp(cell.colspan, 1, MAX_COLSPAN);
       int free_end = col;
-      while (free_end < MAX_COLUMNS && free_end - col < span &&
+      while (free_end < MOST_GRID_COLUMNS && free_end - col < span &&
              covered_until[static_cast<std::size_t>(free_end)] < r) {
         ++free_end;
       }
@@ -300,8 +301,8 @@ struct Borders {
 Borders borders_of(const Table& table) {
   Borders b;
   if (table.border >= 1) {
-    b.frame = std::min(static_cast<long>(table.border) * static_cast<long>(PX_TWIPS),
-                       MAX_BORDER_TWIPS);
+    b.frame =
+        std::min(static_cast<long>(table.border) * static_cast<long>(PX_TWIPS), MAX_BORDER_TWIPS);
   } else if (table.css_border) {
     b.frame = static_cast<long>(PX_TWIPS);
   }
@@ -330,8 +331,8 @@ void append_border(std::string& out, std::string_view side, long twips) {
 struct Slot {
   const Placed* placed = nullptr;  // the cell; nullptr for padding
   int col = 0, span = 1;
-  bool merge_first = false;  // begins a vertical merge
-  bool merged = false;       // continues one from above
+  bool merge_first = false;   // begins a vertical merge
+  bool merged = false;        // continues one from above
   bool last_of_merge = true;  // no merged cell below
 };
 
@@ -425,12 +426,12 @@ struct Writer {
     const int bottom_row = slot.merged || !slot.merge_first ? r : r + slot.placed->rows - 1;
     long top = 0, bottom = 0, left = 0, right = 0;
     if (!slot.merged) {
-      top = r == first_row ? borders.frame
+      top = r == first_row                                               ? borders.frame
             : borders.rows || (borders.groups && r == last_head_row + 1) ? inner
                                                                          : 0;
     }
     if (slot.last_of_merge) {
-      bottom = bottom_row >= last_row ? borders.frame
+      bottom = bottom_row >= last_row                                            ? borders.frame
                : borders.rows || (borders.groups && bottom_row == last_head_row) ? inner
                                                                                  : 0;
     }
@@ -447,8 +448,8 @@ struct Writer {
     append_border(out, "b", bottom);
     append_border(out, "r", right);
     std::optional<Rgb> shade = cell != nullptr && cell->background ? cell->background
-                               : row.background ? row.background
-                                                : table.background;
+                               : row.background                    ? row.background
+                                                                   : table.background;
     // A full colour table gives 0, the reader's automatic colour: no shading.
     if (int index = shade ? colors.index(*shade) : 0; index > 0) {
       out += "\\clcbpat";
@@ -506,7 +507,8 @@ struct Writer {
 
   // A row is written when it has a cell of its own or one merged from above.
   bool written(int r, const std::vector<int>& covered_until) const {
-    if (grid.row_start[static_cast<std::size_t>(r)] != grid.row_start[static_cast<std::size_t>(r) + 1]) {
+    if (grid.row_start[static_cast<std::size_t>(r)] !=
+        grid.row_start[static_cast<std::size_t>(r) + 1]) {
       return true;
     }
     return std::any_of(covered_until.begin(), covered_until.begin() + grid.columns,
@@ -516,8 +518,8 @@ struct Writer {
   void write_rows() {
     const int row_count = static_cast<int>(table.rows.size());
     const bool nested = table.depth > 1;
-    std::vector<int> covered_until(MAX_COLUMNS, -1);
-    std::vector<const Placed*> owner(MAX_COLUMNS, nullptr);
+    std::vector<int> covered_until(MOST_GRID_COLUMNS, -1);
+    std::vector<const Placed*> owner(MOST_GRID_COLUMNS, nullptr);
     std::vector<Slot> slots;
     std::string out;
     for (int r = 0; r < row_count; ++r) {
@@ -574,26 +576,12 @@ void write_flattened(const Table& table, long width, ColorTable& colors,
   emit(out);
 }
 
-std::string lowered_word(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-  out.erase(0, out.find_first_not_of(" \t\r\n"));
-  return out;
-}
-
 // A non-negative integer as HTML reads one: leading blanks, digits, and
 // anything after them ignored; capped at `most`.
 std::optional<int> html_integer(std::string_view text, int most) {
-  std::size_t i = text.find_first_not_of(" \t\r\n\f");
-  if (i == std::string_view::npos || text[i] < '0' || text[i] > '9') return std::nullopt;
-  long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min(value * 10 + (text[i] - '0'), static_cast<long>(most));
-  }
-  return static_cast<int>(value);
+  auto number = leading_number(text, most, false);
+  if (!number) return std::nullopt;
+  return static_cast<int>(number->value);
 }
 
 // The attributes and style declarations that several elements share.
@@ -605,8 +593,8 @@ struct Presentation {
   bool css_border = false;
 };
 
-// The view that lowered_word() lowers: blanks and tabs taken off its end,
-// blanks, tabs and line ends off its start.
+// An attribute value as the table reads it: blanks and tabs taken off its
+// end, blanks, tabs and line ends off its start.
 std::string_view trimmed_word(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   std::size_t start = text.find_first_not_of(" \t\r\n");
@@ -614,13 +602,7 @@ std::string_view trimmed_word(std::string_view text) {
 }
 
 char align_of(std::string_view value) {
-  std::string_view v = trimmed_word(value);
-  auto is = [v](std::string_view word) { return equals_lowered(v, word); };
-  if (is("left") || is("start")) return 'l';
-  if (is("center") || is("middle") || is("-webkit-center")) return 'c';
-  if (is("right") || is("end")) return 'r';
-  if (is("justify")) return 'j';
-  return 0;
+  return alignment_of(trimmed_word(value), AlignWords::Cell);
 }
 
 char valign_of_value(std::string_view value) {
@@ -651,8 +633,9 @@ std::optional<Rgb> background_color(std::string_view value) {
 }
 
 bool draws_border(std::string_view value) {
-  std::string v = lowered_word(value);
-  return !v.empty() && v != "none" && v != "0" && v != "hidden" && v.find("none") == std::string::npos;
+  std::string v = lowered(trimmed_word(value));
+  return !v.empty() && v != "none" && v != "0" && v != "hidden" &&
+         v.find("none") == std::string::npos;
 }
 
 Presentation presentation(const AttributeLookup& attribute) {
@@ -679,8 +662,8 @@ Presentation presentation(const AttributeLookup& attribute) {
     if (auto v = style_value(declarations, "vertical-align")) {
       if (char valign = valign_of_value(*v)) p.valign = valign;
     }
-    for (std::string_view name : {"border", "border-style", "border-top", "border-bottom",
-                                  "border-left", "border-right"}) {
+    for (std::string_view name :
+         {"border", "border-style", "border-top", "border-bottom", "border-left", "border-right"}) {
       if (auto b = style_value(declarations, name); b && draws_border(*b)) p.css_border = true;
     }
   }
@@ -702,7 +685,7 @@ void read_table_attributes(Table& table, const AttributeLookup& attribute) {
     // A border attribute without a number still asks for a border.
     table.border = html_integer(*b, 75).value_or(1);
   }
-  if (auto r = attribute("rules")) table.rules = lowered_word(*r);
+  if (auto r = attribute("rules")) table.rules = lowered(trimmed_word(*r));
   if (auto c = attribute("cellpadding")) table.cellpadding_px = html_integer(*c, 96).value_or(-1);
 }
 
@@ -787,8 +770,8 @@ std::vector<long> write_table(const Table& table, long text_width_twips, ColorTa
   // The rows written, the leading header rows and the last thead row.
   const int row_count = static_cast<int>(table.rows.size());
   {
-    std::vector<int> covered_until(MAX_COLUMNS, -1);
-    std::vector<const Placed*> owner(MAX_COLUMNS, nullptr);
+    std::vector<int> covered_until(MOST_GRID_COLUMNS, -1);
+    std::vector<const Placed*> owner(MOST_GRID_COLUMNS, nullptr);
     std::vector<Slot> slots;
     w.first_row = -1;
     for (int r = 0; r < row_count; ++r) {
@@ -801,9 +784,9 @@ std::vector<long> write_table(const Table& table, long text_width_twips, ColorTa
   for (int r = 0; r < row_count; ++r) {
     const TableRow& row = table.rows[static_cast<std::size_t>(r)];
     if (row.in_head) w.last_head_row = r;
-    bool all_th = !row.cells.empty() &&
-                  std::all_of(row.cells.begin(), row.cells.end(),
-                              [](const TableCell& cell) { return cell.header; });
+    bool all_th =
+        !row.cells.empty() && std::all_of(row.cells.begin(), row.cells.end(),
+                                          [](const TableCell& cell) { return cell.header; });
     if (w.header_rows == r && (row.in_head || (r == 0 && all_th))) w.header_rows = r + 1;
   }
   // A table of header rows alone repeats nothing.

@@ -50,7 +50,7 @@ struct Table;
 // is written into the row's last cell, as a further paragraph of it, so
 // that no text is lost. Word reads no more cells a row; it also bounds the
 // work of the grid to this many columns a row.
-inline constexpr int MAX_COLUMNS = 63;
+inline constexpr int MOST_GRID_COLUMNS = 63;
 // The widest colspan honoured, as browsers clip it.
 inline constexpr int MAX_COLSPAN = 1000;
 // The deepest table written as a nested table; a table nested deeper is
