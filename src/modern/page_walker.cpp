@@ -161,10 +161,6 @@ std::string trace_text(std::string_view utf8) {
   return out;
 }
 
-// The largest number a font size or a font weight is read as: any
-// larger one gives the same size or weight.
-constexpr long LARGEST_NUMBER = 999999999;
-
 }  // namespace
 
 Kind kind_of(std::string_view name) {
@@ -251,7 +247,7 @@ int PageWalker::font_number(std::string_view faces) {
   for (std::size_t n = 0; n < info_.fonts.size(); ++n) {
     if (lowered(info_.fonts[n]) == name) return static_cast<int>(n) + 3;
   }
-  if (info_.fonts.size() >= MOST_PAGE_FONTS || first.size() > 64) return BODY_FONT;
+  if (info_.fonts.size() >= MOST_PAGE_FONTS || first.size() > LONGEST_FACE) return BODY_FONT;
   std::string face;
   for (char ch : first) {
     if (static_cast<unsigned char>(ch) >= 0x20 && ch != ';') face += ch;
@@ -443,7 +439,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       break;
     case Kind::Font: {
       auto size = attributes.get("size");
-      if (auto number = size ? leading_number(*size, LARGEST_NUMBER, true) : std::nullopt) {
+      if (auto number = size ? leading_number(*size, LARGEST_STYLE_NUMBER, true) : std::nullopt) {
         long index = number->sign ? 3 + number->value : number->value;
         chars.size = FONT_SIZES[std::clamp(index, 1L, 7L) - 1];
       }
@@ -558,7 +554,7 @@ void PageWalker::apply_style(Frame& frame, const std::vector<Declaration>& decla
   if (auto weight = value("font-weight")) {
     if (*weight == "bold" || *weight == "bolder") chars.bold = true;
     if (*weight == "normal" || *weight == "lighter") chars.bold = false;
-    if (auto number = leading_number(*weight, LARGEST_NUMBER, false))
+    if (auto number = leading_number(*weight, LARGEST_STYLE_NUMBER, false))
       chars.bold = number->value >= 600;
   }
   if (auto font_style = value("font-style")) {

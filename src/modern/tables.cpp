@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "modern/ascii_text.h"
+#include "modern/limits.h"
 #include "modern/style_values.h"
 
 namespace vornik::modern {
@@ -32,8 +33,6 @@ constexpr long DEFAULT_GAP_TWIPS = 80;
 // Twips a CSS pixel and an em of the 12-point body text take.
 constexpr double PX_TWIPS = 15;
 constexpr double EM_TWIPS = 240;
-// The widest border the readers draw.
-constexpr long MAX_BORDER_TWIPS = 75;
 
 // One cell of the page put on the grid.
 struct Placed {
@@ -683,10 +682,11 @@ void read_table_attributes(Table& table, const AttributeLookup& attribute) {
   table.css_border = table.css_border || p.css_border;
   if (auto b = attribute("border")) {
     // A border attribute without a number still asks for a border.
-    table.border = html_integer(*b, 75).value_or(1);
+    table.border = html_integer(*b, MAX_BORDER_PX).value_or(1);
   }
   if (auto r = attribute("rules")) table.rules = lowered(trimmed_word(*r));
-  if (auto c = attribute("cellpadding")) table.cellpadding_px = html_integer(*c, 96).value_or(-1);
+  if (auto c = attribute("cellpadding"))
+    table.cellpadding_px = html_integer(*c, MAX_CELLPADDING_PX).value_or(-1);
 }
 
 void read_row_attributes(TableRow& row, const AttributeLookup& attribute) {
@@ -704,7 +704,7 @@ void read_cell_attributes(TableCell& cell, const AttributeLookup& attribute) {
   if (p.valign) cell.valign = p.valign;
   cell.css_border = cell.css_border || p.css_border;
   if (auto c = attribute("colspan")) cell.colspan = html_integer(*c, MAX_COLSPAN).value_or(1);
-  if (auto r = attribute("rowspan")) cell.rowspan = html_integer(*r, 65534).value_or(1);
+  if (auto r = attribute("rowspan")) cell.rowspan = html_integer(*r, MAX_ROWSPAN).value_or(1);
 }
 
 std::string cell_paragraph_start(int depth, char align) {
@@ -743,7 +743,8 @@ std::vector<long> write_table(const Table& table, long text_width_twips, ColorTa
   }
   Writer w{table, colors, emit, place_cells(table), {}, borders_of(table)};
   if (table.cellpadding_px >= 0) {
-    w.gap = std::min(static_cast<long>(table.cellpadding_px) * static_cast<long>(PX_TWIPS), 1440L);
+    w.gap = std::min(static_cast<long>(table.cellpadding_px) * static_cast<long>(PX_TWIPS),
+                     MAX_GAP_TWIPS);
   }
   if (w.grid.columns > 0) {
     if (table.edges.size() == static_cast<std::size_t>(w.grid.columns)) {

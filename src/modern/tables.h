@@ -36,6 +36,7 @@
 #include "modern/attributes.h"
 #include "modern/colors.h"
 #include "modern/css.h"
+#include "modern/limits.h"
 
 namespace vornik::modern {
 
@@ -45,17 +46,6 @@ namespace vornik::modern {
 inline constexpr std::string_view NESTED_TABLE_MARK = "{\\*\\vorniknested}";
 
 struct Table;
-
-// The most columns a grid has; a cell that would start past the last one
-// is written into the row's last cell, as a further paragraph of it, so
-// that no text is lost. Word reads no more cells a row; it also bounds the
-// work of the grid to this many columns a row.
-inline constexpr int MOST_GRID_COLUMNS = 63;
-// The widest colspan honoured, as browsers clip it.
-inline constexpr int MAX_COLSPAN = 1000;
-// The deepest table written as a nested table; a table nested deeper is
-// written as paragraphs inside the cell that holds it, one a cell.
-inline constexpr int MAX_TABLE_DEPTH = 8;
 
 struct TableCell {
   // RTF of the cell's paragraphs (see the contract above).
