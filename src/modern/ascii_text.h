@@ -31,4 +31,9 @@ constexpr bool equals_lowered(std::string_view text, std::string_view word) {
   return true;
 }
 
+// UTF-8 text for the trace, whose lines are windows-1252: characters it
+// has not are "?", control characters are left out; at most about 200
+// bytes of it.
+std::string trace_text(std::string_view utf8);
+
 }  // namespace vornik::modern

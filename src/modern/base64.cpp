@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "modern/ascii_text.h"
+
 namespace vornik::modern {
 namespace {
 
@@ -21,10 +23,6 @@ constexpr std::array<std::uint8_t, 256> make_values() {
   return values;
 }
 constexpr std::array<std::uint8_t, 256> BASE64_VALUE = make_values();
-
-constexpr bool is_blank(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f';
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "modern/limits.h"
 #include "modern/tables.h"
 #include "rtf/unicode_text.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 // The body goes to its file in blocks of about this size.
 constexpr std::size_t FLUSH_AT = 64 * 1024;
-// Bookmarks waiting for a paragraph are written where they stand beyond
-// this many.
-constexpr std::size_t MOST_WAITING_BOOKMARKS = 64;
-constexpr std::size_t LONGEST_BOOKMARK = 64;
 // What a table cell's buffer can hold before it must grow.
 constexpr std::size_t CELL_ROOM = 160;
 
@@ -47,11 +44,13 @@ unsigned run_bytes16(const char* p) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
   __m128i plain = _mm_cmpgt_epi8(x, _mm_set1_epi8(' '));
-  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
+  __m128i marks =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
   marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('{')));
   marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('}')));
   plain = _mm_andnot_si128(marks, plain);
-  __m128i blank_next = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(next, _mm_set1_epi8('\t')));
+  __m128i blank_next = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(' ')),
+                                    _mm_cmpeq_epi8(next, _mm_set1_epi8('\t')));
   blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')));
   blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\f')));
   blank_next = _mm_or_si128(blank_next, _mm_cmpeq_epi8(next, _mm_set1_epi8('\r')));
@@ -452,7 +451,8 @@ bool BodyWriter::begin_cell(std::string* buffer, int depth) {
   body_after_block_ = after_block_;
   // A paragraph left open by an earlier part of the cell is ended by the
   // next one; none is open after a nested table or a paragraph end.
-  paragraph_open_ = !buffer->empty() && !buffer->ends_with(NESTED_TABLE_MARK) && !buffer->ends_with("\\par\r\n");
+  paragraph_open_ =
+      !buffer->empty() && !buffer->ends_with(NESTED_TABLE_MARK) && !buffer->ends_with("\\par\r\n");
   boundary_ = true;
   space_ = false;
   after_rule_ = false;

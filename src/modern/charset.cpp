@@ -3,11 +3,14 @@
 #include <array>
 
 #include "modern/ascii_text.h"
+#include "rtf/unicode_text.h"
 
 namespace vornik::modern {
 namespace {
 
-char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+char lower(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
 
 std::string lower_trimmed(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -86,8 +89,8 @@ std::optional<std::string> charset_in_content(std::string_view content) {
   while (at < lowered.size() && is_blank(lowered[at])) ++at;
   std::string label;
   if (at < lowered.size() && (lowered[at] == '"' || lowered[at] == '\'')) ++at;
-  while (at < lowered.size() && !is_blank(lowered[at]) && lowered[at] != ';' && lowered[at] != '"' &&
-         lowered[at] != '\'') {
+  while (at < lowered.size() && !is_blank(lowered[at]) && lowered[at] != ';' &&
+         lowered[at] != '"' && lowered[at] != '\'') {
     label += lowered[at++];
   }
   if (label.empty()) return std::nullopt;
@@ -158,29 +161,31 @@ std::optional<std::string> prescan_meta(std::string_view head) {
 }
 
 bool valid_utf8(std::string_view bytes) {
+  // The longest sequence, and continuation bytes that complete a cut one:
+  // a cut sequence counts when one of them makes it whole.
+  constexpr std::size_t LONGEST_SEQUENCE = 4;
+  constexpr char LOWEST_CONTINUATION = '\x80';
+  constexpr char HIGHEST_CONTINUATION = '\xBF';
   std::size_t at = 0;
   while (at < bytes.size()) {
-    unsigned char lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
       ++at;
       continue;
     }
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                         : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                        : 0;
-    if (length == 0) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if (at + k >= bytes.size()) return true;
-      unsigned char next = static_cast<unsigned char>(bytes[at + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      // Overlong forms, surrogates and values beyond U+10FFFF.
-      if (k == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next > 0x9F) ||
-                     (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next > 0x8F))) {
-        return false;
-      }
+    const std::size_t start = at;
+    rtf::next_utf8(bytes, at);
+    if (at - start > 1) continue;
+    // Malformed, or cut by the end of the bytes.
+    const std::string_view rest = bytes.substr(start);
+    if (rest.size() >= LONGEST_SEQUENCE) return false;
+    for (char fill : {LOWEST_CONTINUATION, HIGHEST_CONTINUATION}) {
+      std::string whole(rest);
+      whole.append(LONGEST_SEQUENCE - rest.size(), fill);
+      std::size_t pos = 0;
+      rtf::next_utf8(whole, pos);
+      if (pos > rest.size()) return true;
     }
-    at += length;
+    return false;
   }
   return true;
 }

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace vornik::modern {
+#include "modern/limits.h"
 
-// The first bytes of a page that the charset is looked for in.
-inline constexpr std::size_t PRESCAN_BYTES = 1024;
+namespace vornik::modern {
 
 enum class Encoding {
   Utf8,

@@ -25,9 +25,6 @@ std::optional<Rgb> parse_color(std::string_view text);
 // colour; every colour entered gets the next number once and keeps it.
 class ColorTable {
  public:
-  // The most colours a table takes, so that a page cannot grow it without
-  // bound: further colours get entry 0, the reader's own.
-  static constexpr std::size_t MAX_COLORS = 4096;
   // The number of a colour in the table, entering it when new.
   int index(Rgb color);
   // The "{\colortbl;...}" group, one "\redR\greenG\blueB;" per colour.

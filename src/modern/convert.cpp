@@ -7,6 +7,7 @@
 #include "modern/charset.h"
 #include "modern/decoder.h"
 #include "modern/html_parser.h"
+#include "modern/limits.h"
 #include "modern/lists.h"
 #include "modern/page_walker.h"
 #include "modern/prologue.h"
@@ -14,10 +15,6 @@
 
 namespace vornik::modern {
 namespace {
-
-// The bytes looked at before the charset is chosen: the first block the
-// input gives, grown to at least this much when it is smaller.
-constexpr std::size_t SNIFF_BYTES = 64 * 1024;
 
 // A charset a label names, if one of ours or one the parser converts.
 std::optional<Charset> usable(std::string_view label) {
@@ -34,10 +31,12 @@ Charset choose_charset(const Context& c, std::string& head) {
   if (!c.options().charset.empty()) {
     if (auto forced = usable(c.options().charset)) {
       c.report("Jeu de caract\xe8res : " + charset_name(*forced) + " (impos\xe9)");
-      if (auto bom = find_bom(head); bom && bom->encoding == forced->encoding) head.erase(0, bom->length);
+      if (auto bom = find_bom(head); bom && bom->encoding == forced->encoding)
+        head.erase(0, bom->length);
       return *forced;
     }
-    c.report("Jeu de caract\xe8res inconnu : " + c.options().charset.substr(0, 60) + " (ignor\xe9)");
+    c.report("Jeu de caract\xe8res inconnu : " + c.options().charset.substr(0, 60) +
+             " (ignor\xe9)");
   }
   if (auto bom = find_bom(head)) {
     head.erase(0, bom->length);
@@ -47,7 +46,9 @@ Charset choose_charset(const Context& c, std::string& head) {
   }
   if (auto label = prescan_meta(head)) {
     if (auto declared = usable(*label)) {
-      c.report("Jeu de caract\xe8res : " + charset_name(*declared) + " (d\xe9" "clar\xe9 par la page)");
+      c.report("Jeu de caract\xe8res : " + charset_name(*declared) +
+               " (d\xe9"
+               "clar\xe9 par la page)");
       return *declared;
     }
     c.report("Jeu de caract\xe8res inconnu : " + label->substr(0, 60) + " (ignor\xe9)");
@@ -56,7 +57,9 @@ Charset choose_charset(const Context& c, std::string& head) {
     c.report("Jeu de caract\xe8res : utf-8 (octets UTF-8 valides)");
     return Charset{Encoding::Utf8, {}};
   }
-  c.report("Jeu de caract\xe8res : windows-1252 (par d\xe9" "faut)");
+  c.report(
+      "Jeu de caract\xe8res : windows-1252 (par d\xe9"
+      "faut)");
   return Charset{Encoding::Windows1252, {}};
 }
 
@@ -66,11 +69,14 @@ Prologue convert_body(const Context& c) {
   auto info = std::make_shared<DocumentInfo>();
   BodyWriter out([&c](std::string_view block) { c.io.FIC2.write(block); });
   auto lists = std::make_shared<ListTable>();
-  info->list_tables = [lists](const std::function<void(std::string_view)>& emit) { lists->write_tables(emit); };
+  info->list_tables = [lists](const std::function<void(std::string_view)>& emit) {
+    lists->write_tables(emit);
+  };
   PageWalker walker(c, out, *info, *lists);
 
   std::string head;
-  for (std::string_view block = c.io.FIC1.next_block(); !block.empty(); block = c.io.FIC1.next_block()) {
+  for (std::string_view block = c.io.FIC1.next_block(); !block.empty();
+       block = c.io.FIC1.next_block()) {
     head.append(block);
     if (head.size() >= SNIFF_BYTES) break;
   }
@@ -94,7 +100,8 @@ Prologue convert_body(const Context& c) {
   pass(head);
   head.clear();
   head.shrink_to_fit();
-  for (std::string_view block = c.io.FIC1.next_block(); !block.empty(); block = c.io.FIC1.next_block()) {
+  for (std::string_view block = c.io.FIC1.next_block(); !block.empty();
+       block = c.io.FIC1.next_block()) {
     pass(block);
   }
   decoded.clear();
@@ -107,7 +114,7 @@ Prologue convert_body(const Context& c) {
   walker.finish();
   if (auto invalid = decoder.first_invalid()) {
     c.report("Octet non UTF-8 \xe0 la position " + std::to_string(*invalid) +
-                  " : lu en windows-1252, comme les suivants");
+             " : lu en windows-1252, comme les suivants");
   }
   out.finish();
   return [info](platform::Writer& writer) { write_modern_prologue(writer, *info); };

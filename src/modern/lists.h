@@ -22,16 +22,9 @@
 #include <vector>
 
 #include "modern/attributes.h"
+#include "modern/limits.h"
 
 namespace vornik::modern {
-
-// Lists nested deeper than this many levels are written at the deepest
-// level, as RTF has no more.
-inline constexpr int LIST_LEVELS = 9;
-// The highest number a list counts to; a start or value above it counts
-// as this one, and one below the lowest a style shows (0 for decimal
-// numbers, 1 for letters and roman numerals) as that lowest.
-inline constexpr long MAX_LIST_NUMBER = 32767;
 
 // How a list marks its items.
 enum class ListStyle : std::uint8_t {
@@ -93,8 +86,8 @@ class ListTable {
   struct Level {
     ListStyle style = ListStyle::Disc;
     std::int16_t start = 1;  // at most MAX_LIST_NUMBER
-    bool claimed = false;  // a list of the page defines this level
-    bool counted = false;  // items at this level since the last one above
+    bool claimed = false;    // a list of the page defines this level
+    bool counted = false;    // items at this level since the last one above
   };
   // One RTF list and its override: the list number "\lsN" is its index + 1.
   using Definition = std::array<Level, LIST_LEVELS>;

@@ -10,79 +10,25 @@
 // write them can be changed without touching the rest.
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "modern/context.h"
 #include "modern/body_writer.h"
+#include "modern/context.h"
 #include "modern/css.h"
+#include "modern/elements.h"
 #include "modern/html_parser.h"
-#include "modern/prologue.h"
+#include "modern/limits.h"
 #include "modern/lists.h"
+#include "modern/prologue.h"
 #include "modern/tables.h"
 
 namespace vornik::modern {
 
-// What an element is to the layout.
-enum class Kind : std::uint8_t {
-  Other,       // unknown or without layout of its own: its content shows
-  Block,       // a block of paragraphs (p, div, section...)
-  Paragraph,   // a block with space below (p)
-  Heading,     // h1 to h6
-  Quotation,   // blockquote: indented on both sides
-  Address,     // italic block
-  Preformatted,
-  Center,
-  Rule,        // hr
-  LineBreak,   // br
-  List,        // ul, ol, menu, dir
-  ListItem,
-  Definitions, // dl
-  Term,        // dt
-  Definition,  // dd: indented
-  Table,
-  RowGroup,    // thead, tbody, tfoot
-  Row,
-  Cell,
-  HeaderCell,
-  Caption,
-  Bold,
-  Italic,
-  Underline,
-  Strike,
-  Superscript,
-  Subscript,
-  Monospace,
-  Small,
-  Big,
-  Mark,
-  Quote,       // q
-  Font,
-  Anchor,
-  Image,
-  Title,
-  Meta,
-  Hidden,      // script, style, template, head...: nothing shows
-};
-
-// The kind of an element by its name (lower case).
-Kind kind_of(std::string_view name);
-
 class PageWalker : public ParseEvents {
  public:
-  // Most open elements that each keep a style of their own: an element
-  // deeper than this is laid out as its parent (its text still shows).
-  static constexpr std::size_t MOST_NESTING = 256;
-  // Most bytes of a link target, a title, an author or a description.
-  static constexpr std::size_t LONGEST_TARGET = 8192;
-  static constexpr std::size_t LONGEST_INFO = 1024;
-  // Most bytes a table gathers before what it holds is written out and
-  // the rest goes on in a new table of the same columns: at the next row,
-  // or in the middle of a row that holds twice as much.
-  static constexpr std::size_t MOST_TABLE_BYTES = 3 * 1024 * 1024;
   // The text width of a page of the reader's default size and margins,
   // in twips.
   static constexpr long TEXT_WIDTH = 8640;
@@ -123,6 +69,8 @@ class PageWalker : public ParseEvents {
   // colour, background (of text), weight, style, decoration, size, family,
   // alignment and white-space; display: none is taken before.
   void apply_style(Frame& frame, const std::vector<Declaration>& declarations);
+  // The size, face and colour of a font element.
+  void font_open(const Attributes& attributes, CharFormat& chars);
   int font_number(std::string_view faces);
   void info_text(std::string& into, std::string_view text);
 

@@ -16,8 +16,6 @@ namespace {
 // Bytes of a picture read at a time, and picture bytes to a line of hex.
 constexpr std::size_t PICTURE_BLOCK = 16 * 1024;
 constexpr std::size_t BYTES_PER_LINE = 64;
-// The longest name a diagnostic shows.
-constexpr std::size_t MAX_SHOWN_NAME = 120;
 
 // Picture bytes as hex digits, 128 to a line, handed to `emit` a block at
 // a time.
@@ -122,9 +120,9 @@ std::size_t read_fully(platform::ByteSource& source, char* into, std::size_t wan
 // picture.
 PictureResult write_held(const std::function<void(std::string_view)>& emit, PictureKind kind,
                          PixelSize pixels, const PictureRequest& request, std::string_view bytes) {
-  write_group_start(emit, kind, pixels,
-                    picture_goal(pixels, request.width_px, request.height_px,
-                                 request.text_width_twips));
+  write_group_start(
+      emit, kind, pixels,
+      picture_goal(pixels, request.width_px, request.height_px, request.text_width_twips));
   HexWriter hex(emit);
   for (std::size_t at = 0; at < bytes.size(); at += PICTURE_BLOCK) {
     hex.write(bytes.substr(at, PICTURE_BLOCK));
@@ -140,12 +138,8 @@ PictureResult write_from_bytes(const std::function<void(std::string_view)>& emit
   PictureKind kind = sniff_kind(bytes);
   std::optional<PixelSize> pixels;
   switch (kind) {
-    case PictureKind::png:
-      pixels = png_size(bytes);
-      break;
-    case PictureKind::jpeg:
-      pixels = jpeg_size(bytes);
-      break;
+    case PictureKind::png: pixels = png_size(bytes); break;
+    case PictureKind::jpeg: pixels = jpeg_size(bytes); break;
     case PictureKind::gif:
     case PictureKind::bmp: {
       ConvertedPicture converted = convert_to_png(kind, bytes);
@@ -157,8 +151,7 @@ PictureResult write_from_bytes(const std::function<void(std::string_view)>& emit
       }
       return write_held(emit, PictureKind::png, converted.size, request, converted.png);
     }
-    case PictureKind::other:
-      return refused(OTHER_KIND, request.src);
+    case PictureKind::other: return refused(OTHER_KIND, request.src);
   }
   if (!pixels) return refused(UNREADABLE, request.src);
   return write_held(emit, kind, *pixels, request, bytes);
@@ -191,9 +184,9 @@ std::optional<std::string> data_bytes(std::string_view after_scheme) {
 PictureResult stream_file(const std::function<void(std::string_view)>& emit,
                           const PictureRequest& request, PictureKind kind, PixelSize pixels,
                           platform::ByteSource& source, std::string_view head) {
-  write_group_start(emit, kind, pixels,
-                    picture_goal(pixels, request.width_px, request.height_px,
-                                 request.text_width_twips));
+  write_group_start(
+      emit, kind, pixels,
+      picture_goal(pixels, request.width_px, request.height_px, request.text_width_twips));
   HexWriter hex(emit);
   hex.write(head);
   auto block = std::make_unique<char[]>(PICTURE_BLOCK);
@@ -301,21 +294,16 @@ PictureResult write_picture(platform::FileSystem& fs, const Options& options,
   using Kind = PicturePlace::Kind;
   PicturePlace place = locate_picture(fs, request.src, request.page_dir, options.images_from);
   switch (place.kind) {
-    case Kind::file:
-      return write_from_file(fs, emit, request, place.name);
+    case Kind::file: return write_from_file(fs, emit, request, place.name);
     case Kind::data: {
       std::optional<std::string> bytes = data_bytes(place.name);
       if (!bytes) return refused(UNREADABLE, request.src);
       return write_from_bytes(emit, request, *bytes);
     }
-    case Kind::remote:
-      return refused(REMOTE, request.src);
-    case Kind::other_scheme:
-      return refused(OTHER_KIND, request.src);
-    case Kind::outside:
-      return refused(OUTSIDE, request.src);
-    case Kind::missing:
-      return refused(MISSING, request.src);
+    case Kind::remote: return refused(REMOTE, request.src);
+    case Kind::other_scheme: return refused(OTHER_KIND, request.src);
+    case Kind::outside: return refused(OUTSIDE, request.src);
+    case Kind::missing: return refused(MISSING, request.src);
   }
   return refused(MISSING, request.src);
 }

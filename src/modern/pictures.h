@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/options.h"
+#include "modern/limits.h"
 #include "modern/picture_formats.h"
 #include "platform/platform.h"
 
@@ -75,11 +76,6 @@ struct PictureGoal {
 };
 // Twips in a CSS pixel: a pixel is 1/96 inch.
 inline constexpr double TWIPS_PER_PIXEL = 15;
-// The widest and tallest picture shown, in twips (22 inches, the largest
-// page readers take); a larger one is scaled down to it, keeping its
-// proportions, so that a header's huge declared size gives numbers every
-// reader can hold.
-inline constexpr long MAX_PICTURE_TWIPS = 31680;
 // The size shown of a picture of `pixels`: the page's width and height
 // (either one alone keeps the proportions), else 96 pixels to the inch;
 // scaled down to `text_width` twips when wider, and to MAX_PICTURE_TWIPS

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modern/colors.h"
+#include "modern/limits.h"
 #include "platform/byte_io.h"
 
 namespace vornik::modern {
@@ -17,8 +18,6 @@ namespace vornik::modern {
 inline constexpr int BODY_FONT = 0;
 inline constexpr int MONOSPACE_FONT = 1;
 inline constexpr int SANS_FONT = 2;
-// Most faces a page can add to them.
-inline constexpr std::size_t MOST_PAGE_FONTS = 64;
 
 // What the body learnt that the prologue holds. Texts are UTF-8.
 struct DocumentInfo {

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "modern/limits.h"
 #include "platform/cp1252.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
 namespace {
-
-// The longest name is 32 bytes with its semicolon; a numeric reference is
-// read up to this many digits, the rest staying text.
-constexpr std::size_t LONGEST_NAME = 32;
-constexpr std::size_t MOST_DIGITS = 16;
 
 bool is_alnum(char ch) {
   return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
@@ -28,8 +24,9 @@ int digit_value(char ch, bool hex) {
 }  // namespace
 
 std::optional<NamedReference> find_reference(std::string_view name) {
-  auto at = std::lower_bound(NAMED_REFERENCES.begin(), NAMED_REFERENCES.end(), name,
-                             [](const NamedReference& r, std::string_view n) { return r.name < n; });
+  auto at =
+      std::lower_bound(NAMED_REFERENCES.begin(), NAMED_REFERENCES.end(), name,
+                       [](const NamedReference& r, std::string_view n) { return r.name < n; });
   if (at == NAMED_REFERENCES.end() || at->name != name) return std::nullopt;
   return *at;
 }
@@ -82,7 +79,8 @@ std::size_t ReferenceTranslator::translate(std::string_view s, bool final, std::
     if (hex) ++at;
     std::size_t first_digit = at;
     unsigned long value = 0;
-    while (at < s.size() && at - first_digit < MOST_DIGITS && digit_value(s[at], hex) >= 0) {
+    while (at < s.size() && at - first_digit < MOST_REFERENCE_DIGITS &&
+           digit_value(s[at], hex) >= 0) {
       value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit_value(s[at], hex));
       if (value > 0x10FFFF) value = 0x110000;
       ++at;
@@ -97,10 +95,10 @@ std::size_t ReferenceTranslator::translate(std::string_view s, bool final, std::
     return at;
   }
   std::size_t at = 1;
-  while (at < s.size() && at <= LONGEST_NAME && is_alnum(s[at])) ++at;
+  while (at < s.size() && at <= LONGEST_REFERENCE_NAME && is_alnum(s[at])) ++at;
   if (at == s.size() && !final) return 0;
   std::string_view name = s.substr(1, at - 1);
-  if (name.empty() || name.size() > LONGEST_NAME) {
+  if (name.empty() || name.size() > LONGEST_REFERENCE_NAME) {
     out += '&';
     return 1;
   }

@@ -36,6 +36,7 @@
 #include "modern/attributes.h"
 #include "modern/colors.h"
 #include "modern/css.h"
+#include "modern/limits.h"
 
 namespace vornik::modern {
 
@@ -46,24 +47,9 @@ inline constexpr std::string_view NESTED_TABLE_MARK = "{\\*\\vorniknested}";
 
 struct Table;
 
-// The most columns a grid has; a cell that would start past the last one
-// is written into the row's last cell, as a further paragraph of it, so
-// that no text is lost. Word reads no more cells a row; it also bounds the
-// work of the grid to this many columns a row.
-inline constexpr int MAX_COLUMNS = 63;
-// The widest colspan honoured, as browsers clip it.
-inline constexpr int MAX_COLSPAN = 1000;
-// The deepest table written as a nested table; a table nested deeper is
-// written as paragraphs inside the cell that holds it, one a cell.
-inline constexpr int MAX_TABLE_DEPTH = 8;
-
-struct TableCell {
-  // RTF of the cell's paragraphs (see the contract above).
-  std::string content;
-  // As the attributes give them; 0 or less counts as 1 for colspan, and
-  // rowspan 0 spans to the last row of the table.
-  int colspan = 1;
-  int rowspan = 1;
+// How a cell is presented: what a cell cut in two (a table too big to hold
+// is written in parts) hands on whole to the cell that goes on with it.
+struct CellLook {
   // The width attribute or the CSS width.
   std::optional<Length> width;
   // bgcolor or the CSS background-color.
@@ -76,13 +62,23 @@ struct TableCell {
   bool header = false;
   // The cell has a CSS border of its own: drawn on its four sides.
   bool css_border = false;
+};
+
+struct TableCell : CellLook {
+  // RTF of the cell's paragraphs (see the contract above).
+  std::string content;
+  // As the attributes give them; 0 or less counts as 1 for colspan, and
+  // rowspan 0 spans to the last row of the table.
+  int colspan = 1;
+  int rowspan = 1;
   // The tables nested in the cell, in the order of their marks in
   // `content`; a table without a mark is written at the content's end.
   std::vector<Table> nested;
 };
 
-struct TableRow {
-  std::vector<TableCell> cells;
+// How a row is presented, handed on whole to the row that goes on with a
+// row cut in two.
+struct RowLook {
   std::optional<Rgb> background;
   char align = 0;
   char valign = 0;
@@ -90,8 +86,13 @@ struct TableRow {
   bool in_head = false;
 };
 
-struct Table {
-  std::vector<TableRow> rows;
+struct TableRow : RowLook {
+  std::vector<TableCell> cells;
+};
+
+// How a table is presented, handed on whole to each part of a table too
+// big to hold, so that the parts look alike.
+struct TableLook {
   // The width attribute or the CSS width; a percentage is of
   // text_width_twips. None: as wide as the content asks, at most the text
   // width.
@@ -106,14 +107,18 @@ struct Table {
   bool css_border = false;
   // bgcolor or the CSS background-color, for the cells that have none.
   std::optional<Rgb> background;
-  // RTF of the caption's text (no paragraph keywords); empty when none.
-  std::string caption;
   // The cellpadding attribute in pixels; -1 when absent.
   int cellpadding_px = -1;
   // 1 for a table in the body, 2 for a table inside one of its cells...
   int depth = 1;
   // The table's position: 0 (left), 'l', 'c', 'r'.
   char align = 0;
+};
+
+struct Table : TableLook {
+  std::vector<TableRow> rows;
+  // RTF of the caption's text (no paragraph keywords); empty when none.
+  std::string caption;
   // The right edges of the columns of the parts of this table already
   // written (a table too big to be held whole is written in parts): when
   // they give as many columns as the grid has, the columns take them.

@@ -5,6 +5,7 @@
 
 #include "modern/colors.h"
 #include "modern/css.h"
+#include "modern/limits.h"
 
 namespace vornik::modern {
 namespace {
@@ -14,12 +15,23 @@ TEST(Colors, SpellingsOfAColour) {
     const char* text;
     std::optional<Rgb> rgb;
   } cases[] = {
-      {"#ff8000", 0xFF8000},  {"#F80", 0xFF8800},        {" Red ", 0xFF0000},
-      {"rebeccapurple", 0x663399}, {"ff8000", 0xFF8000}, {"rgb(255, 128, 0)", 0xFF8000},
-      {"RGB(100%,50%,0%)", 0xFF8000}, {"rgba(1,2,3,0.5)", 0x010203}, {"rgb(1 2 3 / 50%)", 0x010203},
-      {"rgb(300,-5,0)", 0xFF0000}, {"#ff80", std::nullopt},  {"#gg0000", std::nullopt},
-      {"transparent", std::nullopt}, {"", std::nullopt},     {"rgb(1,2)", std::nullopt},
-      {"rgb(nan,1,2)", std::nullopt}, {"bluish", std::nullopt},
+      {"#ff8000", 0xFF8000},
+      {"#F80", 0xFF8800},
+      {" Red ", 0xFF0000},
+      {"rebeccapurple", 0x663399},
+      {"ff8000", 0xFF8000},
+      {"rgb(255, 128, 0)", 0xFF8000},
+      {"RGB(100%,50%,0%)", 0xFF8000},
+      {"rgba(1,2,3,0.5)", 0x010203},
+      {"rgb(1 2 3 / 50%)", 0x010203},
+      {"rgb(300,-5,0)", 0xFF0000},
+      {"#ff80", std::nullopt},
+      {"#gg0000", std::nullopt},
+      {"transparent", std::nullopt},
+      {"", std::nullopt},
+      {"rgb(1,2)", std::nullopt},
+      {"rgb(nan,1,2)", std::nullopt},
+      {"bluish", std::nullopt},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
@@ -35,13 +47,15 @@ TEST(Colors, TableNumbersEachColourOnceAndIsBounded) {
   std::string written;
   table.write([&](std::string_view s) { written += s; });
   EXPECT_EQ(written, "{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}");
-  for (Rgb c = 0; c < ColorTable::MAX_COLORS + 10; ++c) table.index(c);
-  EXPECT_EQ(table.size(), ColorTable::MAX_COLORS);
+  for (Rgb c = 0; c < MOST_COLORS + 10; ++c) table.index(c);
+  EXPECT_EQ(table.size(), MOST_COLORS);
   EXPECT_EQ(table.index(0xABCDEF), 0);
 }
 
 TEST(Css, DeclarationsOfAStyleAttribute) {
-  auto d = parse_style(" Color: RED ; /* x; y */ width:50% !important;;bad; :x; font-family: \"a;b\", c; color: blue");
+  auto d = parse_style(
+      " Color: RED ; /* x; y */ width:50% !important;;bad; :x; font-family: \"a;b\", c; color: "
+      "blue");
   ASSERT_EQ(d.size(), 4u);
   EXPECT_EQ(d[0].name, "color");
   EXPECT_EQ(d[0].value, "RED");
@@ -58,12 +72,18 @@ TEST(Css, Lengths) {
     std::optional<double> value;
     Length::Unit unit;
   } cases[] = {
-      {"12px", 180, Length::Unit::Twips}, {"12", 180, Length::Unit::Twips},
-      {"10pt", 200, Length::Unit::Twips}, {"1in", 1440, Length::Unit::Twips},
-      {"2.54cm", 1440, Length::Unit::Twips}, {" 50% ", 50, Length::Unit::Percent},
-      {"1.5em", 1.5, Length::Unit::Em},   {"0", 0, Length::Unit::Twips},
-      {"-3px", std::nullopt, {}},         {"3furlongs", std::nullopt, {}},
-      {"px", std::nullopt, {}},           {"1e99px", std::nullopt, {}},
+      {"12px", 180, Length::Unit::Twips},
+      {"12", 180, Length::Unit::Twips},
+      {"10pt", 200, Length::Unit::Twips},
+      {"1in", 1440, Length::Unit::Twips},
+      {"2.54cm", 1440, Length::Unit::Twips},
+      {" 50% ", 50, Length::Unit::Percent},
+      {"1.5em", 1.5, Length::Unit::Em},
+      {"0", 0, Length::Unit::Twips},
+      {"-3px", std::nullopt, {}},
+      {"3furlongs", std::nullopt, {}},
+      {"px", std::nullopt, {}},
+      {"1e99px", std::nullopt, {}},
       {"nan", std::nullopt, {}},
   };
   for (const Case& k : cases) {

@@ -1,0 +1,102 @@
+// The bounds of the modern reading, each with its reason: what a page can
+// make the program hold, count or write is bounded here, so that a hostile
+// page costs no more than these allow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vornik::modern {
+
+// --- The input.
+
+// The bytes looked at before the charset is chosen: the first block the
+// input gives, grown to at least this much when it is smaller.
+inline constexpr std::size_t SNIFF_BYTES = 64 * 1024;
+// The first bytes of a page that a <meta> charset is looked for in, as
+// browsers look for it.
+inline constexpr std::size_t PRESCAN_BYTES = 1024;
+// The longest character reference name is 32 bytes with its semicolon; a
+// numeric reference is read up to this many digits, the rest staying text.
+inline constexpr std::size_t LONGEST_REFERENCE_NAME = 32;
+inline constexpr std::size_t MOST_REFERENCE_DIGITS = 16;
+
+// --- The walker.
+
+// Most open elements that each keep a style of their own: an element
+// deeper than this is laid out as its parent (its text still shows).
+inline constexpr std::size_t MOST_NESTING = 256;
+// Most bytes of a link target (a longer link is written as text), a
+// title, an author or a description (cut there).
+inline constexpr std::size_t LONGEST_TARGET = 8192;
+inline constexpr std::size_t LONGEST_INFO = 1024;
+// The largest number a font size or a font weight is read as: any larger
+// one gives the same size or weight.
+inline constexpr long LARGEST_STYLE_NUMBER = 999999999;
+// The longest face name a page adds to the font table; a longer one is
+// the body face.
+inline constexpr std::size_t LONGEST_FACE = 64;
+// Most faces a page can add to the standard ones.
+inline constexpr std::size_t MOST_PAGE_FONTS = 64;
+// The most colours a colour table takes, so that a page cannot grow it
+// without bound: further colours get entry 0, the reader's own.
+inline constexpr std::size_t MOST_COLORS = 4096;
+// Bookmarks waiting for a paragraph are written where they stand beyond
+// this many; a bookmark name is cut at this many bytes.
+inline constexpr std::size_t MOST_WAITING_BOOKMARKS = 64;
+inline constexpr std::size_t LONGEST_BOOKMARK = 64;
+
+// --- Lists.
+
+// Lists nested deeper than this many levels are written at the deepest
+// level, as RTF has no more.
+inline constexpr int LIST_LEVELS = 9;
+// The highest number a list counts to; a start or value above it counts
+// as this one, and one below the lowest a style shows (0 for decimal
+// numbers, 1 for letters and roman numerals) as that lowest.
+inline constexpr long MAX_LIST_NUMBER = 32767;
+
+// --- Tables.
+
+// Most bytes a table gathers before what it holds is written out and the
+// rest goes on in a new table of the same columns: at the next row, or in
+// the middle of a row that holds twice as much.
+inline constexpr std::size_t MOST_TABLE_BYTES = 3 * 1024 * 1024;
+// The most columns a table's grid has; a cell that would start past the
+// last one is written into the row's last cell, as a further paragraph of
+// it, so that no text is lost. Word reads no more cells a row; it also
+// bounds the work of the grid to this many columns a row.
+inline constexpr int MOST_GRID_COLUMNS = 63;
+// The widest colspan honoured, as browsers clip it, and the longest
+// rowspan read.
+inline constexpr int MAX_COLSPAN = 1000;
+inline constexpr int MAX_ROWSPAN = 65534;
+// The deepest table written as a nested table; a table nested deeper is
+// written as paragraphs inside the cell that holds it, one a cell.
+inline constexpr int MAX_TABLE_DEPTH = 8;
+// The widest border attribute and cellpadding read, in pixels, and the
+// widest gap between the texts of neighbouring cells, in twips.
+inline constexpr int MAX_BORDER_PX = 75;
+inline constexpr int MAX_CELLPADDING_PX = 96;
+inline constexpr long MAX_GAP_TWIPS = 1440;
+// The widest border the readers draw, in twips.
+inline constexpr long MAX_BORDER_TWIPS = 75;
+
+// --- Pictures.
+
+// The widest and tallest picture shown, in twips (22 inches, the largest
+// page readers take); a larger one is scaled down to it, keeping its
+// proportions, so that a header's huge declared size gives numbers every
+// reader can hold.
+inline constexpr long MAX_PICTURE_TWIPS = 31680;
+// The largest picture converted, in pixels (4096 x 4096): its decoded form
+// takes four bytes a pixel, so one conversion holds at most 64 MiB of
+// pixels besides the file and the PNG. A hostile file declares any size;
+// the size is read from the file's header before the decoder sees it.
+inline constexpr std::uint64_t MAX_CONVERTED_PIXELS = std::uint64_t{4096} * 4096;
+// The largest file converted: it is held whole while it is decoded.
+inline constexpr std::size_t MAX_CONVERTED_FILE_BYTES = std::size_t{64} * 1024 * 1024;
+// The longest picture name a diagnostic shows.
+inline constexpr std::size_t MAX_SHOWN_NAME = 120;
+
+}  // namespace vornik::modern

@@ -1,0 +1,175 @@
+// The style an element gives its text: from its CSS declarations and from
+// the presentational attributes of <font>, and the page's faces entered in
+// the font table.
+#include <algorithm>
+
+#include "modern/ascii_text.h"
+#include "modern/css.h"
+#include "modern/page_walker.h"
+#include "modern/style_values.h"
+
+namespace vornik::modern {
+namespace {
+
+// The sizes of <font size="1"> to "7", in half-points.
+constexpr int FONT_SIZES[7] = {16, 20, 24, 28, 36, 48, 72};
+
+// The sizes of the CSS keywords, in half-points of a 12 pt body.
+struct SizeKeyword {
+  std::string_view name;
+  int half_points;
+};
+constexpr SizeKeyword SIZE_KEYWORDS[] = {
+    {"xx-small", 14}, {"x-small", 15}, {"small", 20},    {"medium", 24},
+    {"large", 27},    {"x-large", 36}, {"xx-large", 48}, {"xxx-large", 72},
+};
+
+// The size in half-points a font-size value gives, from the parent's.
+std::optional<int> font_size(std::string_view value, int parent) {
+  std::string v = lowered(trimmed(value));
+  for (const SizeKeyword& keyword : SIZE_KEYWORDS) {
+    if (keyword.name == v) return keyword.half_points;
+  }
+  if (v == "smaller") return parent * 5 / 6;
+  if (v == "larger") return parent * 6 / 5;
+  auto length = parse_length(v);
+  if (!length) return std::nullopt;
+  double half_points = 0;
+  switch (length->unit) {
+    case Length::Unit::Twips: half_points = length->value / 10; break;
+    case Length::Unit::Em: half_points = length->value * parent; break;
+    case Length::Unit::Percent: half_points = length->value * parent / 100; break;
+  }
+  return static_cast<int>(std::clamp(half_points + 0.5, 2.0, 400.0));
+}
+
+// A face of a font-family list (or a face attribute) without its quotes
+// and blanks.
+std::string_view face_name(std::string_view face) {
+  face = trimmed(face);
+  if (face.size() >= 2 && (face.front() == '"' || face.front() == '\'') &&
+      face.back() == face.front()) {
+    face = trimmed(face.substr(1, face.size() - 2));
+  }
+  return face;
+}
+
+// Names of a list that no reader has as a face: the system faces of one
+// browser or another, and the words that say nothing of a face.
+bool unavailable_face(const std::string& name) {
+  static constexpr std::string_view NAMES[] = {"blinkmacsystemfont",
+                                               "system-ui",
+                                               "inherit",
+                                               "initial",
+                                               "unset",
+                                               "revert",
+                                               "default",
+                                               "emoji",
+                                               "math",
+                                               "fangsong",
+                                               "apple color emoji",
+                                               "segoe ui emoji",
+                                               "segoe ui symbol",
+                                               "noto color emoji"};
+  if (name.empty() || name.starts_with('-') || name.starts_with("ui-") || name.starts_with("var("))
+    return true;
+  return std::find(std::begin(NAMES), std::end(NAMES), name) != std::end(NAMES);
+}
+
+}  // namespace
+
+void PageWalker::font_open(const Attributes& attributes, CharFormat& chars) {
+  auto size = attributes.get("size");
+  if (auto number = size ? leading_number(*size, LARGEST_STYLE_NUMBER, true) : std::nullopt) {
+    long index = number->sign ? 3 + number->value : number->value;
+    chars.size = FONT_SIZES[std::clamp(index, 1L, 7L) - 1];
+  }
+  if (auto face = attributes.get("face")) chars.font = font_number(*face);
+  if (auto color = attributes.get("color")) {
+    if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
+  }
+}
+
+int PageWalker::font_number(std::string_view faces) {
+  // The first face of the list that a reader may have.
+  std::string_view first;
+  std::string name;
+  for (std::size_t start = 0; start <= faces.size();) {
+    std::size_t comma = std::min(faces.find(',', start), faces.size());
+    first = face_name(faces.substr(start, comma - start));
+    name = lowered(first);
+    if (!unavailable_face(name)) break;
+    first = {};
+    name.clear();
+    start = comma + 1;
+  }
+  if (name.empty() || name == "serif" || name == "times new roman" || name == "times")
+    return BODY_FONT;
+  if (name == "monospace" || name == "courier new" || name == "courier") return MONOSPACE_FONT;
+  if (name == "sans-serif" || name == "arial" || name == "helvetica") return SANS_FONT;
+  for (std::size_t n = 0; n < info_.fonts.size(); ++n) {
+    if (lowered(info_.fonts[n]) == name) return static_cast<int>(n) + 3;
+  }
+  if (info_.fonts.size() >= MOST_PAGE_FONTS || first.size() > LONGEST_FACE) return BODY_FONT;
+  std::string face;
+  for (char ch : first) {
+    if (static_cast<unsigned char>(ch) >= 0x20 && ch != ';') face += ch;
+  }
+  info_.fonts.push_back(face);
+  report(
+      " police ajout\xe9"
+      "e : " +
+      trace_text(face) +
+      " num\xe9"
+      "ro : " +
+      std::to_string(info_.fonts.size() + 2));
+  return static_cast<int>(info_.fonts.size()) + 2;
+}
+
+void PageWalker::apply_style(Frame& frame, const std::vector<Declaration>& declarations) {
+  Style& style = frame.style;
+  CharFormat& chars = style.chars;
+  auto value = [&](std::string_view name) -> std::optional<std::string> {
+    auto found = style_value(declarations, name);
+    if (!found) return std::nullopt;
+    return lowered(trimmed(*found));
+  };
+  if (auto color = style_value(declarations, "color")) {
+    if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
+  }
+  if (is_inline(frame.kind)) {
+    if (auto background = style_value(declarations, "background-color")) {
+      if (auto rgb = parse_color(*background)) chars.highlight = info_.colors.index(*rgb);
+    }
+  }
+  if (auto weight = value("font-weight")) {
+    if (*weight == "bold" || *weight == "bolder") chars.bold = true;
+    if (*weight == "normal" || *weight == "lighter") chars.bold = false;
+    if (auto number = leading_number(*weight, LARGEST_STYLE_NUMBER, false))
+      chars.bold = number->value >= 600;
+  }
+  if (auto font_style = value("font-style")) {
+    if (*font_style == "italic" || *font_style == "oblique") chars.italic = true;
+    if (*font_style == "normal") chars.italic = false;
+  }
+  for (std::string_view property : {"text-decoration", "text-decoration-line"}) {
+    if (auto decoration = value(property)) {
+      if (*decoration == "none") chars.underline = chars.strike = false;
+      if (decoration->find("underline") != std::string::npos) chars.underline = true;
+      if (decoration->find("line-through") != std::string::npos) chars.strike = true;
+    }
+  }
+  if (auto size = style_value(declarations, "font-size")) {
+    if (auto half_points = font_size(*size, chars.size)) chars.size = *half_points;
+  }
+  if (auto family = style_value(declarations, "font-family")) chars.font = font_number(*family);
+  if (auto align = value("text-align")) {
+    if (char letter = alignment_of(*align)) style.para.align = letter;
+  }
+  if (auto white_space = value("white-space")) {
+    if (white_space->starts_with("pre")) style.pre = true;
+    if (*white_space == "normal" || *white_space == "nowrap") style.pre = false;
+  }
+}
+
+}  // namespace vornik::modern

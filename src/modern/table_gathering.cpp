@@ -1,0 +1,207 @@
+#include "modern/page_walker.h"
+
+namespace vornik::modern {
+
+// Tables: each gathered whole (its nested tables inside its cells)
+// and written at its end on one grid of columns. Text of a table outside
+// its cells goes where a browser puts it, before the table: into the cell
+// that holds the table, or the body.
+
+std::string* PageWalker::target(std::size_t count, int& depth) {
+  for (std::size_t i = count; i > 0; --i) {
+    OpenTable& open = tables_[i - 1];
+    if (open.in_cell) {
+      depth = open.table.depth;
+      return &open.table.rows.back().cells.back().content;
+    }
+    if (open.in_caption) {
+      depth = open.table.depth - 1;
+      return &open.table.caption;
+    }
+  }
+  depth = 0;
+  return nullptr;
+}
+
+void PageWalker::enter_target() {
+  out_.end_cell();
+  int depth = 0;
+  if (std::string* buffer = target(tables_.size(), depth)) out_.begin_cell(buffer, depth);
+}
+
+void PageWalker::table_open(const Attributes& attributes) {
+  // A caption holds no table: the table goes where the caption's table
+  // itself stands.
+  caption_close();
+  int depth = 0;
+  target(tables_.size(), depth);
+  OpenTable& open = tables_.emplace_back();
+  read_table_attributes(open.table, [&](std::string_view n) { return attributes.get(n); });
+  open.table.depth = depth + 1;
+}
+
+void PageWalker::row_group_open(std::string_view name, const Attributes& attributes) {
+  if (tables_.empty()) return;
+  row_close();
+  OpenTable& open = tables_.back();
+  open.group = TableRow{};
+  read_row_attributes(open.group, [&](std::string_view n) { return attributes.get(n); });
+  open.group.in_head = name == "thead";
+  open.in_group = true;
+}
+
+void PageWalker::row_group_close() {
+  if (tables_.empty()) return;
+  row_close();
+  tables_.back().in_group = false;
+}
+
+void PageWalker::row_open(const Attributes* attributes) {
+  if (tables_.empty()) return;
+  row_close();
+  caption_close();
+  OpenTable& open = tables_.back();
+  if (open.table.depth == 1 && open.bytes > MOST_TABLE_BYTES) write_part(open);
+  TableRow& row = open.table.rows.emplace_back();
+  open.bytes += sizeof(TableRow);
+  if (open.in_group) row = open.group;
+  if (attributes != nullptr && !attributes->empty()) {
+    read_row_attributes(row, [&](std::string_view n) { return attributes->get(n); });
+  }
+  open.in_row = true;
+}
+
+void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
+  cell_close();
+  caption_close();
+  if (!tables_.back().in_row) row_open(nullptr);
+  OpenTable& open = tables_.back();
+  TableRow& row = open.table.rows.back();
+  // A row has as many cells as the one above, most of the time.
+  if (row.cells.empty() && open.table.rows.size() >= 2) {
+    row.cells.reserve(open.table.rows[open.table.rows.size() - 2].cells.size());
+  }
+  TableCell& cell = row.cells.emplace_back();
+  if (!attributes.empty())
+    read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
+  cell.header = frame.kind == Kind::HeaderCell;
+  open.in_cell = true;
+  enter_target();
+  // The cell's paragraphs start afresh, in the cell's alignment.
+  frame.style.para = ParaFormat{};
+  char align = cell_align(row, cell);
+  frame.style.para.align = align != 0 ? align : 'l';
+  if (cell.header) frame.style.chars.bold = true;
+}
+
+void PageWalker::cell_close() {
+  if (tables_.empty() || !tables_.back().in_cell) return;
+  OpenTable& open = tables_.back();
+  out_.end_cell();
+  // What the cell holds, its own record included.
+  open.bytes += open.table.rows.back().cells.back().content.capacity() + sizeof(TableCell);
+  open.in_cell = false;
+  enter_target();
+}
+
+void PageWalker::row_close() {
+  if (tables_.empty()) return;
+  cell_close();
+  tables_.back().in_row = false;
+}
+
+void PageWalker::caption_open(Frame& frame) {
+  if (tables_.empty()) return;
+  // A caption ends the cell and the row it appears in.
+  row_close();
+  tables_.back().in_caption = true;
+  enter_target();
+  frame.style.para = ParaFormat{};
+  frame.style.para.align = 'c';
+}
+
+void PageWalker::caption_close() {
+  if (tables_.empty() || !tables_.back().in_caption) return;
+  OpenTable& open = tables_.back();
+  out_.end_cell();
+  open.in_caption = false;
+  // The caption's paragraph begins where write_table begins it, as a
+  // paragraph kept with the table.
+  if (open.table.caption.starts_with("\\pard\\plain")) open.table.caption.erase(0, 5);
+  enter_target();
+}
+
+void PageWalker::write_part(OpenTable& open) {
+  if (!split_reported_) {
+    split_reported_ = true;
+    report(
+        "Tableau trop grand : \xe9"
+        "crit en plusieurs tableaux de m\xeame colonnes");
+  }
+  // The next part looks as this one: the whole presentation of the table
+  // goes on with it.
+  Table rest;
+  static_cast<TableLook&>(rest) = open.table;
+  open.table.edges = open.edges;
+  open.edges = write_table(open.table, TEXT_WIDTH, info_.colors,
+                           [&](std::string_view rtf) { out_.block(rtf); });
+  rest.edges = open.edges;
+  open.table = std::move(rest);
+  open.bytes = 0;
+}
+
+void PageWalker::check_table_size() {
+  OpenTable& open = tables_.back();
+  if (open.table.depth != 1 || !open.in_cell) return;
+  const TableRow& row = open.table.rows.back();
+  // Parts end between rows when they can (see row_open); a row that alone
+  // holds too much is cut.
+  if (open.bytes + row.cells.back().content.size() <= 2 * MOST_TABLE_BYTES) return;
+  // The row goes on in the next part, in a cell like the one cut.
+  out_.end_cell();
+  TableRow next;
+  static_cast<RowLook&>(next) = row;
+  TableCell more;
+  static_cast<CellLook&>(more) = row.cells.back();
+  write_part(open);
+  open.table.rows.push_back(std::move(next));
+  open.table.rows.back().cells.push_back(std::move(more));
+  enter_target();
+}
+
+void PageWalker::table_close() {
+  if (tables_.empty()) return;
+  caption_close();
+  row_close();
+  OpenTable open = std::move(tables_.back());
+  tables_.pop_back();
+  if (open.table.depth == 1) {
+    out_.end_cell();
+    // A table right behind another stays a table of its own: readers
+    // join rows that no paragraph separates.
+    if (out_.after_block() && open.edges.empty()) out_.block("\\pard\\plain\\fs4\\par\r\n");
+    open.table.edges = open.edges;
+    write_table(open.table, TEXT_WIDTH, info_.colors,
+                [&](std::string_view rtf) { out_.block(rtf); });
+    out_.block_boundary();
+    enter_target();
+    return;
+  }
+  // Into the cell that holds it, where it stands among the cell's text.
+  out_.end_cell();
+  int depth = 0;
+  std::string* buffer = target(tables_.size(), depth);
+  for (std::size_t i = tables_.size(); buffer != nullptr && i > 0; --i) {
+    OpenTable& holder = tables_[i - 1];
+    if (!holder.in_cell) continue;
+    // A table never sits in a caption (see table_open): the holder is a cell.
+    TableCell& cell = holder.table.rows.back().cells.back();
+    cell.content += NESTED_TABLE_MARK;
+    cell.nested.push_back(std::move(open.table));
+    holder.bytes += open.bytes;
+    break;
+  }
+  enter_target();
+}
+
+}  // namespace vornik::modern
