@@ -24,9 +24,25 @@ void deliver_cut(Conversion& c, std::string_view CH, bool visible) {
   deliver(c, CH, visible);
 }
 
+namespace {
+
+[[gnu::noinline]] void put_braced(Conversion& c, std::string_view CH, bool opens, bool closes) {
+  put_fragment(c, CH, opens, closes);
+}
+
+}  // namespace
+
 void PUT(Conversion& c, std::string_view CH) {
   if (CH.size() > CHAINE_LONG_MAX) CH = CH.substr(0, CHAINE_LONG_MAX);
-  put_fragment(c, CH, !CH.empty() && CH.front() == '{', !CH.empty() && CH.back() == '}');
+  const bool opens = !CH.empty() && CH.front() == '{';
+  const bool closes = !CH.empty() && CH.back() == '}';
+  // The commonest fragment, without a brace to count, has a road of its
+  // own, which the counting does not weigh down.
+  if (!opens && !closes) [[likely]] {
+    put_fragment(c, CH, false, false);
+  } else {
+    put_braced(c, CH, opens, closes);
+  }
 }
 
 void PUTLN(Conversion& c, std::string_view CH) {
