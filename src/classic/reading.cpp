@@ -5,6 +5,7 @@
 #include "classic/report.h"
 #include "classic/scanner.h"
 #include "classic/table.h"
+#include "classic/writer.h"
 
 namespace vornik {
 
@@ -54,8 +55,7 @@ void end_of_input(Conversion& c) {
     REPORT(c, concat("Fin de fichier : manque ", int_text(long{c.BRACKET} - 1),
                      " accolades fermantes "));
   }
-  for (long n = 0; n < c.BRACKET; ++n) c.FIC2.put('}');
-  c.FIC2.write("\r\n");
+  close_body(c);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ struct Conversion : Channels {
   // Scratch counter of the run, of FIN_RANG and of LARGEUR.
   std::int16_t I = 0;
   // Depth of open RTF groups, the document's own outer group counting as 1;
-  // never below 1 once the read loop has begun.
+  // never below 1 once the read loop has begun, 0 once the body is closed.
   std::int16_t BRACKET = 0;
   // Groups opened inside the current table row and not yet closed; 0 when
   // no row is open, never negative.

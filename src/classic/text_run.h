@@ -3,9 +3,9 @@
 // in one piece. While the text goes to the body file (no row open, not in
 // hidden mode) it is gathered in place in the body file's buffer and taken
 // as written there, so that it is copied only once; otherwise it is
-// gathered here and goes through put_text.
+// gathered here. Either way it goes through put_run.
 //
-// What a run may hold is put_text's rule: no brace, and outside
+// What a run may hold is put_run's rule: no brace, and outside
 // preformatted text no two blanks in a row; its first character is given
 // by add_first(), which drops a blank that PUT would drop.
 #pragma once
@@ -28,7 +28,7 @@ class TextRun {
 
   explicit TextRun(Conversion& c) : c_(c) {
     // One byte more than SIZE, for the blank that flush() may add.
-    if (c.NIVEAU == 0 && !c.BLIND) in_place_ = c.FIC2.room(SIZE + 1);
+    if (reaches_body_file(c)) in_place_ = c.FIC2.room(SIZE + 1);
     bytes_ = in_place_ != nullptr ? in_place_ : own_;
   }
   TextRun(const TextRun&) = delete;
@@ -46,18 +46,19 @@ class TextRun {
   // The next n bytes stored at end() belong to the run.
   void grow(std::size_t n) { used_ += n; }
   void add(char ch) { *end() = ch, ++used_; }
-  // The run's first character: a blank behind a written blank is dropped
-  // outside preformatted text, as PUT drops it. (Behind it the run holds
-  // no two blanks in a row, so no other blank can be one to drop.)
+  // The run's first character: a blank that PUT would drop here is not
+  // gathered, drops_blank() deciding. (Behind it the run holds no two
+  // blanks in a row, so no other blank can be one to drop.)
   void add_first(char ch) {
-    if (ch != ' ' || c_.PREFORM || c_.DECR != ' ') add(ch);
+    if (ch != ' ' || !drops_blank(c_, c_.DECR)) add(ch);
   }
 
-  // Hands what is gathered to the writer; `then_blank` as put_text. A
-  // blank that put_text would surely send behind the text (the text ends
-  // with something else than a blank) goes with it.
-  void flush(bool then_blank = false) {
-    if (then_blank && used_ != 0 && bytes_[used_ - 1] != ' ') {
+  // Hands what is gathered to the writer (put_run, in place or not);
+  // `then_blank` as put_run. A blank that put_run would surely send behind
+  // the text (one that drops_blank() keeps behind its last character) goes
+  // with it.
+  [[gnu::always_inline]] void flush(bool then_blank = false) {
+    if (then_blank && used_ != 0 && !drops_blank(c_, bytes_[used_ - 1])) {
       bytes_[used_++] = ' ';
       then_blank = false;
     }
@@ -65,20 +66,8 @@ class TextRun {
     used_ = 0;
     if (in_place_ == nullptr) {
       put_text(c_, CH, then_blank);
-      return;
-    }
-    // What put_text does with it, the text being in place already and
-    // going to the body file.
-    assert(is_plain_run(CH, c_.PREFORM));
-    assert(CH.empty() || CH.front() != ' ' || c_.PREFORM || c_.DECR != ' ');
-    if (!CH.empty()) {
-      if (CH.front() != ' ' || CH.find_first_not_of(' ') != std::string_view::npos) c_.VIDE = false;
-      c_.FIC2.commit(CH.data() + CH.size());
-      c_.DECR = CH.back();
-    }
-    if (then_blank && (c_.PREFORM || c_.DECR != ' ')) {
-      c_.FIC2.put(' ');
-      c_.DECR = ' ';
+    } else {
+      put_run(c_, CH, then_blank, true);
     }
   }
 

@@ -55,12 +55,11 @@ constexpr Fragment fragment() {
 // Every shape the rule tells apart: empty, a lone blank, plain text,
 // a brace first, last or both, braces inside only, blanks at either end.
 const Fragment FRAGMENTS[] = {
-    fragment<"">(),        fragment<" ">(),         fragment<"  ">(),
-    fragment<"x">(),       fragment<"\\b ">(),      fragment<" x">(),
-    fragment<"\r\n">(),    fragment<"{">(),         fragment<"}">(),
-    fragment<"{\\b ">(),   fragment<"\\cell }">(),  fragment<"}\\par">(),
-    fragment<"{}">(),      fragment<"{\\i x}">(),   fragment<"} {">(),
-    fragment<"a{b}c">(),   fragment<"{ ">(),        fragment<" }">(),
+    fragment<"">(),     fragment<" ">(),       fragment<"  ">(),       fragment<"x">(),
+    fragment<"\\b ">(), fragment<" x">(),      fragment<"\r\n">(),     fragment<"{">(),
+    fragment<"}">(),    fragment<"{\\b ">(),   fragment<"\\cell }">(), fragment<"}\\par">(),
+    fragment<"{}">(),   fragment<"{\\i x}">(), fragment<"} {">(),      fragment<"a{b}c">(),
+    fragment<"{ ">(),   fragment<" }">(),
 };
 
 // The states the rule reads; B_INROW never exceeds BRACKET - 1.
@@ -83,8 +82,8 @@ std::vector<State> states() {
       if (inrow >= depth) continue;
       for (char decr : {' ', 'x', '\0'}) {
         for (int flags = 0; flags < 8; ++flags) {
-          all.push_back({depth, open, inrow, decr, (flags & 1) != 0, (flags & 2) != 0,
-                         (flags & 4) != 0});
+          all.push_back(
+              {depth, open, inrow, decr, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0});
         }
       }
     }
@@ -159,16 +158,16 @@ TEST(FastPaths, AFragmentPastTheLimitIsCutOnEveryRoad) {
 // scanner gives them (no brace; outside preformatted text no two blanks in
 // a row), with and without the blank behind them.
 TEST(FastPaths, RunsOfTextArePutOfEachCharacter) {
-  const std::string runs[] = {"abc",
-                              " abc",
-                              "a b c",
-                              "abc ",
-                              " ",
-                              "x",
-                              "",
-                              std::string(300, 'w') + " " + std::string(400, 'v'),
-                              std::string(TextRun::SIZE - 1, 'q') + " r " +
-                                  std::string(TextRun::SIZE, 's')};
+  const std::string runs[] = {
+      "abc",
+      " abc",
+      "a b c",
+      "abc ",
+      " ",
+      "x",
+      "",
+      std::string(300, 'w') + " " + std::string(400, 'v'),
+      std::string(TextRun::SIZE - 1, 'q') + " r " + std::string(TextRun::SIZE, 's')};
   for (const State& s : states()) {
     if (s.BRACKET != 2) continue;  // groups play no part in a run
     for (const std::string& run : runs) {
@@ -194,6 +193,29 @@ TEST(FastPaths, RunsOfTextArePutOfEachCharacter) {
         expect_same(rule, text, "put_text, " + what);
         expect_same(rule, gathered, "TextRun, " + what);
       }
+    }
+  }
+}
+
+// The closing of the body, at the end of the input, goes through the same
+// parts: the groups left open get the braces PUT("}") gives them, then the
+// document's own group its brace, and a line end; in hidden mode too, for
+// the groups were counted as they opened.
+TEST(FastPaths, TheBodyClosesTheGroupsLeftOpenAsPutWould) {
+  const std::int16_t depths[] = {1, 2, 5, MAX_GROUP_DEPTH};
+  for (std::int16_t depth : depths) {
+    for (bool hidden : {false, true}) {
+      const std::string what =
+          "BRACKET " + std::to_string(depth) + (hidden ? ", hidden" : ", not hidden");
+      Bench rule, closed;
+      for (Bench* b : {&rule, &closed}) b->c.BRACKET = depth;
+      for (std::int16_t n = 1; n < depth; ++n) PUT(rule.c, "}");
+      closed.c.BLIND = hidden;
+      close_body(closed.c);
+      EXPECT_EQ(closed.body(), rule.body() + "}\r\n") << what;
+      EXPECT_EQ(closed.body().size(), static_cast<std::size_t>(depth) + 2) << what;
+      EXPECT_EQ(closed.trace(), "") << what;
+      EXPECT_EQ(closed.c.BRACKET, 0) << what;
     }
   }
 }
