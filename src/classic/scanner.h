@@ -1,6 +1,6 @@
 // The character scanner: decides for each input character whether it
-// begins a tag (html/tag_reader.h), a character reference
-// (html/entities.h), a run of blanks or a run of text (html/text_runs.h).
+// begins a tag (classic/tag_reader.h), a character reference
+// (classic/entities.h), a run of blanks or a run of text (classic/text_runs.h).
 #pragma once
 
 #include "classic/state.h"

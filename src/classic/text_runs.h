@@ -1,6 +1,6 @@
 // Runs of page text: a text character and as much of what follows it in
 // the read buffer as can be taken without reading further, handed to the
-// writer as one run (rtf/text_run.h), and the marks (backslash, brace,
+// writer as one run (classic/text_run.h), and the marks (backslash, brace,
 // reference, tag) that end a run. The small steps around a run are inline,
 // so that the scanner's loop and the run take them without a call.
 #pragma once

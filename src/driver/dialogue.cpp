@@ -88,8 +88,7 @@ struct Protected {
 bool names_protected_file(Channels& c, const Protected& p, const CHAINE& name) {
   if (auto id = c.fs->identity(name)) {
     if (p.input_id && *id == *p.input_id) return true;
-    auto trace_id = c.fs->identity(p.trace);
-    return trace_id && *trace_id == *id;
+    return same_file(*c.fs, name, p.trace);
   }
   auto [dir, base] = split_name(name);
   for (const CHAINE* other : {&p.input, &p.trace}) {
