@@ -103,12 +103,15 @@ int main(int argc, char** argv) {
                                                    static_cast<double>(input_bytes));
     };
     while (body_done < due(body_bytes) && (at_end || due(body_bytes) - body_done >= WRITE_BLOCK)) {
-      std::size_t n = static_cast<std::size_t>(std::min<unsigned long long>(WRITE_BLOCK, body_bytes - body_done));
+      std::size_t n = static_cast<std::size_t>(
+          std::min<unsigned long long>(WRITE_BLOCK, body_bytes - body_done));
       write_all(body, filler.data(), n, body_name);
       body_done += n;
     }
-    while (trace_done < due(trace_bytes) && (at_end || due(trace_bytes) - trace_done >= WRITE_BLOCK)) {
-      std::size_t n = static_cast<std::size_t>(std::min<unsigned long long>(WRITE_BLOCK, trace_bytes - trace_done));
+    while (trace_done < due(trace_bytes) &&
+           (at_end || due(trace_bytes) - trace_done >= WRITE_BLOCK)) {
+      std::size_t n = static_cast<std::size_t>(
+          std::min<unsigned long long>(WRITE_BLOCK, trace_bytes - trace_done));
       write_all(trace, filler.data(), n, trace_name);
       write_all(STDOUT_FILENO, filler.data(), n, "the console");
       trace_done += n;
@@ -124,7 +127,9 @@ int main(int argc, char** argv) {
 
   // The assembly: the prologue, then the body copied behind it.
   int temp = create(temp_name);
-  write_all(temp, filler.data(), static_cast<std::size_t>(std::min<unsigned long long>(prologue_bytes, WRITE_BLOCK)), temp_name);
+  write_all(temp, filler.data(),
+            static_cast<std::size_t>(std::min<unsigned long long>(prologue_bytes, WRITE_BLOCK)),
+            temp_name);
   int from = ::open(body_name.c_str(), O_RDONLY);
   if (from < 0) fail("opening " + body_name);
   std::vector<char> copy(WRITE_BLOCK);

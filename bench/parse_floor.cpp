@@ -44,9 +44,11 @@ int main(int argc, char** argv) {
   handler.fatalError = on_message;
   handler.serror = on_structured_error;
   handler.initialized = XML_SAX2_MAGIC;
-  htmlParserCtxtPtr context = htmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
-  htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                  HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC);
+  htmlParserCtxtPtr context =
+      htmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+  htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                                  HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD |
+                                  HTML_PARSE_IGNORE_ENC);
   context->sax->warning = on_message;
   context->sax->error = on_message;
   context->sax->serror = on_structured_error;

@@ -18,13 +18,14 @@
 namespace {
 
 [[noreturn]] void fail(const char* what, std::string_view out) {
-  std::fprintf(stderr, "pictures_fuzzer: %s: %.*s\n", what, static_cast<int>(out.size() > 200 ? 200 : out.size()),
-               out.data());
+  std::fprintf(stderr, "pictures_fuzzer: %s: %.*s\n", what,
+               static_cast<int>(out.size() > 200 ? 200 : out.size()), out.data());
   std::abort();
 }
 
 std::string base64_of(std::string_view bytes) {
-  static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char ALPHABET[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
@@ -35,7 +36,8 @@ std::string base64_of(std::string_view bytes) {
   }
   if (i < bytes.size()) {
     std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (i + 1 < bytes.size())
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
     out.push_back(ALPHABET[(v >> 18) & 63]);
     out.push_back(ALPHABET[(v >> 12) & 63]);
     if (i + 1 < bytes.size()) out.push_back(ALPHABET[(v >> 6) & 63]);
@@ -70,7 +72,8 @@ std::string checked_group(std::string_view out) {
   return bytes;
 }
 
-void check(const vornik::modern::PictureResult& result, std::string_view out, std::string_view bytes) {
+void check(const vornik::modern::PictureResult& result, std::string_view out,
+           std::string_view bytes) {
   using vornik::modern::PictureKind;
   if (!result.embedded) {
     if (!out.empty()) fail("written though not embedded", out);

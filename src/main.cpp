@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/command_line.h"
 #include "driver/batch.h"
+#include "driver/command_line.h"
 #include "platform/posix.h"
 
 namespace {

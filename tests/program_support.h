@@ -54,7 +54,8 @@ struct Result {
 // error are captured together.
 inline Result run_program(const Dir& dir, const std::string& args, const std::string& input,
                           const std::string& env = "") {
-  std::string in_file = (dir.path.parent_path() / (dir.path.filename().string() + ".stdin")).string();
+  std::string in_file =
+      (dir.path.parent_path() / (dir.path.filename().string() + ".stdin")).string();
   std::ofstream(in_file, std::ios::binary) << input;
   std::string cmd = "cd '" + dir.path.string() + "' && " + env + " '" VORNIK_BINARY "' " + args +
                     " < '" + in_file + "' 2>&1";

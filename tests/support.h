@@ -2,18 +2,17 @@
 // of their output that a case looks at.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-
-#include "driver/convert.h"
 #include "classic/state.h"
+#include "driver/convert.h"
 #include "platform/memory.h"
 
 namespace vornik::test {
@@ -34,7 +33,8 @@ inline Tuning with_buffer(std::size_t size) {
 
 // The end of the prologue: the last line of the page footer and the empty
 // line behind it.
-inline constexpr std::string_view PROLOGUE_END = "{\\fldrslt 11 Niv\xf4se An CCVIII}}{\\par }}\r\n\r\n";
+inline constexpr std::string_view PROLOGUE_END =
+    "{\\fldrslt 11 Niv\xf4se An CCVIII}}{\\par }}\r\n\r\n";
 
 // The body of a finished document: everything behind the prologue.
 inline std::string body_of(const std::string& rtf) {
@@ -44,7 +44,9 @@ inline std::string body_of(const std::string& rtf) {
 }
 
 // The body that converting `html` gives.
-inline std::string body(std::string_view html) { return body_of(convert_document(html).rtf); }
+inline std::string body(std::string_view html) {
+  return body_of(convert_document(html).rtf);
+}
 
 // The trace lines a conversion wrote about the page itself: every line
 // but the opening lines (the file name and the font listing, twelve lines)

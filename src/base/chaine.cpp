@@ -19,7 +19,9 @@ CHAINE int_text(long value) {
   return out;
 }
 
-CHAINE INT2STR(std::int16_t value) { return int_text(value); }
+CHAINE INT2STR(std::int16_t value) {
+  return int_text(value);
+}
 
 std::int16_t STR2INT(std::string_view text, bool* in_range) {
   long value = 0;

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/copy.h"
 #include "base/limits.h"
+#include "platform/copy.h"
 
 namespace vornik {
 

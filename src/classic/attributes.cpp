@@ -171,10 +171,16 @@ char ALIGNEMENT(Conversion& c, const CHAINE& LIGNE) {
   std::size_t first = start == NONE ? NONE : first_kept(LIGNE.view(), start);
   if (first == NONE) return c.ALIGN;
   switch (LIGNE[first]) {
-    case 'C': case 'c': case 'M': case 'm': return 'c';
-    case 'L': case 'l': return 'l';
-    case 'R': case 'r': return 'r';
-    case 'J': case 'j': return 'j';
+    case 'C':
+    case 'c':
+    case 'M':
+    case 'm': return 'c';
+    case 'L':
+    case 'l': return 'l';
+    case 'R':
+    case 'r': return 'r';
+    case 'J':
+    case 'j': return 'j';
     default: {
       CHAINE value;
       copy_value(LIGNE.view(), start, value);

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "classic/report.h"
 #include "classic/attributes.h"
+#include "classic/report.h"
 #include "classic/writer.h"
 
 namespace vornik {
@@ -16,12 +16,9 @@ struct HeadingStyle {
 };
 
 constexpr HeadingStyle HEADINGS[] = {
-    {"\\s254\\sb240\\keepn ", "{\\b\\f0 "},
-    {"\\s253\\sb200\\keepn ", "{\\b\\f0 "},
-    {"\\s252\\sb180\\keepn ", "{\\b "},
-    {"\\s251\\sb160\\keepn ", "{\\ul "},
-    {"\\s250\\sb140\\keepn ", "{\\ul "},
-    {"\\s249\\sb120\\keepn ", "{\\ul "},
+    {"\\s254\\sb240\\keepn ", "{\\b\\f0 "}, {"\\s253\\sb200\\keepn ", "{\\b\\f0 "},
+    {"\\s252\\sb180\\keepn ", "{\\b "},     {"\\s251\\sb160\\keepn ", "{\\ul "},
+    {"\\s250\\sb140\\keepn ", "{\\ul "},    {"\\s249\\sb120\\keepn ", "{\\ul "},
 };
 
 // The item counter of the numbered list at depth INDENT. Depths outside
@@ -50,11 +47,17 @@ void tag_pre(Conversion& c, const CHAINE&) {
   c.VIDE = true;
 }
 
-void tag_page(Conversion& c, const CHAINE&) { PUTLN(c, "\\page"); }
+void tag_page(Conversion& c, const CHAINE&) {
+  PUTLN(c, "\\page");
+}
 
-void tag_br(Conversion& c, const CHAINE&) { PUT(c, "\\line "); }
+void tag_br(Conversion& c, const CHAINE&) {
+  PUT(c, "\\line ");
+}
 
-void tag_blockquote(Conversion&, const CHAINE&) { RIEN(); }
+void tag_blockquote(Conversion&, const CHAINE&) {
+  RIEN();
+}
 
 void tag_address(Conversion& c, const CHAINE&) {
   NEW_PAR(c);
@@ -62,9 +65,13 @@ void tag_address(Conversion& c, const CHAINE&) {
   c.VIDE = true;
 }
 
-void tag_center(Conversion& c, const CHAINE&) { c.ALIGN = 'c'; }
+void tag_center(Conversion& c, const CHAINE&) {
+  c.ALIGN = 'c';
+}
 
-void tag_div(Conversion& c, const CHAINE&) { NEW_PAR(c); }
+void tag_div(Conversion& c, const CHAINE&) {
+  NEW_PAR(c);
+}
 
 void tag_dt(Conversion& c, const CHAINE&) {
   NEW_PAR(c);
@@ -125,27 +132,39 @@ void tag_li(Conversion& c, const CHAINE&) {
   PUT(c, "\\tab ");
 }
 
-void tag_end_p(Conversion& c, const CHAINE&) { FIN_PAR(c); }
+void tag_end_p(Conversion& c, const CHAINE&) {
+  FIN_PAR(c);
+}
 
 void tag_end_pre(Conversion& c, const CHAINE&) {
   FIN_PAR(c);
   c.PREFORM = false;
 }
 
-void tag_end_br(Conversion& c, const CHAINE&) { PUT(c, "\\line "); }
+void tag_end_br(Conversion& c, const CHAINE&) {
+  PUT(c, "\\line ");
+}
 
-void tag_end_blockquote(Conversion&, const CHAINE&) { RIEN(); }
+void tag_end_blockquote(Conversion&, const CHAINE&) {
+  RIEN();
+}
 
-void tag_end_address(Conversion& c, const CHAINE&) { FIN_PAR(c); }
+void tag_end_address(Conversion& c, const CHAINE&) {
+  FIN_PAR(c);
+}
 
 void tag_end_center(Conversion& c, const CHAINE&) {
   FIN_PAR(c);
   c.ALIGN = 'j';
 }
 
-void tag_end_dt(Conversion& c, const CHAINE&) { PUTLN(c, "\\par"); }
+void tag_end_dt(Conversion& c, const CHAINE&) {
+  PUTLN(c, "\\par");
+}
 
-void tag_end_div(Conversion& c, const CHAINE&) { FIN_PAR(c); }
+void tag_end_div(Conversion& c, const CHAINE&) {
+  FIN_PAR(c);
+}
 
 void tag_end_heading(Conversion& c, const CHAINE&) {
   PUT(c, "}");
@@ -155,7 +174,9 @@ void tag_end_heading(Conversion& c, const CHAINE&) {
   c.ALIGN = 'j';
 }
 
-void tag_end_li(Conversion& c, const CHAINE&) { FIN_PAR(c); }
+void tag_end_li(Conversion& c, const CHAINE&) {
+  FIN_PAR(c);
+}
 
 void tag_end_ul(Conversion& c, const CHAINE&) {
   c.INDENT = clamp16(c.INDENT - 1);

@@ -49,7 +49,9 @@ constexpr std::array<Kind, 256> make_kinds() {
 
 inline constexpr std::array<Kind, 256> KINDS = make_kinds();
 
-inline Kind kind_of(char ch) { return KINDS[static_cast<unsigned char>(ch)]; }
+inline Kind kind_of(char ch) {
+  return KINDS[static_cast<unsigned char>(ch)];
+}
 
 inline bool is_mark(char ch) {
   Kind kind = kind_of(ch);
@@ -71,8 +73,8 @@ inline bool is_run_blank(char ch) {
 inline void classify16(const char* p, unsigned& other, unsigned& blanks) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
-  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('&')),
-                               _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
+  __m128i marks =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('&')), _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
   marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
   marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('{')));
   marks = _mm_or_si128(marks, _mm_cmpeq_epi8(x, _mm_set1_epi8('}')));

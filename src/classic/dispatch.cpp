@@ -91,8 +91,10 @@ constexpr TagRow OPEN_A[] = {
     {"address", K, tag_address},
 };
 constexpr TagRow OPEN_B[] = {
-    {"B", K, tag_b},         {"BR", K, tag_br},
-    {"BR/", K, tag_br},      {"body", K, tag_body},
+    {"B", K, tag_b},
+    {"BR", K, tag_br},
+    {"BR/", K, tag_br},
+    {"body", K, tag_body},
     {"blockquote", K, tag_blockquote},
 };
 constexpr TagRow OPEN_C[] = {{"CODE", K, tag_code}, {"CENTER", K, tag_center}};
@@ -143,24 +145,30 @@ constexpr TagRow CLOSE_B[] = {
     {"/blockquote", K, tag_end_blockquote},
 };
 constexpr TagRow CLOSE_C[] = {{"/CODE", K, tag_end_code}, {"/CENTER", K, tag_end_center}};
-constexpr TagRow CLOSE_D[] = {
-    {"/dt", K, tag_end_dt}, {"/dd", K, tag_end_dt}, {"/dl", K, tag_end_dt}, {"/div", K, tag_end_div}};
+constexpr TagRow CLOSE_D[] = {{"/dt", K, tag_end_dt},
+                              {"/dd", K, tag_end_dt},
+                              {"/dl", K, tag_end_dt},
+                              {"/div", K, tag_end_div}};
 constexpr TagRow CLOSE_E[] = {{"/em", K, tag_end_group}};
 constexpr TagRow CLOSE_F[] = {{"/font", K, tag_end_font}};
 constexpr TagRow CLOSE_H[] = {
-    {"/h1", Match::Prefix, tag_end_heading}, {"/h2", Match::Prefix, tag_end_heading},
-    {"/h3", Match::Prefix, tag_end_heading}, {"/h4", Match::Prefix, tag_end_heading},
-    {"/h5", Match::Prefix, tag_end_heading}, {"/h6", Match::Prefix, tag_end_heading},
-    {"/HTML", K, tag_end_html},              {"/head", K, tag_end_html},
+    {"/h1", Match::Prefix, tag_end_heading},
+    {"/h2", Match::Prefix, tag_end_heading},
+    {"/h3", Match::Prefix, tag_end_heading},
+    {"/h4", Match::Prefix, tag_end_heading},
+    {"/h5", Match::Prefix, tag_end_heading},
+    {"/h6", Match::Prefix, tag_end_heading},
+    {"/HTML", K, tag_end_html},
+    {"/head", K, tag_end_html},
 };
 constexpr TagRow CLOSE_I[] = {{"/I", K, tag_end_group}, {"/ins", K, tag_end_group}};
 constexpr TagRow CLOSE_L[] = {{"/LI", K, tag_end_li}};
 constexpr TagRow CLOSE_O[] = {{"/OL", K, tag_end_ol}, {"/o:", Match::Exact, tag_end_namespace}};
 constexpr TagRow CLOSE_P[] = {{"/P", K, tag_end_p}, {"/PRE", K, tag_end_pre}};
 constexpr TagRow CLOSE_S[] = {
-    {"/strong", K, tag_end_group}, {"/strike", K, tag_end_group}, {"/s", K, tag_end_group},
-    {"/sub", K, tag_end_group},    {"/sup", K, tag_end_group},    {"/samp", K, tag_end_group},
-    {"/script", K, tag_end_script}, {"/style", K, tag_end_style}, {"/span", K, tag_end_span},
+    {"/strong", K, tag_end_group},  {"/strike", K, tag_end_group}, {"/s", K, tag_end_group},
+    {"/sub", K, tag_end_group},     {"/sup", K, tag_end_group},    {"/samp", K, tag_end_group},
+    {"/script", K, tag_end_script}, {"/style", K, tag_end_style},  {"/span", K, tag_end_span},
 };
 constexpr TagRow CLOSE_T[] = {
     {"/TITLE", K, tag_end_title}, {"/tt", K, tag_end_group}, {"/tr", K, tag_end_tr},
@@ -178,7 +186,8 @@ struct LetterGroup {
 
 // A table of groups by a character, in either case: a table rather than a
 // switch, since which group comes next cannot be foreseen.
-constexpr std::array<std::span<const TagRow>, 256> by_letter(std::initializer_list<LetterGroup> list) {
+constexpr std::array<std::span<const TagRow>, 256> by_letter(
+    std::initializer_list<LetterGroup> list) {
   std::array<std::span<const TagRow>, 256> groups{};
   for (const LetterGroup& group : list) {
     groups[static_cast<unsigned char>(group.letter)] = group.rows;
@@ -189,22 +198,54 @@ constexpr std::array<std::span<const TagRow>, 256> by_letter(std::initializer_li
 
 // The groups of opening tags by the first character of the tag text.
 constexpr std::array<std::span<const TagRow>, 256> OPENING_GROUPS = by_letter({
-    {'a', OPEN_A}, {'b', OPEN_B}, {'c', OPEN_C}, {'d', OPEN_D}, {'e', OPEN_E}, {'f', OPEN_F},
-    {'h', OPEN_H}, {'i', OPEN_I}, {'l', OPEN_L}, {'m', OPEN_M}, {'o', OPEN_O}, {'p', OPEN_P},
-    {'s', OPEN_S}, {'t', OPEN_T}, {'u', OPEN_U}, {'v', OPEN_V}, {'w', OPEN_W}, {'x', OPEN_X},
+    {'a', OPEN_A},
+    {'b', OPEN_B},
+    {'c', OPEN_C},
+    {'d', OPEN_D},
+    {'e', OPEN_E},
+    {'f', OPEN_F},
+    {'h', OPEN_H},
+    {'i', OPEN_I},
+    {'l', OPEN_L},
+    {'m', OPEN_M},
+    {'o', OPEN_O},
+    {'p', OPEN_P},
+    {'s', OPEN_S},
+    {'t', OPEN_T},
+    {'u', OPEN_U},
+    {'v', OPEN_V},
+    {'w', OPEN_W},
+    {'x', OPEN_X},
 });
 
 // The groups of closing tags by the second character of the tag text.
 constexpr std::array<std::span<const TagRow>, 256> CLOSING_GROUPS = by_letter({
-    {'a', CLOSE_A}, {'b', CLOSE_B}, {'c', CLOSE_C}, {'d', CLOSE_D}, {'e', CLOSE_E},
-    {'f', CLOSE_F}, {'h', CLOSE_H}, {'i', CLOSE_I}, {'l', CLOSE_L}, {'o', CLOSE_O},
-    {'p', CLOSE_P}, {'s', CLOSE_S}, {'t', CLOSE_T}, {'u', CLOSE_U}, {'v', CLOSE_V},
-    {'w', CLOSE_W}, {'x', CLOSE_X},
+    {'a', CLOSE_A},
+    {'b', CLOSE_B},
+    {'c', CLOSE_C},
+    {'d', CLOSE_D},
+    {'e', CLOSE_E},
+    {'f', CLOSE_F},
+    {'h', CLOSE_H},
+    {'i', CLOSE_I},
+    {'l', CLOSE_L},
+    {'o', CLOSE_O},
+    {'p', CLOSE_P},
+    {'s', CLOSE_S},
+    {'t', CLOSE_T},
+    {'u', CLOSE_U},
+    {'v', CLOSE_V},
+    {'w', CLOSE_W},
+    {'x', CLOSE_X},
 });
 
-std::span<const TagRow> opening_rows(char first) { return OPENING_GROUPS[static_cast<unsigned char>(first)]; }
+std::span<const TagRow> opening_rows(char first) {
+  return OPENING_GROUPS[static_cast<unsigned char>(first)];
+}
 
-std::span<const TagRow> closing_rows(char second) { return CLOSING_GROUPS[static_cast<unsigned char>(second)]; }
+std::span<const TagRow> closing_rows(char second) {
+  return CLOSING_GROUPS[static_cast<unsigned char>(second)];
+}
 
 // `head` holds the first sixteen bytes of the tag text's storage (those
 // past its length included: the row's mask leaves them out, and the length
@@ -217,7 +258,8 @@ bool row_matches(const TagRow& row, const CHAINE& LIGNE, const RowWords& head) {
   if (row.checks_end && k < LIGNE.size() && LIGNE[k] != row.follow_a && LIGNE[k] != row.follow_b)
     return false;
   std::uint64_t differ = 0;
-  for (std::size_t w = 0; w < head.size(); ++w) differ |= ((head[w] | row.fold[w]) & row.mask[w]) ^ row.word[w];
+  for (std::size_t w = 0; w < head.size(); ++w)
+    differ |= ((head[w] | row.fold[w]) & row.mask[w]) ^ row.word[w];
   return differ == 0;
 }
 

@@ -75,14 +75,20 @@ constexpr EntityRow ROWS_E[] = {
     {"Eacute", 0xc9}, {"Egrave", 0xc8}, {"Ecirc", 0xca}, {"Euml", 0xcb}, {"ETH", 0xd0},
 };
 constexpr EntityRow ROWS_I[] = {
-    {"Icirc", 0xce}, {"Iuml", 0xcf}, {"Igrave", 0xcc}, {"Iacute", 0xcd},
+    {"Icirc", 0xce},
+    {"Iuml", 0xcf},
+    {"Igrave", 0xcc},
+    {"Iacute", 0xcd},
 };
 constexpr EntityRow ROWS_O[] = {
     {"Ocirc", 0xd4},  {"Ouml", 0xd6},   {"OElig", 0x4f},  {"Ograve", 0xd2},
     {"Oacute", 0xd3}, {"Otilde", 0xd5}, {"Oslash", 0xd8},
 };
 constexpr EntityRow ROWS_U[] = {
-    {"Ugrave", 0xd9}, {"Ucirc", 0xdb}, {"Uuml", 0xdc}, {"Uacute", 0xda},
+    {"Ugrave", 0xd9},
+    {"Ucirc", 0xdb},
+    {"Uuml", 0xdc},
+    {"Uacute", 0xda},
 };
 constexpr EntityRow ROWS_Y[] = {{"Yuml", 0x59}, {"Yacute", 0xdd}};
 constexpr EntityRow ROWS_n[] = {{"nbsp", 0xa0}, {"ntilde", 0xf1}, {"not", 0xac}};
@@ -106,9 +112,11 @@ constexpr std::span<const EntityRow> named_rows(char first) {
     case 'i': return ROWS_i;
     case 'o': return ROWS_o;
     case 'u': return ROWS_u;
-    case 'g': case 'G': return ROWS_g;
+    case 'g':
+    case 'G': return ROWS_g;
     case 'd': return ROWS_d;
-    case 'l': case 'L': return ROWS_l;
+    case 'l':
+    case 'L': return ROWS_l;
     case 'q': return ROWS_q;
     case 'y': return ROWS_y;
     case 'c': return ROWS_c;
@@ -139,9 +147,9 @@ constexpr std::span<const EntityRow> named_rows(char first) {
 // very name, so it is looked up by a hash of its bytes rather than by a
 // walk through its group; both give the same code.
 constexpr std::span<const EntityRow> EXACT_GROUPS[] = {
-    ROWS_a, ROWS_e, ROWS_i, ROWS_o, ROWS_u, ROWS_q, ROWS_y, ROWS_c, ROWS_C, ROWS_A,
-    ROWS_E, ROWS_I, ROWS_O, ROWS_U, ROWS_Y, ROWS_n, ROWS_N, ROWS_T, ROWS_f, ROWS_s,
-    ROWS_t, ROWS_b, ROWS_r, ROWS_m, ROWS_p,
+    ROWS_a, ROWS_e, ROWS_i, ROWS_o, ROWS_u, ROWS_q, ROWS_y, ROWS_c, ROWS_C,
+    ROWS_A, ROWS_E, ROWS_I, ROWS_O, ROWS_U, ROWS_Y, ROWS_n, ROWS_N, ROWS_T,
+    ROWS_f, ROWS_s, ROWS_t, ROWS_b, ROWS_r, ROWS_m, ROWS_p,
 };
 
 // Names of at most eight bytes (all of the table's are), packed into a

@@ -4,7 +4,9 @@
 
 namespace vornik {
 
-void NOUVELLE(Conversion& c, std::int16_t T) { c.TAILLE_C.push_back(T); }
+void NOUVELLE(Conversion& c, std::int16_t T) {
+  c.TAILLE_C.push_back(T);
+}
 
 std::int16_t ANCIENNE(Conversion& c) {
   if (c.TAILLE_C.size() > 1) {
@@ -26,7 +28,9 @@ std::int16_t FCONVERS(Conversion& c, std::int16_t& F1) {
     case 6:
     case 7: return static_cast<std::int16_t>(F1 * 8);
     default:
-      REPORT(c, concat("proc\xe9" "dure Fconvers : chiffre aberrant : ", INT2STR(F1)));
+      REPORT(c, concat("proc\xe9"
+                       "dure Fconvers : chiffre aberrant : ",
+                       INT2STR(F1)));
       F1 = 3;
       return 24;
   }

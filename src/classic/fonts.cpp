@@ -39,7 +39,12 @@ std::int16_t NO_FONT(Conversion& c, const CHAINE& F) {
   // further face shares the last number.
   if (c.TB_FONT.size() > static_cast<std::size_t>(MAX_FONT_NUMBER)) return MAX_FONT_NUMBER;
   std::int16_t number = add_font(c, F);
-  REPORT(c, concat(" police ajout\xe9" "e : ", F, " num\xe9" "ro : ", INT2STR(number)));
+  REPORT(c, concat(" police ajout\xe9"
+                   "e : ",
+                   F,
+                   " num\xe9"
+                   "ro : ",
+                   INT2STR(number)));
   return number;
 }
 

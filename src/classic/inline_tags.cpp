@@ -3,10 +3,10 @@
 #include <charconv>
 #include <string_view>
 
-#include "classic/fonts.h"
-#include "classic/report.h"
 #include "classic/attributes.h"
 #include "classic/font_sizes.h"
+#include "classic/fonts.h"
+#include "classic/report.h"
 #include "classic/writer.h"
 
 namespace vornik {
@@ -46,23 +46,53 @@ void tag_a_href(Conversion& c, const CHAINE&) {
   c.HREF = true;
 }
 
-void tag_a_name(Conversion&, const CHAINE&) { RIEN(); }
+void tag_a_name(Conversion&, const CHAINE&) {
+  RIEN();
+}
 
-void tag_b(Conversion& c, const CHAINE&) { PUT(c, "{\\b "); }
-void tag_i(Conversion& c, const CHAINE&) { PUT(c, "{\\i "); }
-void tag_em(Conversion& c, const CHAINE&) { PUT(c, "{\\i "); }
-void tag_u(Conversion& c, const CHAINE&) { PUT(c, "{\\ul "); }
-void tag_strong(Conversion& c, const CHAINE&) { PUT(c, "{\\b\\cf6 "); }
-void tag_strike(Conversion& c, const CHAINE&) { PUT(c, "{\\cf6\\strike "); }
-void tag_ins(Conversion& c, const CHAINE&) { PUT(c, "{\\i\\cf11 "); }
-void tag_sup(Conversion& c, const CHAINE&) { PUT(c, "{\\up6\\fs18 "); }
+void tag_b(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\b ");
+}
+void tag_i(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\i ");
+}
+void tag_em(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\i ");
+}
+void tag_u(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\ul ");
+}
+void tag_strong(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\b\\cf6 ");
+}
+void tag_strike(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\cf6\\strike ");
+}
+void tag_ins(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\i\\cf11 ");
+}
+void tag_sup(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\up6\\fs18 ");
+}
 // Lowered and set smaller, as a superscript is raised and set smaller.
-void tag_sub(Conversion& c, const CHAINE&) { PUT(c, "{\\dn6\\fs18 "); }
-void tag_tt(Conversion& c, const CHAINE&) { PUT(c, "{\\f4 "); }
-void tag_samp(Conversion& c, const CHAINE&) { PUT(c, "{\\f4 "); }
-void tag_var(Conversion& c, const CHAINE&) { PUT(c, "{\\f4 "); }
-void tag_code(Conversion& c, const CHAINE&) { PUT(c, "{\\f3 "); }
-void tag_span(Conversion&, const CHAINE&) { RIEN(); }
+void tag_sub(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\dn6\\fs18 ");
+}
+void tag_tt(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\f4 ");
+}
+void tag_samp(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\f4 ");
+}
+void tag_var(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\f4 ");
+}
+void tag_code(Conversion& c, const CHAINE&) {
+  PUT(c, "{\\f3 ");
+}
+void tag_span(Conversion&, const CHAINE&) {
+  RIEN();
+}
 
 void tag_font(Conversion& c, const CHAINE& LIGNE) {
   CHAINE VALEUR;
@@ -136,11 +166,17 @@ void tag_end_a(Conversion& c, const CHAINE&) {
   }
 }
 
-void tag_end_group(Conversion& c, const CHAINE&) { PUT(c, "}"); }
+void tag_end_group(Conversion& c, const CHAINE&) {
+  PUT(c, "}");
+}
 
-void tag_end_code(Conversion& c, const CHAINE&) { PUTLN(c, "}"); }
+void tag_end_code(Conversion& c, const CHAINE&) {
+  PUTLN(c, "}");
+}
 
-void tag_end_span(Conversion&, const CHAINE&) { RIEN(); }
+void tag_end_span(Conversion&, const CHAINE&) {
+  RIEN();
+}
 
 void tag_end_font(Conversion& c, const CHAINE&) {
   c.FSIZE1 = ANCIENNE(c);

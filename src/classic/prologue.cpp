@@ -36,7 +36,9 @@ constexpr std::string_view TAIL[] = {
     R"({\s249\sb120\keepn \ul \sbasedon0\snext0 heading 6;})",
     R"({\s255\li709 \qj\fs24 \sbasedon0\snext255 Normal Indent;})",
     R"({\s100\fi-200\li400 \f1\fs24 \sbasedon0\snext100 Liste;})",
-    R"({\s3\qc\sb240\keepn \b\f0 \sbasedon254\snext0 Titre Centr)" "\xe9" R"(;})",
+    R"({\s3\qc\sb240\keepn \b\f0 \sbasedon254\snext0 Titre Centr)"
+    "\xe9"
+    R"(;})",
     R"({\s4\sb120 \f1\v\fs24 \sbasedon0\snext0 Commentaire;})",
     R"({\s5 \f3\fs24 \sbasedon0\snext5 HTML Preformatted;})",
     R"({\s6 \f0\fs24 \sbasedon0\snext6 Address;})",
@@ -54,7 +56,9 @@ constexpr std::string_view TAIL[] = {
     R"({\field{\*\fldinst PAGE}{\fldrslt 1}}/)",
     R"({\field{\*\fldinst NUMPAGES}{\fldrslt 4}}{-\tab })",
     R"({\field{\*\fldinst {TIME \\@ "d MMMM yyyy }})",
-    R"({\fldrslt 11 Niv)" "\xf4" R"(se An CCVIII}}{\par }})",
+    R"({\fldrslt 11 Niv)"
+    "\xf4"
+    R"(se An CCVIII}}{\par }})",
     "",
 };
 

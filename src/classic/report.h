@@ -7,7 +7,9 @@
 namespace vornik {
 
 // Sets FIN_PARA.
-inline void CHANGE(Conversion& c, bool ETAT) { c.FIN_PARA = ETAT; }
+inline void CHANGE(Conversion& c, bool ETAT) {
+  c.FIN_PARA = ETAT;
+}
 
 // Does nothing: a tag or a state that is accepted and writes nothing.
 inline void RIEN() {}

@@ -25,9 +25,7 @@ void translate(Conversion& c, char& CAR1) {
     case Kind::Backslash:
     case Kind::Brace:
     case Kind::Reference:
-    case Kind::Tag:
-      translate_mark(c, CAR1);
-      return;
+    case Kind::Tag: translate_mark(c, CAR1); return;
     case Kind::Blank:
       if (blank_before_text(c, CAR1)) return;
       PUT(c, " ");
@@ -55,9 +53,7 @@ void translate(Conversion& c, char& CAR1) {
       }
       return;
     case Kind::Text:
-    case Kind::EndOfText:
-      text_run(c, CAR1);
-      return;
+    case Kind::EndOfText: text_run(c, CAR1); return;
   }
 }
 

@@ -9,7 +9,9 @@
 namespace vornik {
 
 // The next input byte; the filler 26 once the input is exhausted.
-inline char NEXTCAR(Conversion& c) { return c.FIC1.next(); }
+inline char NEXTCAR(Conversion& c) {
+  return c.FIC1.next();
+}
 
 // Translates what begins with CAR1. May read further characters; when it
 // stops on one it has read but not translated, it leaves it in CAR1 and

@@ -12,18 +12,31 @@ constexpr std::string_view APPLET_PARAGRAPH = "\\s4\\sb120 \\v\\fs20\\cf12 ";
 
 }  // namespace
 
-void tag_html(Conversion&, const CHAINE&) { RIEN(); }
-void tag_head(Conversion&, const CHAINE&) { RIEN(); }
-void tag_body(Conversion&, const CHAINE&) { RIEN(); }
-void tag_meta(Conversion&, const CHAINE&) { RIEN(); }
-void tag_link(Conversion&, const CHAINE&) { RIEN(); }
-void tag_namespace(Conversion&, const CHAINE&) { RIEN(); }
+void tag_html(Conversion&, const CHAINE&) {
+  RIEN();
+}
+void tag_head(Conversion&, const CHAINE&) {
+  RIEN();
+}
+void tag_body(Conversion&, const CHAINE&) {
+  RIEN();
+}
+void tag_meta(Conversion&, const CHAINE&) {
+  RIEN();
+}
+void tag_link(Conversion&, const CHAINE&) {
+  RIEN();
+}
+void tag_namespace(Conversion&, const CHAINE&) {
+  RIEN();
+}
 
 void tag_title(Conversion& c, const CHAINE&) {
   if (c.FIRST_TITLE) {
     // The header group opens in place, with no paragraph before it.
-    PUT(c, "{\\header \\pard\\plain \\s15\\qc\\sa240\\box\\brdrsh\\brdrs\\brdrw15\\brsp20 "
-           "\\scaps\\f0\\fs20 ");
+    PUT(c,
+        "{\\header \\pard\\plain \\s15\\qc\\sa240\\box\\brdrsh\\brdrs\\brdrw15\\brsp20 "
+        "\\scaps\\f0\\fs20 ");
   } else {
     NEW_PAR(c);
     PUT(c, "\\s15\\qc\\sb120 \\f4 ");
@@ -37,9 +50,13 @@ void tag_script(Conversion& c, const CHAINE&) {
   c.BLIND = true;
 }
 
-void tag_style(Conversion& c, const CHAINE&) { c.BLIND = true; }
+void tag_style(Conversion& c, const CHAINE&) {
+  c.BLIND = true;
+}
 
-void tag_xml(Conversion& c, const CHAINE&) { c.BLIND = true; }
+void tag_xml(Conversion& c, const CHAINE&) {
+  c.BLIND = true;
+}
 
 void tag_applet(Conversion& c, const CHAINE& LIGNE) {
   NEW_PAR(c);
@@ -50,11 +67,17 @@ void tag_applet(Conversion& c, const CHAINE& LIGNE) {
   FIN_PAR(c);
 }
 
-void tag_end_html(Conversion& c, const CHAINE&) { FIN_PAR(c); }
+void tag_end_html(Conversion& c, const CHAINE&) {
+  FIN_PAR(c);
+}
 
-void tag_end_body(Conversion&, const CHAINE&) { RIEN(); }
+void tag_end_body(Conversion&, const CHAINE&) {
+  RIEN();
+}
 
-void tag_end_namespace(Conversion&, const CHAINE&) { RIEN(); }
+void tag_end_namespace(Conversion&, const CHAINE&) {
+  RIEN();
+}
 
 void tag_end_title(Conversion& c, const CHAINE&) {
   if (c.FIRST_TITLE) {
@@ -73,9 +96,13 @@ void tag_end_script(Conversion& c, const CHAINE&) {
   PUT(c, "JAVA}");
 }
 
-void tag_end_style(Conversion& c, const CHAINE&) { c.BLIND = false; }
+void tag_end_style(Conversion& c, const CHAINE&) {
+  c.BLIND = false;
+}
 
-void tag_end_xml(Conversion& c, const CHAINE&) { c.BLIND = false; }
+void tag_end_xml(Conversion& c, const CHAINE&) {
+  c.BLIND = false;
+}
 
 void tag_end_applet(Conversion& c, const CHAINE&) {
   NEW_PAR(c);

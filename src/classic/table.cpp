@@ -57,9 +57,13 @@ void release_row_buffer(Conversion& c) {
 }  // namespace
 
 // Out of line, so that PUT, which mostly writes to the file, stays small.
-void AJOUTER(Conversion& c, std::string_view CH) { c.RANGEE.append(CH); }
+void AJOUTER(Conversion& c, std::string_view CH) {
+  c.RANGEE.append(CH);
+}
 
-void start_row_buffer(Conversion& c) { c.RANGEE.clear(); }
+void start_row_buffer(Conversion& c) {
+  c.RANGEE.clear();
+}
 
 void ECRIRE(Conversion& c, std::int16_t NB) {
   platform::Writer& out = c.FIC2;
@@ -125,12 +129,17 @@ void FIN_CELL(Conversion& c) {
 
 void FIN_RANG(Conversion& c) {
   if (c.NIVEAU == 0) {
-    REPORT(c, " fin de rang\xe9" "e sans d\xe9" "but");
+    REPORT(c,
+           " fin de rang\xe9"
+           "e sans d\xe9"
+           "but");
     c.ALIGN = 'j';
     return;
   }
   if (c.INSIDE) {
-    REPORT(c, "Fin de rang\xe9" "e sans avoir ferm\xe9 la cellule");
+    REPORT(c,
+           "Fin de rang\xe9"
+           "e sans avoir ferm\xe9 la cellule");
     FIN_CELL(c);
   }
   if (c.B_INROW != 0) {
@@ -158,7 +167,9 @@ void FIN_RANG(Conversion& c) {
 
 void end_open_row(Conversion& c) {
   if (c.NIVEAU == 0) return;
-  REPORT(c, "fin de table sans fin de rang\xe9" "e");
+  REPORT(c,
+         "fin de table sans fin de rang\xe9"
+         "e");
   FIN_RANG(c);
 }
 

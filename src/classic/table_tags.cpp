@@ -1,7 +1,7 @@
 #include "classic/table_tags.h"
 
-#include "classic/report.h"
 #include "classic/attributes.h"
+#include "classic/report.h"
 #include "classic/table.h"
 #include "classic/writer.h"
 
@@ -21,11 +21,15 @@ void tag_table(Conversion& c, const CHAINE& LIGNE) {
 void tag_tr(Conversion& c, const CHAINE&) {
   if (c.NIVEAU != 0) {
     if (c.INSIDE) {
-      REPORT(c, "========== Cellule de tableau non ferm\xe9" "e ============");
+      REPORT(c,
+             "========== Cellule de tableau non ferm\xe9"
+             "e ============");
       PUTLN(c, "\\cell");
       c.INSIDE = false;
     }
-    REPORT(c, "========== Ligne de tableau non ferm\xe9" "e ==========");
+    REPORT(c,
+           "========== Ligne de tableau non ferm\xe9"
+           "e ==========");
     FIN_RANG(c);
   }
   c.NIVEAU = -1;
@@ -44,7 +48,11 @@ void tag_td(Conversion& c, const CHAINE& LIGNE) {
     return;
   }
   if (c.INSIDE) {
-    REPORT(c, "ERREUR : cellule ouverte ; pr\xe9" "c\xe9" "dente non ferm\xe9" "e ");
+    REPORT(c,
+           "ERREUR : cellule ouverte ; pr\xe9"
+           "c\xe9"
+           "dente non ferm\xe9"
+           "e ");
     return;
   }
   c.NB_COL = clamp16(long{c.NB_COL} + 1);
@@ -59,9 +67,13 @@ void tag_td(Conversion& c, const CHAINE& LIGNE) {
   c.VIDE = true;
 }
 
-void tag_end_tr(Conversion& c, const CHAINE&) { FIN_RANG(c); }
+void tag_end_tr(Conversion& c, const CHAINE&) {
+  FIN_RANG(c);
+}
 
-void tag_end_td(Conversion& c, const CHAINE&) { FIN_CELL(c); }
+void tag_end_td(Conversion& c, const CHAINE&) {
+  FIN_CELL(c);
+}
 
 void tag_end_table(Conversion& c, const CHAINE&) {
   end_open_row(c);

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "classic/report.h"
 #include "classic/dispatch.h"
+#include "classic/report.h"
 #include "classic/scanner.h"
 
 #if defined(__SSE2__)
@@ -24,8 +24,8 @@ std::size_t find_tag_end(std::string_view rest) {
 #if defined(__SSE2__)
   const __m128i close = _mm_set1_epi8('>');
   for (; q + 16 <= rest.size() && q < limit; q += 16) {
-    unsigned hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q)), close)));
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q)), close)));
     if (limit - q < 16) hits &= (1u << (limit - q)) - 1;
     if (hits != 0) return q + static_cast<std::size_t>(std::countr_zero(hits));
   }
@@ -48,9 +48,10 @@ std::size_t short_clean_tag(std::string_view rest, char* to, bool after_blank) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data()));
   unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('>'))));
   if (close == 0) return std::string_view::npos;
-  unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
-  unsigned blanks = ends | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+  unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
+  unsigned blanks =
+      ends | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
   unsigned unclean = ends | (blanks & ((blanks << 1) | (after_blank ? 1u : 0u)));
   // The bytes in front of the first ">".
   unsigned before = (close & (0u - close)) - 1;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "classic/report.h"
 #include "classic/char_kinds.h"
+#include "classic/report.h"
 #include "classic/text_run.h"
 
 namespace vornik {

@@ -7,12 +7,12 @@
 
 #include <string_view>
 
-#include "classic/state.h"
 #include "classic/char_kinds.h"
 #include "classic/entities.h"
+#include "classic/state.h"
 #include "classic/tag_reader.h"
-#include "rtf/escape.h"
 #include "classic/writer.h"
+#include "rtf/escape.h"
 
 namespace vornik {
 
@@ -25,17 +25,10 @@ namespace vornik {
 inline bool translate_mark(Conversion& c, char& CAR1) {
   switch (kind_of(CAR1)) {
     case Kind::Backslash:
-    case Kind::Brace:
-      PUT(c, escaped_form(CAR1));
-      return true;
-    case Kind::Reference:
-      entity_reference(c, CAR1);
-      return true;
-    case Kind::Tag:
-      read_tag(c);
-      return true;
-    default:
-      return false;
+    case Kind::Brace: PUT(c, escaped_form(CAR1)); return true;
+    case Kind::Reference: entity_reference(c, CAR1); return true;
+    case Kind::Tag: read_tag(c); return true;
+    default: return false;
   }
 }
 

@@ -155,8 +155,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   return line;
 }
 
-std::string_view usage_text() { return USAGE; }
+std::string_view usage_text() {
+  return USAGE;
+}
 
-std::string version_line() { return "vornik " + std::string(VERSION) + "\n"; }
+std::string version_line() {
+  return "vornik " + std::string(VERSION) + "\n";
+}
 
 }  // namespace vornik

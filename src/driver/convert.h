@@ -19,7 +19,6 @@ struct Converted {
 // Converts `html` as the input file `name` (a name without directory, whose
 // output does not exist yet).
 Converted convert_document(std::string_view html, std::string_view name = "page.htm",
-                           const Options& options = default_options(),
-                           const Tuning& tuning = {});
+                           const Options& options = default_options(), const Tuning& tuning = {});
 
 }  // namespace vornik

@@ -21,7 +21,9 @@ namespace {
 enum class Answer { Given, NoAnswer, TooLong };
 
 // True when a name made of `a` and then `b` fits in a CHAINE whole.
-bool fits(std::string_view a, std::string_view b = {}) { return a.size() + b.size() <= CHAINE_LONG_MAX; }
+bool fits(std::string_view a, std::string_view b = {}) {
+  return a.size() + b.size() <= CHAINE_LONG_MAX;
+}
 
 // A name that would have to be cut is never used: cut, it could name
 // another file.

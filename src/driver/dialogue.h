@@ -52,6 +52,8 @@ Files GET_FILES(Channels& c, RunFiles& f, const std::vector<std::string>& args);
 std::size_t extension_dot(std::string_view name);
 
 // True for the characters that separate directories in a name.
-constexpr bool is_separator(char ch) { return ch == '\\' || ch == '/'; }
+constexpr bool is_separator(char ch) {
+  return ch == '\\' || ch == '/';
+}
 
 }  // namespace vornik

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/placement.h"
 #include "driver/stream.h"
+#include "platform/placement.h"
 #include "platform/streams.h"
 
 namespace vornik {
@@ -22,7 +22,8 @@ std::string open_named(platform::FileSystem& fs, const std::string& name, std::s
   if (fs.entry(name) == platform::Entry::Directory) {
     return "cannot write the " + std::string(what) + " " + name + ": a directory has that name";
   }
-  if (!out.create(fs, name)) return "cannot create a file beside the " + std::string(what) + " " + name;
+  if (!out.create(fs, name))
+    return "cannot create a file beside the " + std::string(what) + " " + name;
   return {};
 }
 

@@ -17,15 +17,18 @@ namespace vornik::modern {
 class AttributeLookup {
  public:
   template <typename Lookup>
-    requires(!std::same_as<std::remove_cvref_t<Lookup>, AttributeLookup> &&
-             std::is_invocable_r_v<std::optional<std::string_view>, const Lookup&, std::string_view>)
-  // Implicit, so that a lambda is passed where a lookup is asked.
-  AttributeLookup(const Lookup& lookup)
-      : lookup_(&lookup), call_([](const void* l, std::string_view name) -> std::optional<std::string_view> {
+  requires(!std::same_as<std::remove_cvref_t<Lookup>, AttributeLookup> &&
+           std::is_invocable_r_v<std::optional<std::string_view>, const Lookup&, std::string_view>)
+      // Implicit, so that a lambda is passed where a lookup is asked.
+      AttributeLookup(const Lookup& lookup)
+      : lookup_(&lookup),
+        call_([](const void* l, std::string_view name) -> std::optional<std::string_view> {
           return (*static_cast<const Lookup*>(l))(name);
         }) {}
 
-  std::optional<std::string_view> operator()(std::string_view name) const { return call_(lookup_, name); }
+  std::optional<std::string_view> operator()(std::string_view name) const {
+    return call_(lookup_, name);
+  }
 
  private:
   const void* lookup_;

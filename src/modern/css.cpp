@@ -101,14 +101,16 @@ std::optional<Length> parse_length(std::string_view text) {
   if (!(value >= 0 && value <= 1e7)) return std::nullopt;
   // The unit, compared without letter case and without making a string
   // of it: every width of every cell comes here.
-  std::string_view unit = trimmed(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end)));
+  std::string_view unit =
+      trimmed(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end)));
   auto is = [unit](std::string_view name) { return equals_lowered(unit, name); };
   struct Unit {
     std::string_view name;
     double twips;
   };
   constexpr Unit UNITS[] = {
-      {"", 15}, {"px", 15}, {"pt", 20}, {"pc", 240}, {"in", 1440}, {"cm", 1440 / 2.54}, {"mm", 144 / 2.54},
+      {"", 15},     {"px", 15},          {"pt", 20},         {"pc", 240},
+      {"in", 1440}, {"cm", 1440 / 2.54}, {"mm", 144 / 2.54},
   };
   for (const Unit& u : UNITS) {
     if (is(u.name)) return Length{value * u.twips, Length::Unit::Twips};

@@ -12,20 +12,26 @@ namespace vornik::modern {
 namespace {
 
 std::string_view view(const xmlChar* text) {
-  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+  return text == nullptr ? std::string_view()
+                         : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-ParseEvents& events_of(void* user) { return *static_cast<ParseEvents*>(user); }
+ParseEvents& events_of(void* user) {
+  return *static_cast<ParseEvents*>(user);
+}
 
 void on_start(void* user, const xmlChar* name, const xmlChar** attributes) {
   events_of(user).start_element(view(name), Attributes(attributes));
 }
 
-void on_end(void* user, const xmlChar* name) { events_of(user).end_element(view(name)); }
+void on_end(void* user, const xmlChar* name) {
+  events_of(user).end_element(view(name));
+}
 
 void on_text(void* user, const xmlChar* text, int length) {
   if (length <= 0) return;
-  events_of(user).text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+  events_of(user).text(
+      std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
 }
 
 // The contents of script and style: never shown (without a handler of
@@ -74,12 +80,14 @@ constexpr int OPTIONS = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERR
 
 Attributes::Attributes(const unsigned char* const* pairs) : pairs_(pairs) {
   if (pairs_ == nullptr) return;
-  for (const unsigned char* const* at = pairs_; at[0] != nullptr; at += 2) initials_ |= initial_bit(at[0][0]);
+  for (const unsigned char* const* at = pairs_; at[0] != nullptr; at += 2)
+    initials_ |= initial_bit(at[0][0]);
 }
 
 std::optional<std::string_view> Attributes::get(std::string_view name) const {
   if (pairs_ == nullptr) return std::nullopt;
-  if (!name.empty() && (initials_ & initial_bit(static_cast<unsigned char>(name[0]))) == 0) return std::nullopt;
+  if (!name.empty() && (initials_ & initial_bit(static_cast<unsigned char>(name[0]))) == 0)
+    return std::nullopt;
   for (const unsigned char* const* at = pairs_; at[0] != nullptr; at += 2) {
     // Compared without measuring the name first: most differ at once.
     const unsigned char* n = at[0];

@@ -15,8 +15,7 @@ constexpr long LEVEL_INDENT_TWIPS = 720;
 constexpr long MARKER_TWIPS = 360;
 
 bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == y;
          });
 }
@@ -57,7 +56,7 @@ std::string_view bullet(ListStyle style) {
 std::string roman(long number, bool upper) {
   static constexpr std::pair<long, std::string_view> digits[] = {
       {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},   {4, "iv"},  {1, "i"}};
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
   std::string out;
   for (const auto& [value, text] : digits) {
     for (; number >= value; number -= value) out += text;
@@ -68,7 +67,9 @@ std::string roman(long number, bool upper) {
   return out;
 }
 
-void append_number(std::string& out, long value) { out += std::to_string(value); }
+void append_number(std::string& out, long value) {
+  out += std::to_string(value);
+}
 
 // A number already clamped to 0 .. MAX_LIST_NUMBER, as a level keeps it.
 std::int16_t as_start(long number) {
@@ -102,8 +103,9 @@ std::optional<long> html_signed_integer(std::string_view text) {
 
 // The style words a CSS list-style may hold.
 bool names_a_style(std::string_view word) {
-  for (std::string_view name : {"decimal", "lower-alpha", "lower-latin", "upper-alpha", "upper-latin",
-                                "lower-roman", "upper-roman", "disc", "circle", "square", "none"}) {
+  for (std::string_view name :
+       {"decimal", "lower-alpha", "lower-latin", "upper-alpha", "upper-latin", "lower-roman",
+        "upper-roman", "disc", "circle", "square", "none"}) {
     if (same_letters(word, name)) return true;
   }
   return false;
@@ -118,11 +120,16 @@ ListStyle list_style(bool ordered, std::string_view type, int level) {
   if (type == "i") return ListStyle::LowerRoman;
   if (type == "I") return ListStyle::UpperRoman;
   static constexpr std::pair<std::string_view, ListStyle> names[] = {
-      {"decimal", ListStyle::Decimal},        {"lower-alpha", ListStyle::LowerAlpha},
-      {"lower-latin", ListStyle::LowerAlpha}, {"upper-alpha", ListStyle::UpperAlpha},
-      {"upper-latin", ListStyle::UpperAlpha}, {"lower-roman", ListStyle::LowerRoman},
-      {"upper-roman", ListStyle::UpperRoman}, {"disc", ListStyle::Disc},
-      {"circle", ListStyle::Circle},          {"square", ListStyle::Square},
+      {"decimal", ListStyle::Decimal},
+      {"lower-alpha", ListStyle::LowerAlpha},
+      {"lower-latin", ListStyle::LowerAlpha},
+      {"upper-alpha", ListStyle::UpperAlpha},
+      {"upper-latin", ListStyle::UpperAlpha},
+      {"lower-roman", ListStyle::LowerRoman},
+      {"upper-roman", ListStyle::UpperRoman},
+      {"disc", ListStyle::Disc},
+      {"circle", ListStyle::Circle},
+      {"square", ListStyle::Square},
       {"none", ListStyle::None}};
   for (const auto& [name, style] : names) {
     if (same_letters(type, name)) return style;
@@ -138,7 +145,8 @@ std::string list_marker(ListStyle style, long number) {
     case ListStyle::LowerAlpha:
     case ListStyle::UpperAlpha:
       if (number >= 1) {
-        char letter = static_cast<char>((style == ListStyle::LowerAlpha ? 'a' : 'A') + (number - 1) % 26);
+        char letter =
+            static_cast<char>((style == ListStyle::LowerAlpha ? 'a' : 'A') + (number - 1) % 26);
         out.assign(static_cast<std::size_t>((number - 1) / 26 + 1), letter);
       }
       break;
@@ -173,7 +181,8 @@ void ListTable::open_list(bool ordered, std::string_view type, long start) {
     const OpenList& parent = open_.back();
     Level& slot = definitions_[parent.definition][static_cast<std::size_t>(level)];
     if (parent.level < level &&
-        (!slot.claimed || (slot.style == style && slot.start == as_start(start) && !slot.counted))) {
+        (!slot.claimed ||
+         (slot.style == style && slot.start == as_start(start) && !slot.counted))) {
       slot = Level{style, as_start(start), true, false};
       open_.push_back(OpenList{parent.definition, level, style, start});
       return;

@@ -6,9 +6,15 @@
 namespace vornik::modern {
 namespace {
 
-bool is_ascii_letter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
-bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
-char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+bool is_ascii_letter(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+bool is_ascii_digit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+char lower(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -85,8 +91,8 @@ bool inside_folder(std::string_view folder, std::string_view name) {
   }
   if (folder.empty()) return false;
   if (folder.back() == '/') return name.starts_with(folder);
-  return name == folder || (name.starts_with(folder) && name.size() > folder.size() &&
-                            name[folder.size()] == '/');
+  return name == folder ||
+         (name.starts_with(folder) && name.size() > folder.size() && name[folder.size()] == '/');
 }
 
 PicturePlace locate_picture(platform::FileSystem& fs, std::string_view src,

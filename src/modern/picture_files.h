@@ -12,12 +12,12 @@ namespace vornik::modern {
 
 struct PicturePlace {
   enum class Kind {
-    file,         // a file that may be read: `name` is its real name
-    data,         // a data: address: `name` is what follows "data:"
-    remote,       // an address on another machine (http:, //host, ...): never fetched
-    other_scheme, // an address of another scheme (javascript:, cid:, ...)
-    outside,      // a file outside the trees pictures may come from, or file:
-    missing,      // no such file, or a name no file can have
+    file,          // a file that may be read: `name` is its real name
+    data,          // a data: address: `name` is what follows "data:"
+    remote,        // an address on another machine (http:, //host, ...): never fetched
+    other_scheme,  // an address of another scheme (javascript:, cid:, ...)
+    outside,       // a file outside the trees pictures may come from, or file:
+    missing,       // no such file, or a name no file can have
   };
   Kind kind = Kind::missing;
   std::string name;

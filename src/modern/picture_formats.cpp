@@ -56,7 +56,8 @@ PictureKind sniff_kind(std::string_view head) {
   if (head.starts_with(PNG_SIGNATURE)) return PictureKind::png;
   if (head.starts_with("\xFF\xD8\xFF")) return PictureKind::jpeg;
   if (head.starts_with("GIF87a") || head.starts_with("GIF89a")) return PictureKind::gif;
-  if (head.starts_with("BM") && head.size() >= 18 && is_bitmap_header_size(little_endian32(head, 14))) {
+  if (head.starts_with("BM") && head.size() >= 18 &&
+      is_bitmap_header_size(little_endian32(head, 14))) {
     return PictureKind::bmp;
   }
   return PictureKind::other;
@@ -167,8 +168,7 @@ JpegSizeScanner::Status JpegSizeScanner::feed(std::string_view bytes) {
           status_ = size_.width != 0 && size_.height != 0 ? Status::found : Status::invalid;
         }
         break;
-      case Step::skip:
-        break;
+      case Step::skip: break;
     }
   }
   return status_;

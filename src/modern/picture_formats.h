@@ -68,8 +68,8 @@ class JpegSizeScanner {
     code,          // a marker code; further FF bytes are fill
     length_high,   // the segment's length, two bytes, counting themselves
     length_low,
-    frame,         // the first 5 bytes of a frame header: precision, height, width
-    skip,          // `left` bytes of a segment being passed over
+    frame,  // the first 5 bytes of a frame header: precision, height, width
+    skip,   // `left` bytes of a segment being passed over
   };
   Step step_ = Step::start_marker;
   Status status_ = Status::more;

@@ -46,8 +46,8 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
     std::string n = std::to_string(level);
     text += "{\\s" + n + "\\ql\\keepn\\sb" + std::to_string(HEADING_SPACE_BEFORE) + "\\sa" +
             std::to_string(HEADING_SPACE_AFTER) + "\\outlinelevel" + std::to_string(level - 1) +
-            "\\b\\f0\\fs" + std::to_string(HEADING_SIZES[level - 1]) + " \\sbasedon0\\snext0 heading " + n +
-            ";}";
+            "\\b\\f0\\fs" + std::to_string(HEADING_SIZES[level - 1]) +
+            " \\sbasedon0\\snext0 heading " + n + ";}";
   }
   text += "}\r\n";
   if (info.list_tables) {

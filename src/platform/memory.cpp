@@ -63,8 +63,8 @@ std::string directory_of(std::string_view name) {
 }  // namespace
 
 template <typename Rules>
-auto MemoryFileSystem::rule_for(const Rules& rules, const std::string& name) const
-    -> const typename Rules::mapped_type* {
+auto MemoryFileSystem::rule_for(const Rules& rules, const std::string& name) const -> const
+    typename Rules::mapped_type* {
   auto it = rules.find(name);
   if (it != rules.end()) return &it->second;
   auto beside = beside_.find(name);
@@ -83,7 +83,8 @@ std::unique_ptr<ByteSource> MemoryFileSystem::open_read(std::string_view name) {
 
 std::unique_ptr<ByteSink> MemoryFileSystem::create(std::string_view name, bool) {
   std::string key(name);
-  if (key.empty() || rule_for(refused_, key) != nullptr || directories_.count(key) != 0) return nullptr;
+  if (key.empty() || rule_for(refused_, key) != nullptr || directories_.count(key) != 0)
+    return nullptr;
   const std::size_t* limit = rule_for(write_limits_, key);
   auto it = files_.find(key);
   if (it != files_.end()) {
@@ -104,7 +105,8 @@ bool MemoryFileSystem::erase(std::string_view name) {
 bool MemoryFileSystem::rename(std::string_view from, std::string_view to) {
   std::string source(from), target(to);
   auto it = files_.find(source);
-  if (it == files_.end() || directories_.count(target) != 0 || refused_renames_.count(target) != 0) {
+  if (it == files_.end() || directories_.count(target) != 0 ||
+      refused_renames_.count(target) != 0) {
     return false;
   }
   auto data = it->second;
@@ -152,7 +154,9 @@ void MemoryFileSystem::put(const std::string& name, std::string content) {
   files_[name] = std::make_shared<std::string>(std::move(content));
 }
 
-bool MemoryFileSystem::exists(const std::string& name) const { return files_.count(name) != 0; }
+bool MemoryFileSystem::exists(const std::string& name) const {
+  return files_.count(name) != 0;
+}
 
 std::string MemoryFileSystem::content(const std::string& name) const {
   auto it = files_.find(name);
@@ -164,12 +168,18 @@ void MemoryFileSystem::link(const std::string& name, const std::string& alias) {
   if (it != files_.end()) files_[alias] = it->second;
 }
 
-void ScriptedConsole::clear() { output_ += "<clear>"; }
-void ScriptedConsole::colour(int code) { output_ += "<colour " + std::to_string(code) + ">"; }
+void ScriptedConsole::clear() {
+  output_ += "<clear>";
+}
+void ScriptedConsole::colour(int code) {
+  output_ += "<colour " + std::to_string(code) + ">";
+}
 void ScriptedConsole::move_to(int column, int row) {
   output_ += "<at " + std::to_string(column) + "," + std::to_string(row) + ">";
 }
-void ScriptedConsole::write(std::string_view text) { output_.append(text); }
+void ScriptedConsole::write(std::string_view text) {
+  output_.append(text);
+}
 void ScriptedConsole::write_line(std::string_view text) {
   output_.append(text);
   output_ += '\n';

@@ -62,7 +62,8 @@ class MemoryFileSystem : public FileSystem {
   // The rule of `rules` for this file, if one is set for its name or the
   // name it was created beside.
   template <typename Rules>
-  auto rule_for(const Rules& rules, const std::string& name) const -> const typename Rules::mapped_type*;
+  auto rule_for(const Rules& rules, const std::string& name) const -> const
+      typename Rules::mapped_type*;
 
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::map<std::string, bool> directories_;

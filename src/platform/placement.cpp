@@ -2,7 +2,8 @@
 
 namespace vornik {
 
-std::unique_ptr<platform::ByteSink> PendingFile::create(platform::FileSystem& fs, std::string_view final_name) {
+std::unique_ptr<platform::ByteSink> PendingFile::create(platform::FileSystem& fs,
+                                                        std::string_view final_name) {
   discard();
   platform::TemporaryFile file = fs.create_temporary(final_name);
   if (!file.sink) return nullptr;
@@ -41,8 +42,9 @@ bool same_file(platform::FileSystem& fs, std::string_view a, std::string_view b)
   return id_a && id_b && *id_a == *id_b;
 }
 
-std::optional<PlacementFailure> place_document_and_trace(platform::FileSystem& fs, PendingFile& document,
-                                                          PendingFile& trace) {
+std::optional<PlacementFailure> place_document_and_trace(platform::FileSystem& fs,
+                                                         PendingFile& document,
+                                                         PendingFile& trace) {
   const std::string trace_name = trace.final_name();
   // Without a second name (a file system without hard links) the earlier
   // trace cannot be put back; the document is still kept safe.

@@ -72,7 +72,7 @@ struct PlacementFailure {
 // under a second name until the document is in place and put back when
 // the document cannot be, so that a failure leaves both earlier files as
 // they were.
-std::optional<PlacementFailure> place_document_and_trace(platform::FileSystem& fs, PendingFile& document,
-                                                          PendingFile& trace);
+std::optional<PlacementFailure> place_document_and_trace(platform::FileSystem& fs,
+                                                         PendingFile& document, PendingFile& trace);
 
 }  // namespace vornik

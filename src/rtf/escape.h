@@ -22,6 +22,8 @@ inline std::string_view escaped_form(const char& ch) {
 
 // Writes ch in its escaped form straight to a file (the prologue's font
 // names, which do not pass through PUT).
-inline void write_escaped_char(platform::Writer& out, char ch) { out.write(escaped_form(ch)); }
+inline void write_escaped_char(platform::Writer& out, char ch) {
+  out.write(escaped_form(ch));
+}
 
 }  // namespace vornik

@@ -4,8 +4,12 @@
 
 namespace vornik::rtf {
 
-void GroupWriter::text(std::string_view utf8) { append_utf8(*out_, utf8); }
+void GroupWriter::text(std::string_view utf8) {
+  append_utf8(*out_, utf8);
+}
 
-void GroupWriter::text_char(char32_t cp) { append_char(*out_, cp); }
+void GroupWriter::text_char(char32_t cp) {
+  append_char(*out_, cp);
+}
 
 }  // namespace vornik::rtf

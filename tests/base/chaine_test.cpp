@@ -1,9 +1,9 @@
 // The shared text and number helpers.
+#include "base/chaine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "base/chaine.h"
 
 namespace vornik {
 namespace {

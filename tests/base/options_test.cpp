@@ -10,7 +10,9 @@ namespace vornik::test {
 namespace {
 
 // Runs the program in `dir` with `args` and no console input.
-Result run_in(const Dir& dir, const std::string& args) { return run_program(dir, args, ""); }
+Result run_in(const Dir& dir, const std::string& args) {
+  return run_program(dir, args, "");
+}
 
 TEST(Options, HelpAndVersionPrintExitZeroAndWriteNothing) {
   Dir d;

@@ -1,13 +1,13 @@
 // What a tag text says about itself: an attribute's value, an alignment
 // letter and a width, with the trace lines the last two write.
+#include "classic/attributes.h"
+
 #include <gtest/gtest.h>
 
-#include "classic/attributes.h"
 #include "support.h"
 
 namespace vornik::test {
 namespace {
-
 
 TEST(Chercher, FindsTheValueOfAnAttribute) {
   struct Case {
@@ -192,7 +192,8 @@ TEST(Largeur, GivesTwipsAndTracesItsReading) {
       {"td width=0099999cm", 0, {looked + "td width=0099999cm : 0099999cm", unit + "cm/0099999"}},
       {"td width=0", 0, {looked + "td width=0 : 0", bare + "0"}},
       // A trace line is cut at 255 characters, the value with it.
-      {"td width=5 " + std::string(240, 'x'), 50,
+      {"td width=5 " + std::string(240, 'x'),
+       50,
        {(looked + "td width=5 " + std::string(240, 'x') + " : 5").substr(0, 255), bare + "5"}},
   };
   for (const Case& k : cases) {

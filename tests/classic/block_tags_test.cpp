@@ -26,8 +26,7 @@ TEST(BlockTags, Paragraphs) {
       {"<p>a<p>b",
        "\\pard\\plain \\s0\\sa60\\sb60\\f1\\fs24\\qj a\\par\r\n"
        "\\pard\\plain \\s0\\sa60\\sb60\\f1\\fs24\\qj b}\r\n"},
-      {"<div>x</div><blockquote>y</blockquote>",
-       "\\pard\\plain x\\par \r\ny}\r\n"},
+      {"<div>x</div><blockquote>y</blockquote>", "\\pard\\plain x\\par \r\ny}\r\n"},
       {"<address>x</address>", "\\pard\\plain \\s6 \\f0\\fs20 x\\par \r\n}\r\n"},
   });
 }
@@ -78,9 +77,12 @@ TEST(BlockTags, HeadingsOfEachLevel) {
        "\\pard\\plain \\s254\\sb240\\keepn {\\b\\f0 Title}\\par\r\n\\pard\\plain \\plain }\r\n"},
       {"<H2>T</H2>",
        "\\pard\\plain \\s253\\sb200\\keepn {\\b\\f0 T}\\par\r\n\\pard\\plain \\plain }\r\n"},
-      {"<h3>T</h3>", "\\pard\\plain \\s252\\sb180\\keepn {\\b T}\\par\r\n\\pard\\plain \\plain }\r\n"},
-      {"<h4>T</h4>", "\\pard\\plain \\s251\\sb160\\keepn {\\ul T}\\par\r\n\\pard\\plain \\plain }\r\n"},
-      {"<h5>T</h5>", "\\pard\\plain \\s250\\sb140\\keepn {\\ul T}\\par\r\n\\pard\\plain \\plain }\r\n"},
+      {"<h3>T</h3>",
+       "\\pard\\plain \\s252\\sb180\\keepn {\\b T}\\par\r\n\\pard\\plain \\plain }\r\n"},
+      {"<h4>T</h4>",
+       "\\pard\\plain \\s251\\sb160\\keepn {\\ul T}\\par\r\n\\pard\\plain \\plain }\r\n"},
+      {"<h5>T</h5>",
+       "\\pard\\plain \\s250\\sb140\\keepn {\\ul T}\\par\r\n\\pard\\plain \\plain }\r\n"},
       {"<h6 align=center>T</h6>",
        "\\pard\\plain \\s249\\sb120\\keepn {\\ul T}\\par\r\n\\pard\\plain \\plain }\r\n"},
       // The end of a heading closes one group whatever its level.
@@ -157,7 +159,8 @@ TEST(BlockTags, ListDepthHeldAtTheSixteenBitLimits) {
   std::string deep = body(repeat("<ul>", 33000) + "<li>x");
   EXPECT_EQ(deep, "\\pard\\plain \\s100\\fi-200\\li3276700 \\f1\\fs24 -\\tab x}\r\n");
   std::string shallow = body(repeat("</ul>", 33000) + "<li>x");
-  EXPECT_TRUE(shallow.ends_with("\\pard\\plain \\s100\\fi-200\\li-3276800 \\f1\\fs24 -\\tab x}\r\n"))
+  EXPECT_TRUE(
+      shallow.ends_with("\\pard\\plain \\s100\\fi-200\\li-3276800 \\f1\\fs24 -\\tab x}\r\n"))
       << shallow.substr(shallow.size() - 80);
   // Back from the limit, every list end counts again.
   std::string back = body(repeat("<ul>", 33000) + repeat("</ul>", 32766) + "<li>x");
@@ -184,14 +187,22 @@ TEST(BlockTags, TagsBeginningWithHAreToldByTheirSecondCharacter) {
     const char* written;  // a piece the body holds, or "" for none
     bool reported;
   } cases[] = {
-      {"<h1x>", "\\s254", false},       {"<H3 align=center>", "\\s252", false},
-      {"<h6>", "\\s249", false},        {"<hr>", "\\brdrt", false},
-      {"<HR width=50%>", "\\brdrt", false}, {"<hroom>", "\\brdrt", false},
-      {"<h>", "", false},                {"<h x>", "", true},
-      {"<h7>", "", true},                {"<h0>", "", true},
-      {"<head>", "", false},             {"<h1>a</h1x>", "\\pard\\plain \\plain ", false},
-      {"</H3>", "}", false},             {"</h7>", "", true},
-      {"</h>", "", true},                {"</hr>", "", true},
+      {"<h1x>", "\\s254", false},
+      {"<H3 align=center>", "\\s252", false},
+      {"<h6>", "\\s249", false},
+      {"<hr>", "\\brdrt", false},
+      {"<HR width=50%>", "\\brdrt", false},
+      {"<hroom>", "\\brdrt", false},
+      {"<h>", "", false},
+      {"<h x>", "", true},
+      {"<h7>", "", true},
+      {"<h0>", "", true},
+      {"<head>", "", false},
+      {"<h1>a</h1x>", "\\pard\\plain \\plain ", false},
+      {"</H3>", "}", false},
+      {"</h7>", "", true},
+      {"</h>", "", true},
+      {"</hr>", "", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.html);

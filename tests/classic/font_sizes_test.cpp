@@ -1,10 +1,11 @@
 // The font size stack and the conversion of HTML sizes to half-points.
+#include "classic/font_sizes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "classic/state.h"
-#include "classic/font_sizes.h"
 #include "support.h"
 
 namespace vornik {
@@ -25,18 +26,23 @@ TEST(Fconvers, GivesHalfPointsForTheSevenSizes) {
 
 TEST(Fconvers, ReportsAnyOtherSizeAndMakesItThree) {
   Bench b;
-  for (std::int16_t size : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{8}, std::int16_t{INT16_MIN},
-                            std::int16_t{INT16_MAX}}) {
+  for (std::int16_t size : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{8},
+                            std::int16_t{INT16_MIN}, std::int16_t{INT16_MAX}}) {
     std::int16_t F1 = size;
     EXPECT_EQ(FCONVERS(b.c, F1), 24) << size;
     EXPECT_EQ(F1, 3);
   }
   EXPECT_EQ(b.trace(),
-            "proc\xe9" "dure Fconvers : chiffre aberrant : 0\r\n"
-            "proc\xe9" "dure Fconvers : chiffre aberrant : -1\r\n"
-            "proc\xe9" "dure Fconvers : chiffre aberrant : 8\r\n"
-            "proc\xe9" "dure Fconvers : chiffre aberrant : -32768\r\n"
-            "proc\xe9" "dure Fconvers : chiffre aberrant : 32767\r\n");
+            "proc\xe9"
+            "dure Fconvers : chiffre aberrant : 0\r\n"
+            "proc\xe9"
+            "dure Fconvers : chiffre aberrant : -1\r\n"
+            "proc\xe9"
+            "dure Fconvers : chiffre aberrant : 8\r\n"
+            "proc\xe9"
+            "dure Fconvers : chiffre aberrant : -32768\r\n"
+            "proc\xe9"
+            "dure Fconvers : chiffre aberrant : 32767\r\n");
 }
 
 TEST(FontSizeStack, PopsBackToWhatWasPushedBefore) {
@@ -73,8 +79,10 @@ TEST(FontSizeStack, KeepsASizeThatTheConversionRefuses) {
   EXPECT_EQ(F1, 8);
   EXPECT_EQ(FCONVERS(b.c, F1), 24);
   EXPECT_EQ(b.trace(),
-            "proc\xe9" "dure Fconvers : chiffre aberrant : 8\r\n"
-            "proc\xe9" "dure Fconvers : chiffre aberrant : 8\r\n");
+            "proc\xe9"
+            "dure Fconvers : chiffre aberrant : 8\r\n"
+            "proc\xe9"
+            "dure Fconvers : chiffre aberrant : 8\r\n");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The font table: faces found by the keyword comparison, new faces added
 // with their report, and a table that cannot outgrow its font numbers.
+#include "classic/fonts.h"
+
 #include <gtest/gtest.h>
 
-#include "classic/fonts.h"
 #include "support.h"
 
 namespace vornik {
@@ -19,14 +20,19 @@ TEST(NoFont, FindsAFaceByItsBeginningAndAddsNewOnes) {
     const char* face;
     int number;
   } cases[] = {
-      {"Times", 1},       {"times new roman", 1}, {"courier", 3},   {"COURIER NEW", 3},
+      {"Times", 1},       {"times new roman", 1}, {"courier", 3},     {"COURIER NEW", 3},
       {"Arial Black", 4}, {"Arial", 0},           {"arial black", 4}, {"Verdana", 5},
-      {"verdana", 5},     {"Times New", 1},       {"Time", 6},      {"Courier New X", 7},
+      {"verdana", 5},     {"Times New", 1},       {"Time", 6},        {"Courier New X", 7},
   };
   for (const Case& k : cases) EXPECT_EQ(NO_FONT(t.c, k.face), k.number) << k.face;
   std::string trace = t.trace();
-  EXPECT_NE(trace.find(" police ajout\xe9" "e : Arial Black num\xe9" "ro : 4\r\n"), std::string::npos);
-  EXPECT_EQ(trace.find(" police ajout\xe9" "e : verdana"), std::string::npos)
+  EXPECT_NE(trace.find(" police ajout\xe9"
+                       "e : Arial Black num\xe9"
+                       "ro : 4\r\n"),
+            std::string::npos);
+  EXPECT_EQ(trace.find(" police ajout\xe9"
+                       "e : verdana"),
+            std::string::npos)
       << "a face is registered as first spelled";
 }
 

@@ -16,7 +16,8 @@ using Lines = std::vector<std::string>;
 
 std::size_t count(std::string_view text, std::string_view part) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+    ++n;
   return n;
 }
 
@@ -93,7 +94,9 @@ TEST(InlineTags, FontSizeErrors) {
     Lines trace;
   };
   const std::string too_big = "Font : erreur nombre trop grand : ";
-  const std::string aberrant = "proc\xe9" "dure Fconvers : chiffre aberrant : ";
+  const std::string aberrant =
+      "proc\xe9"
+      "dure Fconvers : chiffre aberrant : ";
   const Reported cases[] = {
       {"<font size=9>x</font>", "{\\fs24 x}}\r\n", {too_big + "9"}},
       // The number counts as 3, taken from the size in force: 0 is pushed.
@@ -109,8 +112,10 @@ TEST(InlineTags, FontSizeErrors) {
       {"<font size=+99999>x</font>", "{\\fs48 x}}\r\n", {too_big + "99999"}},
       {"<font size=-400000>x</font>", "{\\fs24 x}}\r\n", {too_big + "400000", aberrant + "0"}},
       // An end with no font element open is reported; its brace is refused.
-      {"a</font>b", "ab}\r\n",
-       {"ANCIENNE : pointeur nul", "Erreur de fermeture totale des accolades en milieu de fichier"}},
+      {"a</font>b",
+       "ab}\r\n",
+       {"ANCIENNE : pointeur nul",
+        "Erreur de fermeture totale des accolades en milieu de fichier"}},
   };
   for (const Reported& k : cases) {
     SCOPED_TRACE(k.html);
@@ -131,7 +136,9 @@ TEST(InlineTags, FontFacesJoinTheFontTable) {
   EXPECT_EQ(body_of(out.rtf), "{\\fs40 \\f4 a}{\\fs24 \\f4 b}}\r\n");
   EXPECT_NE(out.rtf.find("{\\f3\\nil Courier New;}\r\n{\\f4\\nil Verdana;}\r\n}\r\n"),
             std::string::npos);
-  EXPECT_EQ(diagnostics(out.trace), Lines{" police ajout\xe9" "e : Verdana num\xe9" "ro : 4"});
+  EXPECT_EQ(diagnostics(out.trace), Lines{" police ajout\xe9"
+                                          "e : Verdana num\xe9"
+                                          "ro : 4"});
 }
 
 TEST(InlineTags, PictureFieldNamesTheBareFile) {
@@ -164,7 +171,9 @@ TEST(InlineTags, PageTextInAPictureNameOrAFaceCannotAddControlWordsOrGroups) {
   out = convert_document("<font face={\\b}x>y</font>");
   EXPECT_EQ(body_of(out.rtf), "{\\fs24 \\f4 y}}\r\n");
   EXPECT_NE(out.rtf.find("\r\n{\\f4\\nil \\'7b\\\\b\\'7dx;}\r\n"), std::string::npos);
-  EXPECT_EQ(diagnostics(out.trace), Lines{" police ajout\xe9" "e : {\\b}x num\xe9" "ro : 4"});
+  EXPECT_EQ(diagnostics(out.trace), Lines{" police ajout\xe9"
+                                          "e : {\\b}x num\xe9"
+                                          "ro : 4"});
   EXPECT_EQ(test::malformation(out.rtf), "");
 }
 

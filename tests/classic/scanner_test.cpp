@@ -50,7 +50,9 @@ TEST(Scanner, ReadAheadAtTheVeryEndIsKept) {
   EXPECT_EQ(body("a b"), "a b}\r\n");
   EXPECT_EQ(body("line\r\nx"), "line x}\r\n");
   // A byte 26 ends the input; what follows it is never read.
-  EXPECT_EQ(body("a b\x1a" "c"), "a b}\r\n");
+  EXPECT_EQ(body("a b\x1a"
+                 "c"),
+            "a b}\r\n");
   EXPECT_EQ(body("ab\x1a"), "ab}\r\n");
 }
 

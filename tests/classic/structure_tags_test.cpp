@@ -15,7 +15,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr const char* HEADER =
-    "{\\header \\pard\\plain \\s15\\qc\\sa240\\box\\brdrsh\\brdrs\\brdrw15\\brsp20 \\scaps\\f0\\fs20 ";
+    "{\\header \\pard\\plain \\s15\\qc\\sa240\\box\\brdrsh\\brdrs\\brdrw15\\brsp20 "
+    "\\scaps\\f0\\fs20 ";
 
 TEST(StructureTags, FrameTagsWriteNothing) {
   expect_bodies({
@@ -37,7 +38,8 @@ TEST(StructureTags, FirstTitleIsThePageHeader) {
       {"<title>My page</title>", (std::string(HEADER) + "My page}\r\n\\par \r\n}\r\n").c_str()},
       // Later titles are centred paragraphs.
       {"<title>A</title><title>Again</title>",
-       (std::string(HEADER) + "A}\r\n\\par \r\n\\pard\\plain \\s15\\qc\\sb120 \\f4 Again\\par \r\n}\r\n")
+       (std::string(HEADER) +
+        "A}\r\n\\par \r\n\\pard\\plain \\s15\\qc\\sb120 \\f4 Again\\par \r\n}\r\n")
            .c_str()},
       // Until the first title ends, every title opens a header group.
       {"<title>a<title>b</title>",
@@ -88,7 +90,8 @@ TEST(StructureTags, AppletTextBecomesAHiddenParagraph) {
 TEST(StructureTags, AppletTextCannotAddControlWordsOrGroups) {
   Converted out = convert_document("<applet code={\\par}\\b x>");
   EXPECT_EQ(body_of(out.rtf),
-            "\\pard\\plain \\s4\\sb120 \\v\\fs20\\cf12 applet code=\\'7b\\\\par\\'7d\\\\b x\\par \r\n}\r\n");
+            "\\pard\\plain \\s4\\sb120 \\v\\fs20\\cf12 applet code=\\'7b\\\\par\\'7d\\\\b x\\par "
+            "\r\n}\r\n");
   EXPECT_EQ(malformation(out.rtf), "");
 
   // A tag text that is all braces loses nothing to the 255-character cut.

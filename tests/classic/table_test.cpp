@@ -2,6 +2,8 @@
 // with, the closing of what a row leaves open, rows dropped in hidden mode,
 // a row still open at the end of input, rows past the last column that
 // records a width, and the memory a huge row leaves behind.
+#include "classic/table.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,9 +12,8 @@
 
 #include "classic/state.h"
 #include "classic/table_tags.h"
-#include "platform/memory.h"
-#include "classic/table.h"
 #include "classic/writer.h"
+#include "platform/memory.h"
 #include "support.h"
 
 namespace vornik {
@@ -79,12 +80,24 @@ TEST(RightEdges, FollowFromTheRequestedWidthsAndTheTableWidth) {
        eight,
        {188, 376, 564, 752, 940, 1128, 1316, 1504}},
       {"widths short of the table are not scaled", "<table>", {"200", "300"}, {2000, 5000}},
-      {"widths filling the table give TWIDTH / NB", "<table>", {"450", "450", ""}, {4500, 9000, 12000}},
-      {"widths past the table give TWIDTH / NB", "<table>", {"600", "500", ""}, {6000, 11000, 14000}},
+      {"widths filling the table give TWIDTH / NB",
+       "<table>",
+       {"450", "450", ""},
+       {4500, 9000, 12000}},
+      {"widths past the table give TWIDTH / NB",
+       "<table>",
+       {"600", "500", ""},
+       {6000, 11000, 14000}},
       {"percentages of the standard width", "<table>", {"25%", "", "50%"}, {2250, 4500, 9000}},
       {"a row before any table has width 0", "", {"", "100", ""}, {0, 1000, 1000}},
-      {"edges past 32767 are written exactly", "<table>", {"3000", "3000", "3000"}, {30000, 60000, 90000}},
-      {"a sum past 32767 still fills the table", "<table>", {"3000", "3000", ""}, {30000, 60000, 63000}},
+      {"edges past 32767 are written exactly",
+       "<table>",
+       {"3000", "3000", "3000"},
+       {30000, 60000, 90000}},
+      {"a sum past 32767 still fills the table",
+       "<table>",
+       {"3000", "3000", ""},
+       {30000, 60000, 63000}},
   };
   for (const EdgeCase& t : cases) {
     SCOPED_TRACE(t.name);
@@ -109,7 +122,8 @@ TEST(TableTags, CellsPastTheLastWidthAreCountedWithNoWidth) {
   EXPECT_EQ(edges[255], 25530);
   EXPECT_EQ(edges[299], 26850);
   EXPECT_EQ(count_of(rtf, "\\qj x\\cell\r\n"), 300u);
-  EXPECT_TRUE(ends_with(rtf, "\\pard\\intbl\\row\\pard\r\nafter}\r\n")) << rtf.substr(rtf.size() - 40);
+  EXPECT_TRUE(ends_with(rtf, "\\pard\\intbl\\row\\pard\r\nafter}\r\n"))
+      << rtf.substr(rtf.size() - 40);
 }
 
 TEST(RowEnd, ClosesTheGroupsStillOpenInsideTheRow) {
@@ -129,7 +143,8 @@ TEST(RowEnd, ClosesTheGroupsStillOpenInsideTheRow) {
       << out;
   EXPECT_EQ(b.trace(),
             "chercher width dans td : \r\n"
-            "Fin de rang\xe9" "e sans avoir ferm\xe9 la cellule\r\n"
+            "Fin de rang\xe9"
+            "e sans avoir ferm\xe9 la cellule\r\n"
             "manque 2 accolades en fin de rang\r\n"
             "ECRIRE : longueur de tableau : 0\r\n");
 }
@@ -150,7 +165,8 @@ TEST(RowEnd, ARowDroppedInHiddenModeTakesItsGroupsWithIt) {
   EXPECT_EQ(b.body(), "{\\ul ") << "nothing of the row is written";
   EXPECT_EQ(b.trace(),
             "chercher width dans td : \r\n"
-            "Fin de rang\xe9" "e sans avoir ferm\xe9 la cellule\r\n"
+            "Fin de rang\xe9"
+            "e sans avoir ferm\xe9 la cellule\r\n"
             "manque 1 accolades en fin de rang\r\n");
 }
 
@@ -165,13 +181,16 @@ TEST(RowEnd, ARowOpenAtTheEndOfInputIsWrittenAndBalanced) {
   EXPECT_EQ(b.c.BRACKET, 1);
   EXPECT_EQ(b.c.NIVEAU, 0);
   std::string out = b.body();
-  EXPECT_NE(out.find("\\pard\\intbl \\qj {\\b x\\cell\r\n}\\pard\\intbl\\row\\pard\r\n"), std::string::npos)
+  EXPECT_NE(out.find("\\pard\\intbl \\qj {\\b x\\cell\r\n}\\pard\\intbl\\row\\pard\r\n"),
+            std::string::npos)
       << out;
   EXPECT_EQ(b.trace(),
             "chercher width dans table : \r\n"
             "chercher width dans td : \r\n"
-            "fin de table sans fin de rang\xe9" "e\r\n"
-            "Fin de rang\xe9" "e sans avoir ferm\xe9 la cellule\r\n"
+            "fin de table sans fin de rang\xe9"
+            "e\r\n"
+            "Fin de rang\xe9"
+            "e sans avoir ferm\xe9 la cellule\r\n"
             "manque 1 accolades en fin de rang\r\n"
             "ECRIRE : longueur de tableau : 9000\r\n");
   end_open_row(b.c);  // no row open: nothing more
@@ -218,13 +237,20 @@ TEST(TableTags, ReportInTheOrderOfTheRepairs) {
             (std::vector<std::string>{
                 "chercher width dans table : ",
                 "chercher width dans td : ",
-                "ERREUR : cellule ouverte ; pr\xe9" "c\xe9" "dente non ferm\xe9" "e ",
-                "========== Cellule de tableau non ferm\xe9" "e ============",
-                "========== Ligne de tableau non ferm\xe9" "e ==========",
+                "ERREUR : cellule ouverte ; pr\xe9"
+                "c\xe9"
+                "dente non ferm\xe9"
+                "e ",
+                "========== Cellule de tableau non ferm\xe9"
+                "e ============",
+                "========== Ligne de tableau non ferm\xe9"
+                "e ==========",
                 "ECRIRE : longueur de tableau : 9000",
                 "chercher width dans td : ",
-                "fin de table sans fin de rang\xe9" "e",
-                "Fin de rang\xe9" "e sans avoir ferm\xe9 la cellule",
+                "fin de table sans fin de rang\xe9"
+                "e",
+                "Fin de rang\xe9"
+                "e sans avoir ferm\xe9 la cellule",
                 "ECRIRE : longueur de tableau : 9000",
             }));
 }

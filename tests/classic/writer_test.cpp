@@ -1,10 +1,11 @@
 // The output door: blank collapsing, group counting on the first and last
 // character only, the two brace refusals, and the paragraph operations.
+#include "classic/writer.h"
+
 #include <gtest/gtest.h>
 
 #include "classic/state.h"
 #include "platform/memory.h"
-#include "classic/writer.h"
 #include "support.h"
 
 namespace vornik {

@@ -1,8 +1,8 @@
 // The command line parsed in one place: what each spelling of an option
 // sets, what is a file name, and what is refused.
-#include <gtest/gtest.h>
-
 #include "driver/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace vornik {
 namespace {
@@ -35,9 +35,9 @@ TEST(CommandLine, OptionsFilesAndTheirSpellings) {
 }
 
 TEST(CommandLine, ValuesAfterEqualsOrAsTheNextArgument) {
-  CommandLine line = parse_command_line(
-      {"--modern", "--charset=koi8-r", "--images-from", "pics", "--no-images", "-o", "out.rtf",
-       "-f", "--trace=t.doc", "page.htm"});
+  CommandLine line =
+      parse_command_line({"--modern", "--charset=koi8-r", "--images-from", "pics", "--no-images",
+                          "-o", "out.rtf", "-f", "--trace=t.doc", "page.htm"});
   ASSERT_EQ(line.action, Action::Convert);
   EXPECT_TRUE(line.options.modern);
   EXPECT_EQ(line.options.charset, "koi8-r");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "classic/state.h"
-#include "platform/memory.h"
 #include "classic/writer.h"
+#include "platform/memory.h"
 #include "support.h"
 #include "well_formed.h"
 
@@ -32,15 +32,14 @@ TEST(WellFormed, ReadsEscapesAsTheDocumentReaderDoes) {
     bool good;
   };
   const Case cases[] = {
-      {"x", true},
-      {"{\\b x}", true},
-      {"\\{ \\}", true},        // escaped braces open and close nothing
-      {"\\'7b\\'7d", true},     // nor do their hexadecimal forms
-      {"\\\\{x}", true},        // an escaped backslash escapes nothing behind it
-      {"\\\\}", false},         // so this brace closes the document group early
-      {"{x", false},            // a group left open
-      {"}{", false},            // the document group closed in the middle
-      {"\\{x}", false},         // an escaped opening does not count
+      {"x", true},          {"{\\b x}", true},
+      {"\\{ \\}", true},     // escaped braces open and close nothing
+      {"\\'7b\\'7d", true},  // nor do their hexadecimal forms
+      {"\\\\{x}", true},     // an escaped backslash escapes nothing behind it
+      {"\\\\}", false},      // so this brace closes the document group early
+      {"{x", false},         // a group left open
+      {"}{", false},         // the document group closed in the middle
+      {"\\{x}", false},      // an escaped opening does not count
   };
   for (const Case& k : cases) {
     EXPECT_EQ(malformation(document(k.body)).empty(), k.good) << k.body;
@@ -124,25 +123,30 @@ TEST(HostilePage, PastEveryLimitStillGivesAWellFormedDocument) {
     const char* what;
     std::string html;
   } cases[] = {
-      {"nested groups closed again, and more", repeat("<b>", N) + "x" + repeat("</b>", N + 9) + "y"},
+      {"nested groups closed again, and more",
+       repeat("<b>", N) + "x" + repeat("</b>", N + 9) + "y"},
       {"nested groups inside a table cell",
        "<table><tr><td>" + repeat("<i>", N) + "x</td></tr></table>y</i>"},
       {"a row at the group limit",
        repeat("<b>", N) + "<table><tr><td><b>x</b></td></tr></table>" + repeat("</b>", 5)},
       {"a hidden row holding groups past the limit",
        "<table><tr><td>" + repeat("<u>", N) + "<script></tr></script>x</table>"},
-      {"nested rows", "<table>" + repeat("<tr><td><b>", 3000) + "x" + repeat("</td></tr></table>", 3000)},
-      {"lists nested past the depth counter", repeat("<ol>", N) + "<li>x" + repeat("</ol>", 2 * N) + "<ol><li>y"},
+      {"nested rows",
+       "<table>" + repeat("<tr><td><b>", 3000) + "x" + repeat("</td></tr></table>", 3000)},
+      {"lists nested past the depth counter",
+       repeat("<ol>", N) + "<li>x" + repeat("</ol>", 2 * N) + "<ol><li>y"},
       {"list ends past the depth counter", repeat("</ul>", N) + "<li>x<ol><li>y"},
       {"font sizes past every limit",
        "<font size=+32767>a<font size=-32768>b<font size=99999999>c<font size=+>d" +
            repeat("<font size=+7>", N) + "e" + repeat("</font>", N + 10) + "f"},
-      {"headings, links and titles nested past the limit",
-       repeat("<h1><a href=x>", N / 2) + "x" + repeat("</a></h1>", N / 2) + repeat("<title>", N) + "t"},
+      {"headings, links and titles nested past the limit", repeat("<h1><a href=x>", N / 2) + "x" +
+                                                               repeat("</a></h1>", N / 2) +
+                                                               repeat("<title>", N) + "t"},
       {"many rows and cells", "<table>" + repeat("<tr>", N) + repeat("<td>x", N) + "</table>"},
       {"cell widths whose sums pass 16 bits",
        "<table width=9999999><tr>" + repeat("<td width=3000>a</td>", 300) + "</tr><tr>" +
-           repeat("<td>b", 300) + "</table><table width=32767><tr><td width=32767>a<td width=32767>b"
+           repeat("<td>b", 300) +
+           "</table><table width=32767><tr><td width=32767>a<td width=32767>b"
            "<td>c</table><table width=-5><tr><td width=-32768>x<td>y</table><table width=1000%>"
            "<tr><td width=364%>a<td width=65535px>b<td width=99999999999999999999>c</table>"},
       {"numeric references past 16 bits",

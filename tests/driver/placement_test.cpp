@@ -53,9 +53,11 @@ TEST(Placement, EveryFailureLeavesTheEarlierFilesAsTheyWere) {
       {"body read back", [](auto& fs) { fs.fail_reads("page.RTF", 0); },
        "Conversion abandoned: cannot read back the body of page.RTF. No file was changed.\n"},
       {"trace rename", [](auto& fs) { fs.fail_renames_to("TRACE.DOC"); },
-       "Conversion abandoned: cannot put the new file in place under TRACE.DOC. No file was changed.\n"},
+       "Conversion abandoned: cannot put the new file in place under TRACE.DOC. No file was "
+       "changed.\n"},
       {"document rename", [](auto& fs) { fs.fail_renames_to("page.RTF"); },
-       "Conversion abandoned: cannot put the new file in place under page.RTF. No file was changed.\n"},
+       "Conversion abandoned: cannot put the new file in place under page.RTF. No file was "
+       "changed.\n"},
   };
   for (const Case& k : cases) {
     for (bool earlier : {true, false}) {
@@ -86,8 +88,9 @@ TEST(Placement, ADirectoryUnderTheTraceNameStopsTheRunBeforeItBegins) {
   r.go();
   EXPECT_EQ(r.status, Exit::FileFailure);
   EXPECT_EQ(files_of(r.fs), (Files{{"page.htm", "text"}, {"page.RTF", "old document"}}));
-  EXPECT_NE(r.console.text().find("Cannot write the trace file TRACE.DOC: a directory has that name.\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.console.text().find("Cannot write the trace file TRACE.DOC: a directory has that name.\n"),
+      std::string::npos);
   EXPECT_EQ(r.console.text().find("CONVERSION UNDERWAY"), std::string::npos);
 }
 
@@ -105,7 +108,8 @@ TEST(Placement, TheRunStopsAtTheFirstFailedWrite) {
     EXPECT_EQ(r.status, Exit::FileFailure);
     std::string shown = r.console.text();
     std::size_t reported = 0;
-    for (std::size_t at = shown.find("<zz>"); at != std::string::npos; at = shown.find("<zz>", at + 1)) {
+    for (std::size_t at = shown.find("<zz>"); at != std::string::npos;
+         at = shown.find("<zz>", at + 1)) {
       ++reported;
     }
     EXPECT_LT(reported, 1000u) << "of 20000 unknown tags";
@@ -151,16 +155,37 @@ TEST(Placement, ANameTooLongToHoldIsRefused) {
     std::vector<std::string> files;
     Exit status;
   } cases[] = {
-      {"given, fits with its extension", {std::string(251, 'x')}, {}, {}, {std::string(251, 'x') + ".htm"},
+      {"given, fits with its extension",
+       {std::string(251, 'x')},
+       {},
+       {},
+       {std::string(251, 'x') + ".htm"},
        Exit::Done},
-      {"given, too long with its extension", {std::string(252, 'x')}, {}, {},
-       {std::string(252, 'x') + ".htm", std::string(252, 'x') + ".h"}, Exit::FileFailure},
-      {"given, too long itself", {std::string(256, 'x')}, {}, {}, {std::string(255, 'x')}, Exit::FileFailure},
-      {"output too long", {std::string(253, 'x') + ".h"}, {}, {}, {std::string(253, 'x') + ".h"},
+      {"given, too long with its extension",
+       {std::string(252, 'x')},
+       {},
+       {},
+       {std::string(252, 'x') + ".htm", std::string(252, 'x') + ".h"},
+       Exit::FileFailure},
+      {"given, too long itself",
+       {std::string(256, 'x')},
+       {},
+       {},
+       {std::string(255, 'x')},
+       Exit::FileFailure},
+      {"output too long",
+       {std::string(253, 'x') + ".h"},
+       {},
+       {},
+       {std::string(253, 'x') + ".h"},
        Exit::FileFailure},
       {"typed", {}, {std::string(256, 'x')}, {}, {std::string(255, 'x')}, Exit::FileFailure},
       {"trace too long", {dir + "p.htm"}, {}, {}, {dir + "p.htm"}, Exit::FileFailure},
-      {"typed new name", {"dd/p.htm"}, {std::string(253, 'n')}, {'n'}, {"dd/p.htm", "dd/p.RTF"},
+      {"typed new name",
+       {"dd/p.htm"},
+       {std::string(253, 'n')},
+       {'n'},
+       {"dd/p.htm", "dd/p.RTF"},
        Exit::FileFailure},
   };
   for (const Case& k : cases) {
@@ -175,8 +200,9 @@ TEST(Placement, ANameTooLongToHoldIsRefused) {
     if (k.status == Exit::Done) {
       EXPECT_EQ(body_of(r.fs.content(std::string(251, 'x') + ".RTF")), "text}\r\n");
     } else {
-      EXPECT_NE(r.console.text().find("This name is longer than the 255 characters a name can have: "),
-                std::string::npos)
+      EXPECT_NE(
+          r.console.text().find("This name is longer than the 255 characters a name can have: "),
+          std::string::npos)
           << r.console.text();
       EXPECT_EQ(files_of(r.fs), before);
     }

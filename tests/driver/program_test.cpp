@@ -15,7 +15,8 @@ TEST(Program, WritesItsFilesInTheInputsDirectory) {
   EXPECT_EQ(body_of(d.read("docs/Page.RTF")), "Caf\xe9 \\'7bx\\'7d}\r\n");
   EXPECT_EQ(d.read("docs/TRACE.DOC").substr(0, 32), "Fichier trait\xe9 : docs/page.htm\r\n");
   EXPECT_EQ(d.files(), (std::vector<std::string>{"docs"}));
-  EXPECT_EQ(Dir::names(d.path / "docs"), (std::vector<std::string>{"Page.RTF", "Page.htm", "TRACE.DOC"}));
+  EXPECT_EQ(Dir::names(d.path / "docs"),
+            (std::vector<std::string>{"Page.RTF", "Page.htm", "TRACE.DOC"}));
 }
 
 TEST(Program, ShowsPlainTextWithoutATerminal) {
@@ -24,10 +25,12 @@ TEST(Program, ShowsPlainTextWithoutATerminal) {
   Result r = run_program(d, "p.htm", "", "LC_ALL=C.UTF-8");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no escape sequences";
-  EXPECT_NE(r.out.find("Fichier trait\xc3\xa9 : p.htm\n"), std::string::npos) << "UTF-8 on a UTF-8 locale";
+  EXPECT_NE(r.out.find("Fichier trait\xc3\xa9 : p.htm\n"), std::string::npos)
+      << "UTF-8 on a UTF-8 locale";
   EXPECT_NE(r.out.find("CONVERSION ACHIEVED"), std::string::npos);
   Result latin = run_program(d, "p.htm", "y\n", "LC_ALL=C");
-  EXPECT_NE(latin.out.find("Fichier trait\xe9 : p.htm\n"), std::string::npos) << "code page bytes otherwise";
+  EXPECT_NE(latin.out.find("Fichier trait\xe9 : p.htm\n"), std::string::npos)
+      << "code page bytes otherwise";
 }
 
 TEST(Program, ShowsControlCharactersInQuotedReferencesAttributesAndNamesVisibly) {
@@ -38,8 +41,9 @@ TEST(Program, ShowsControlCharactersInQuotedReferencesAttributesAndNamesVisibly)
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(r.out.find('\x7f'), std::string::npos);
-  for (const char* shown : {"Fichier trait\xc3\xa9 : p^[[2j.htm", "The output file name will be p^[[2J.RTF",
-                            "caract\xc3\xa8re non trait\xc3\xa9 : &x^[[31m;", "Mauvais alignement : ^?z"}) {
+  for (const char* shown :
+       {"Fichier trait\xc3\xa9 : p^[[2j.htm", "The output file name will be p^[[2J.RTF",
+        "caract\xc3\xa8re non trait\xc3\xa9 : &x^[[31m;", "Mauvais alignement : ^?z"}) {
     EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
   }
   std::string trace = d.read("TRACE.DOC");
@@ -84,7 +88,8 @@ TEST(Program, EndsWithStatusOneWhenTheOutputCannotBeWritten) {
   fs::create_directory(d.path / "p.RTF");  // a directory stands under the output name
   Result r = run_program(d, "p.htm", "y\n");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("Cannot write the output file p.RTF: a directory has that name."), std::string::npos)
+  EXPECT_NE(r.out.find("Cannot write the output file p.RTF: a directory has that name."),
+            std::string::npos)
       << r.out;
   EXPECT_EQ(d.files(), (std::vector<std::string>{"p.RTF", "p.htm"}));
 }
@@ -139,7 +144,8 @@ TEST(FileSafety, ADefaultOutputThatIsTheInputIsAskedFor) {
   d.write("p.htm", "input");
   fs::create_symlink("p.htm", d.path / "p.RTF");
   Result r = run_program(d, "p.htm", "q.rtf\n");
-  EXPECT_NE(r.out.find("Default name for output file is the same as for input file"), std::string::npos);
+  EXPECT_NE(r.out.find("Default name for output file is the same as for input file"),
+            std::string::npos);
   EXPECT_EQ(d.read("p.htm"), "input");
   EXPECT_NE(d.read("q.rtf").find("input}"), std::string::npos);
 }

@@ -1,8 +1,9 @@
 // The run and its dialogue: names, questions and their ways out, the
 // console screens, file failures, and runs that share nothing.
+#include "driver/run.h"
+
 #include <gtest/gtest.h>
 
-#include "driver/run.h"
 #include "platform/memory.h"
 #include "support.h"
 
@@ -12,7 +13,9 @@ namespace {
 struct Session {
   platform::MemoryFileSystem fs;
   platform::ScriptedConsole console;
-  Exit run(std::vector<std::string> args = {}) { return vornik::run(fs, console, default_options(), args); }
+  Exit run(std::vector<std::string> args = {}) {
+    return vornik::run(fs, console, default_options(), args);
+  }
   std::string out() const { return console.text(); }
   std::string first_trace_line(const std::string& name) const {
     std::string t = fs.content(name);
@@ -22,11 +25,11 @@ struct Session {
 
 TEST(Names, DefaultExtensionOutputNameAndLowerCaseBase) {
   struct Case {
-    std::string given;      // the name on the command line
-    std::string input;      // the file that exists
-    std::string output;     // the document written
-    std::string trace;      // where the trace goes
-    std::string trace_line; // its first line
+    std::string given;       // the name on the command line
+    std::string input;       // the file that exists
+    std::string output;      // the document written
+    std::string trace;       // where the trace goes
+    std::string trace_line;  // its first line
   } cases[] = {
       {"page", "page.htm", "page.RTF", "TRACE.DOC", "Fichier trait\xe9 : page.htm"},
       {"page.", "page..htm", "page..RTF", "TRACE.DOC", "Fichier trait\xe9 : page..htm"},
@@ -110,8 +113,9 @@ TEST(Dialogue, AnRtfInputAsksForTheOutputName) {
     s.fs.put("x.rtf", "hello");
     s.console.add_line(k.typed);
     EXPECT_EQ(s.run({"x.rtf"}), Exit::Done);
-    std::string asked = "Default name for output file is the same as for input file\nOutput file name : " +
-                        k.typed + "\n";
+    std::string asked =
+        "Default name for output file is the same as for input file\nOutput file name : " +
+        k.typed + "\n";
     EXPECT_NE(s.out().find(asked), std::string::npos);
     EXPECT_EQ(s.out().find("The output file name will be"), std::string::npos);
     EXPECT_EQ(s.fs.content("x.rtf"), "hello") << "the input is never touched";

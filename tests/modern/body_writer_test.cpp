@@ -1,9 +1,10 @@
 // The body writer on its own: what a few calls write, byte for byte.
+#include "modern/body_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "modern/body_writer.h"
 #include "rtf/group_writer.h"
 
 namespace vornik::modern {
@@ -41,15 +42,18 @@ TEST(BodyWriter, CallsGiveTheirRtf) {
          w.set_link(0, "");
          w.text(" on", p);
        },
-       "\\pard\\plain\\ql {\\field{\\*\\fldinst HYPERLINK \\\\l \"x_y\"}{\\fldrslt {\\ul go}}} on\\par\r\n}\r\n"},
+       "\\pard\\plain\\ql {\\field{\\*\\fldinst HYPERLINK \\\\l \"x_y\"}{\\fldrslt {\\ul go}}} "
+       "on\\par\r\n}\r\n"},
       {"a picture goes in the paragraph, a row between paragraphs, after a rule an empty one",
        [](BodyWriter& w, const Style& p, const Style&, const Style&) {
          w.embed("{\\pict}", p);
          w.rule();
          w.block("\\trowd\\cellx10\\pard\\intbl\\cell\\row\r\n");
        },
-       "\\pard\\plain\\ql {\\pict}\\par\r\n\\pard\\plain\\brdrb\\brdrs\\brdrw10\\brsp20\\fs8 \\par\r\n"
-       "\\pard\\plain\\fs4\\par\r\n\\trowd\\cellx10\\pard\\intbl\\cell\\row\r\n\\pard\\plain\\ql \\par\r\n}\r\n"},
+       "\\pard\\plain\\ql {\\pict}\\par\r\n\\pard\\plain\\brdrb\\brdrs\\brdrw10\\brsp20\\fs8 "
+       "\\par\r\n"
+       "\\pard\\plain\\fs4\\par\r\n\\trowd\\cellx10\\pard\\intbl\\cell\\row\r\n\\pard\\plain\\ql "
+       "\\par\r\n}\r\n"},
       {"a cell's groups close in the cell",
        [](BodyWriter& w, const Style&, const Style& b, const Style&) {
          std::string cell;
@@ -74,7 +78,9 @@ TEST(BodyWriter, CallsGiveTheirRtf) {
 // and next to the end, is collapsed and escaped as one character at a
 // time would be.
 TEST(BodyWriter, LongTextCollapsesAndEscapesTheSameAtEveryPlace) {
-  auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\f' || ch == '\r'; };
+  auto blank = [](char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\f' || ch == '\r';
+  };
   // Blanks collapsed one character at a time, none at the ends.
   auto collapsed = [&](std::string_view text) {
     std::string out;
@@ -90,7 +96,8 @@ TEST(BodyWriter, LongTextCollapsesAndEscapesTheSameAtEveryPlace) {
     }
     return out;
   };
-  const char* pieces[] = {" ", "  ", "\t", " \t", " \n", " \f", " \r", "\r\n ", "{", "}", "\\", "\x7f", "\x01", "\xc3\xa9", "\xe2\x82\xac"};
+  const char* pieces[] = {" ", "  ", "\t", " \t",  " \n",  " \f",      " \r",         "\r\n ",
+                          "{", "}",  "\\", "\x7f", "\x01", "\xc3\xa9", "\xe2\x82\xac"};
   Style plain;
   for (std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 47u}) {
     for (const char* piece : pieces) {

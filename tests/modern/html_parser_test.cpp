@@ -1,10 +1,10 @@
 // The parser reports a page as it reads it, a block at a time.
+#include "modern/html_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "modern/html_parser.h"
 
 namespace vornik::modern {
 namespace {
@@ -54,7 +54,8 @@ TEST(HtmlParser, KnowsTheCharsetsOfItsConverters) {
   ASSERT_TRUE(parser.ready());
   parser.feed("<p>\xF0\xD2\xC9\xD7\xC5\xD4</p>");
   parser.finish();
-  EXPECT_NE(std::find(events.events.begin(), events.events.end(), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"),
+  EXPECT_NE(std::find(events.events.begin(), events.events.end(),
+                      "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"),
             events.events.end());
 }
 

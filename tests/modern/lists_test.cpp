@@ -17,14 +17,22 @@ TEST(Lists, StyleOfTypeAndListStyleType) {
     int level;
     ListStyle style;
   } cases[] = {
-      {true, "", 0, ListStyle::Decimal},          {true, "1", 0, ListStyle::Decimal},
-      {true, "a", 0, ListStyle::LowerAlpha},      {true, "A", 0, ListStyle::UpperAlpha},
-      {true, "i", 0, ListStyle::LowerRoman},      {true, "I", 0, ListStyle::UpperRoman},
-      {true, "Lower-Latin", 0, ListStyle::LowerAlpha}, {true, "UPPER-ROMAN", 0, ListStyle::UpperRoman},
-      {true, "square", 0, ListStyle::Square},     {false, "decimal", 0, ListStyle::Decimal},
-      {false, "none", 0, ListStyle::None},        {true, "bogus", 0, ListStyle::Decimal},
-      {false, "", 0, ListStyle::Disc},            {false, "", 1, ListStyle::Circle},
-      {false, "", 2, ListStyle::Square},          {false, "", 8, ListStyle::Square},
+      {true, "", 0, ListStyle::Decimal},
+      {true, "1", 0, ListStyle::Decimal},
+      {true, "a", 0, ListStyle::LowerAlpha},
+      {true, "A", 0, ListStyle::UpperAlpha},
+      {true, "i", 0, ListStyle::LowerRoman},
+      {true, "I", 0, ListStyle::UpperRoman},
+      {true, "Lower-Latin", 0, ListStyle::LowerAlpha},
+      {true, "UPPER-ROMAN", 0, ListStyle::UpperRoman},
+      {true, "square", 0, ListStyle::Square},
+      {false, "decimal", 0, ListStyle::Decimal},
+      {false, "none", 0, ListStyle::None},
+      {true, "bogus", 0, ListStyle::Decimal},
+      {false, "", 0, ListStyle::Disc},
+      {false, "", 1, ListStyle::Circle},
+      {false, "", 2, ListStyle::Square},
+      {false, "", 8, ListStyle::Square},
       {false, "x", 1, ListStyle::Circle},
   };
   for (const Case& k : cases) {
@@ -39,12 +47,18 @@ TEST(Lists, MarkersAsTheReaderShowsThem) {
     long number;
     const char* marker;
   } cases[] = {
-      {ListStyle::Decimal, 0, "0."},          {ListStyle::Decimal, 12, "12."},
-      {ListStyle::LowerAlpha, 1, "a."},       {ListStyle::LowerAlpha, 26, "z."},
-      {ListStyle::LowerAlpha, 27, "aa."},     {ListStyle::UpperAlpha, 54, "BBB."},
-      {ListStyle::LowerRoman, 4, "iv."},      {ListStyle::UpperRoman, 1994, "MCMXCIV."},
-      {ListStyle::UpperRoman, 5000, "MMMMM."}, {ListStyle::Disc, 1, "\\u8226 \\'95"},
-      {ListStyle::Circle, 1, "\\u9702 o"},    {ListStyle::Square, 1, "\\u9642 \\'a7"},
+      {ListStyle::Decimal, 0, "0."},
+      {ListStyle::Decimal, 12, "12."},
+      {ListStyle::LowerAlpha, 1, "a."},
+      {ListStyle::LowerAlpha, 26, "z."},
+      {ListStyle::LowerAlpha, 27, "aa."},
+      {ListStyle::UpperAlpha, 54, "BBB."},
+      {ListStyle::LowerRoman, 4, "iv."},
+      {ListStyle::UpperRoman, 1994, "MCMXCIV."},
+      {ListStyle::UpperRoman, 5000, "MMMMM."},
+      {ListStyle::Disc, 1, "\\u8226 \\'95"},
+      {ListStyle::Circle, 1, "\\u9702 o"},
+      {ListStyle::Square, 1, "\\u9642 \\'a7"},
       {ListStyle::None, 3, ""},
   };
   for (const Case& k : cases) {
@@ -114,11 +128,19 @@ TEST(Lists, ListsFromTheirAttributes) {
       {"type and start", true, {{"type", "A"}, {"start", " 3 items"}}, "C."},
       {"a negative start counts from 0", true, {{"start", "-4"}}, "0."},
       {"a start that is not a number", true, {{"start", "x"}}, "1."},
-      {"the style wins over type", true, {{"type", "a"}, {"style", "list-style-type: upper-roman"}}, "I."},
+      {"the style wins over type",
+       true,
+       {{"type", "a"}, {"style", "list-style-type: upper-roman"}},
+       "I."},
       {"list-style shorthand", false, {{"style", "list-style: inside square"}}, "\\u9642 \\'a7"},
-      {"a later list-style-type wins", false,
-       {{"style", "list-style: circle; list-style-type: lower-alpha"}}, "a."},
-      {"an unknown style keeps the type", true, {{"type", "i"}, {"style", "list-style-type: klingon"}}, "i."},
+      {"a later list-style-type wins",
+       false,
+       {{"style", "list-style: circle; list-style-type: lower-alpha"}},
+       "a."},
+      {"an unknown style keeps the type",
+       true,
+       {{"type", "i"}, {"style", "list-style-type: klingon"}},
+       "i."},
       {"ul type", false, {{"type", "Circle"}}, "\\u9702 o"},
   };
   for (const Case& k : cases) {
@@ -159,17 +181,19 @@ TEST(Lists, TablesForThePrologue) {
   lists.close_list();
   lists.close_list();
   lists.write_tables(emit);
-  EXPECT_TRUE(out.starts_with("{\\*\\listtable\r\n{\\list\\listtemplateid1{\\listlevel\\levelnfc4"
-                              "\\levelnfcn4\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat3"
-                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
-                              "\\fi-360\\li720\\jclisttab\\tx720}{\\listlevel\\levelnfc23"))
+  EXPECT_TRUE(
+      out.starts_with("{\\*\\listtable\r\n{\\list\\listtemplateid1{\\listlevel\\levelnfc4"
+                      "\\levelnfcn4\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat3"
+                      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+                      "\\fi-360\\li720\\jclisttab\\tx720}{\\listlevel\\levelnfc23"))
       << out;
   EXPECT_NE(out.find("{\\leveltext\\'01\\u9642 \\'a7;}{\\levelnumbers;}\\fi-360\\li1440"),
             std::string::npos);
   EXPECT_NE(out.find("\\li1440\\jclisttab\\tx1440}{\\listname"), std::string::npos)
       << "the levels down to the deepest used";
-  EXPECT_TRUE(out.ends_with("{\\listname ;}\\listid1}\r\n}\r\n{\\*\\listoverridetable\r\n"
-                            "{\\listoverride\\listid1\\listoverridecount0\\ls1}\r\n}\r\n"));
+  EXPECT_TRUE(
+      out.ends_with("{\\listname ;}\\listid1}\r\n}\r\n{\\*\\listoverridetable\r\n"
+                    "{\\listoverride\\listid1\\listoverridecount0\\ls1}\r\n}\r\n"));
   int depth = 0;
   for (char ch : out) {
     depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;

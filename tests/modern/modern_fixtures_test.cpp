@@ -37,7 +37,8 @@ Converted convert_fixture(const std::string& html, const std::string& name, cons
   platform::MemoryFileSystem files;
   platform::ScriptedConsole console;
   files.put(name, html);
-  for (const auto& entry : fs::directory_iterator(fs::path(VORNIK_FIXTURES) / "modern" / "pictures")) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(VORNIK_FIXTURES) / "modern" / "pictures")) {
     files.put("pictures/" + entry.path().filename().string(), read_file(entry.path().string()));
   }
   Converted out;

@@ -33,7 +33,9 @@ inline std::string modern_body(const std::string& rtf) {
   return body;
 }
 
-inline std::string modern_body_of(std::string_view html) { return modern_body(convert_modern(html).rtf); }
+inline std::string modern_body_of(std::string_view html) {
+  return modern_body(convert_modern(html).rtf);
+}
 
 // The trace lines about the page: every line but the first (the file's
 // name) and the last (the trace closed).

@@ -1,5 +1,7 @@
 // Pictures of the modern reading: where a picture may be read from, what
 // it is, and the picture group written for it.
+#include "modern/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "modern/picture_convert.h"
 #include "modern/picture_files.h"
 #include "modern/picture_formats.h"
-#include "modern/pictures.h"
 #include "platform/memory.h"
 #include "platform/posix.h"
 #include "program_support.h"
@@ -63,7 +64,8 @@ TEST(PictureFormats, KindAndSizeFromTheBytes) {
       {"png cut in its header", png.substr(0, 20), PictureKind::png, std::nullopt},
       {"png of width 0", with_byte(with_byte(png, 18, 0), 19, 0), PictureKind::png, std::nullopt},
       {"png of width 2^31", with_byte(png, 16, '\x80'), PictureKind::png, std::nullopt},
-      {"png whose first chunk is not IHDR", with_byte(png, 12, 'X'), PictureKind::png, std::nullopt},
+      {"png whose first chunk is not IHDR", with_byte(png, 12, 'X'), PictureKind::png,
+       std::nullopt},
       {"jpeg", jpeg, PictureKind::jpeg, three_by_two},
       {"jpeg cut before its frame", jpeg.substr(0, sof + 3), PictureKind::jpeg, std::nullopt},
       {"jpeg with image data before a frame", scan_first, PictureKind::jpeg, std::nullopt},
@@ -75,15 +77,17 @@ TEST(PictureFormats, KindAndSizeFromTheBytes) {
        bytes_of({0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x07, 8, 0, 2, 0, 3, 1, 0}), PictureKind::jpeg,
        std::nullopt},
       {"jpeg with fill bytes and stray bytes",
-       bytes_of({0xFF, 0xD8, 0xFF, 0xFF, 0xE0, 0x00, 0x02, 0x17, 0xFF, 0xC2, 0x00, 0x08, 8, 0, 2, 0, 3}),
+       bytes_of(
+           {0xFF, 0xD8, 0xFF, 0xFF, 0xE0, 0x00, 0x02, 0x17, 0xFF, 0xC2, 0x00, 0x08, 8, 0, 2, 0, 3}),
        PictureKind::jpeg, three_by_two},
       {"gif", gif, PictureKind::gif, std::nullopt},
       {"bmp", bmp, PictureKind::bmp, three_by_two},
       {"bmp stored top row first", bmp_header(3, -2), PictureKind::bmp, three_by_two},
       {"bmp of the most negative height", bmp_header(3, INT32_MIN), PictureKind::bmp, std::nullopt},
       {"bmp of negative width", bmp_header(-3, 2), PictureKind::bmp, std::nullopt},
-      {"bmp of the oldest header", "BM" + std::string(12, '\0') + bytes_of({12, 0, 0, 0, 3, 0, 2, 0}),
-       PictureKind::bmp, three_by_two},
+      {"bmp of the oldest header",
+       "BM" + std::string(12, '\0') + bytes_of({12, 0, 0, 0, 3, 0, 2, 0}), PictureKind::bmp,
+       three_by_two},
       {"BM and no bitmap header", "BMP pictures are old", PictureKind::other, std::nullopt},
       {"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", PictureKind::other, std::nullopt},
       {"empty", "", PictureKind::other, std::nullopt},
@@ -105,7 +109,8 @@ TEST(PictureFormats, JpegSizeFoundWhereverTheBlocksEnd) {
     SCOPED_TRACE(block);
     JpegSizeScanner scanner;
     JpegSizeScanner::Status status = JpegSizeScanner::Status::more;
-    for (std::size_t at = 0; at < jpeg.size() && status == JpegSizeScanner::Status::more; at += block) {
+    for (std::size_t at = 0; at < jpeg.size() && status == JpegSizeScanner::Status::more;
+         at += block) {
       status = scanner.feed(std::string_view(jpeg).substr(at, block));
     }
     ASSERT_EQ(status, JpegSizeScanner::Status::found);
@@ -124,7 +129,10 @@ TEST(PictureFormats, FirstPictureOfAGif) {
     PixelSize size;
   } cases[] = {
       {"one picture", gif, gif.size() - 1, {3, 2}},
-      {"animation: extensions and the first frame", animated, animated.find("\x21\xf9", 50), {3, 2}},
+      {"animation: extensions and the first frame",
+       animated,
+       animated.find("\x21\xf9", 50),
+       {3, 2}},
       {"image wider than its screen", with_byte(gif, blocks + 5, 9), gif.size() - 1, {9, 2}},
       {"cut inside its data", gif.substr(0, gif.size() - 4), std::nullopt, {}},
       {"colour table past the end", with_byte(gif, 10, '\x87'), std::nullopt, {}},
@@ -147,10 +155,21 @@ TEST(Base64, DecodedAsDataAddressesAreRead) {
     const char* text;
     std::optional<std::string> bytes;
   } cases[] = {
-      {"", ""},           {"QUJD", "ABC"},        {"QQ==", "A"},           {"QUI=", "AB"},
-      {"QQ", "A"},        {" QU\r\nJD\t", "ABC"}, {"QR==", "A"},           {"+/8=", "\xfb\xff"},
-      {"Q", std::nullopt},    {"QQ=", std::nullopt},  {"Q===", std::nullopt}, {"QQ==QQ==", std::nullopt},
-      {"QQ!=", std::nullopt}, {"QU-D", std::nullopt}, {"QUJD\xc3\xa9", std::nullopt},
+      {"", ""},
+      {"QUJD", "ABC"},
+      {"QQ==", "A"},
+      {"QUI=", "AB"},
+      {"QQ", "A"},
+      {" QU\r\nJD\t", "ABC"},
+      {"QR==", "A"},
+      {"+/8=", "\xfb\xff"},
+      {"Q", std::nullopt},
+      {"QQ=", std::nullopt},
+      {"Q===", std::nullopt},
+      {"QQ==QQ==", std::nullopt},
+      {"QQ!=", std::nullopt},
+      {"QU-D", std::nullopt},
+      {"QUJD\xc3\xa9", std::nullopt},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
@@ -227,11 +246,16 @@ TEST(PictureFiles, FolderTrees) {
     const char* name;
     bool inside;
   } cases[] = {
-      {"/srv/site", "/srv/site/a.png", true},  {"/srv/site", "/srv/site", true},
-      {"/srv/site", "/srv/siteX/a.png", false}, {"/srv/site", "/srv/a.png", false},
-      {"/", "/a.png", true},                    {".", "a.png", true},
-      {".", "../a.png", false},                 {".", "/a.png", false},
-      {"site", "site/a.png", true},             {"", "a.png", false},
+      {"/srv/site", "/srv/site/a.png", true},
+      {"/srv/site", "/srv/site", true},
+      {"/srv/site", "/srv/siteX/a.png", false},
+      {"/srv/site", "/srv/a.png", false},
+      {"/", "/a.png", true},
+      {".", "a.png", true},
+      {".", "../a.png", false},
+      {".", "/a.png", false},
+      {"site", "site/a.png", true},
+      {"", "a.png", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.folder) + " " + k.name);
@@ -260,8 +284,8 @@ TEST(PictureFiles, LinksLeadingOutOfTheTreeAreRefused) {
     bool widened;
     Kind kind;
   } cases[] = {
-      {"a.png", false, Kind::file},        {"in.png", false, Kind::file},
-      {"out.png", false, Kind::outside},   {"up/secret.png", false, Kind::outside},
+      {"a.png", false, Kind::file},         {"in.png", false, Kind::file},
+      {"out.png", false, Kind::outside},    {"up/secret.png", false, Kind::outside},
       {"up/site/a.png", false, Kind::file}, {"out.png", true, Kind::file},
       {"../secret.png", true, Kind::file},
   };
@@ -334,7 +358,10 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
   fs.put("site/pics/far.bmp", fixture("bmp_pixel_offset_past_the_end.bmp"));
   fs.put("site/pics/colours.bmp", fixture("bmp_colour_count_past_the_end.bmp"));
   // Screen of 65535 x 65535 pixels.
-  fs.put("site/pics/huge.gif", with_byte(with_byte(with_byte(with_byte(fixture("3x2.gif"), 6, '\xff'), 7, '\xff'), 8, '\xff'), 9, '\xff'));
+  fs.put("site/pics/huge.gif",
+         with_byte(
+             with_byte(with_byte(with_byte(fixture("3x2.gif"), 6, '\xff'), 7, '\xff'), 8, '\xff'),
+             9, '\xff'));
   fs.put("site/pics/huge.bmp", bmp_header(100000, 100000));
   fs.put("shared/g.png", png);
 
@@ -342,8 +369,8 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
   const std::string jpeg_start = "{\\pict\\jpegblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
   struct Case {
     std::string src;
-    std::string start;     // the group's start; empty when nothing is embedded
-    std::string same_as;   // the bytes written as they are, when not converted
+    std::string start;    // the group's start; empty when nothing is embedded
+    std::string same_as;  // the bytes written as they are, when not converted
     std::string diagnostic;
     // The options: "" for none, "no-images", or the folder of --images-from.
     std::string option = "";
@@ -354,12 +381,14 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
       {"pics/c.gif", png_start, "", "", ""},
       {"pics/d.bmp", png_start, "", "", ""},
       {"pics/e.gif", png_start, "", "", ""},
-      {"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAA3NCSVQICAjb4U/gAAAAGU"
+      {"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAA3NCSVQICAjb4U/"
+       "gAAAAGU"
        "lEQVQImQXBsQEAAAjDIIYe7ucRhNA44AEwjwOC2w/mZgAAAABJRU5ErkJggg==",
        png_start, png, "", ""},
       {"data:image/gif;base64,R0lGODlhAwACAIEAAP8AAAD/AAAA/////ywAAAAAAwACAAACBEQkAQUAOw==",
        png_start, "", "", ""},
-      {"data:image/png;base64,iVBORw0K!!", "", "", "image illisible : data:image/png;base64,...", ""},
+      {"data:image/png;base64,iVBORw0K!!", "", "", "image illisible : data:image/png;base64,...",
+       ""},
       {"data:image/png;base64", "", "", "image illisible : data:image/png;base64", ""},
       {"data:image/svg+xml,%3Csvg%20xmlns%3D%22http%3A%2F%2Fwww.w3.org%2F2000%2Fsvg%22%2F%3E", "",
        "", "image d'un type non pris en charge : data:image/svg+xml,...", ""},
@@ -373,7 +402,8 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
       {"pics/huge.gif", "", "", "image trop grande pour la convertir : pics/huge.gif", ""},
       {"pics/huge.bmp", "", "", "image trop grande pour la convertir : pics/huge.bmp", ""},
       {"pics/none.png", "", "", "image absente : pics/none.png", ""},
-      {"http://example.com/a\x01.png", "", "", "image distante non lue : http://example.com/a?.png", ""},
+      {"http://example.com/a\x01.png", "", "", "image distante non lue : http://example.com/a?.png",
+       ""},
       {"cid:part1", "", "", "image d'un type non pris en charge : cid:part1", ""},
       {"../shared/g.png", "", "", "image hors du dossier de la page : ../shared/g.png", ""},
       {"../shared/g.png", png_start, png, "", "shared"},
@@ -391,7 +421,8 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
     request.src = k.src;
     request.page_dir = "site/";
     std::string out;
-    PictureResult result = write_picture(fs, options, request, [&](std::string_view s) { out += s; });
+    PictureResult result =
+        write_picture(fs, options, request, [&](std::string_view s) { out += s; });
     EXPECT_EQ(result.diagnostic, k.diagnostic);
     EXPECT_EQ(result.embedded, !k.start.empty());
     if (k.start.empty()) {

@@ -1,10 +1,10 @@
 // References translated before the parser reads the page.
+#include "modern/references.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "modern/references.h"
 
 namespace vornik::modern {
 namespace {
@@ -31,14 +31,17 @@ TEST(References, NamedAndNumericReferencesBecomeCharacters) {
       {"&NotEqualTilde; &lsquo;", "\xE2\x89\x82\xCC\xB8 \xE2\x80\x98", "&#x2242;&#x338; &#x2018;"},
       {"&nbsp;&shy;", "\xC2\xA0\xC2\xAD", "&#xA0;&#xAD;"},
       // Markup characters stay references: no tag or attribute end appears.
-      {"&lt;b&gt; &amp; &quot; &apos; &#60;", "&#60;b&#62; &#38; &#34; &#39; &#60;", "&#60;b&#62; &#38; &#34; &#39; &#60;"},
+      {"&lt;b&gt; &amp; &quot; &apos; &#60;", "&#60;b&#62; &#38; &#34; &#39; &#60;",
+       "&#60;b&#62; &#38; &#34; &#39; &#60;"},
       // Numbers 128 to 159 as windows-1252 reads them; 0, surrogates and
       // numbers beyond Unicode as U+FFFD; a missing semicolon is accepted.
-      {"&#150;&#x93;&#0;&#xD800;&#99999999999;&#233 ", "\xE2\x80\x93\xE2\x80\x9C\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9 ",
+      {"&#150;&#x93;&#0;&#xD800;&#99999999999;&#233 ",
+       "\xE2\x80\x93\xE2\x80\x9C\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9 ",
        "&#x2013;&#x201C;&#xFFFD;&#xFFFD;&#xFFFD;&#xE9; "},
       // Older names without a semicolon, unless a letter, digit or "="
       // follows (an address's "&copy=2").
-      {"&copy 2026 &copy2026 ?a=1&copy=2", "\xC2\xA9 2026 &copy2026 ?a=1&copy=2", "&#xA9; 2026 &copy2026 ?a=1&copy=2"},
+      {"&copy 2026 &copy2026 ?a=1&copy=2", "\xC2\xA9 2026 &copy2026 ?a=1&copy=2",
+       "&#xA9; 2026 &copy2026 ?a=1&copy=2"},
       // Not references at all.
       {"AT&T & &; &#; &#x;", "AT&T & &; &#; &#x;", "AT&T & &; &#; &#x;"},
   };
@@ -58,8 +61,9 @@ TEST(References, AnUnknownNameIsLeftAndReported) {
 }
 
 TEST(References, TheGeneratedTableIsSortedAndComplete) {
-  EXPECT_TRUE(std::is_sorted(NAMED_REFERENCES.begin(), NAMED_REFERENCES.end(),
-                             [](const NamedReference& a, const NamedReference& b) { return a.name < b.name; }));
+  EXPECT_TRUE(std::is_sorted(
+      NAMED_REFERENCES.begin(), NAMED_REFERENCES.end(),
+      [](const NamedReference& a, const NamedReference& b) { return a.name < b.name; }));
   EXPECT_EQ(find_reference("zwnj;")->first, 0x200Cu);
   EXPECT_EQ(find_reference("amp")->first, U'&');
   EXPECT_FALSE(find_reference("zwnj"));

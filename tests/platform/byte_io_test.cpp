@@ -1,11 +1,12 @@
 // The buffered writer: whatever the buffer's size and however the bytes
 // are handed to it, the file gets them all, in order.
+#include "platform/byte_io.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/byte_io.h"
 #include "platform/memory.h"
 
 namespace vornik::platform {

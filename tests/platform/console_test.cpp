@@ -34,8 +34,18 @@ TEST(ConsoleForm, ShowsEachKindOfByte) {
       {"plain text", true, "plain text", 10},
       {"a\x1b[2Jb", false, "a^[[2Jb", 7},
       {std::string("\0\x1f\x7f", 3), true, "^@^_^?", 6},
-      {"trait\xe9" "e", false, "trait\xe9" "e", 7},
-      {"trait\xe9" "e", true, "trait\xc3\xa9" "e", 7},
+      {"trait\xe9"
+       "e",
+       false,
+       "trait\xe9"
+       "e",
+       7},
+      {"trait\xe9"
+       "e",
+       true,
+       "trait\xc3\xa9"
+       "e",
+       7},
       // The code page's upper control range: the euro sign, a byte the code
       // page leaves out, and the last byte.
       {"\x80\x81\xff", true, "\xe2\x82\xac\xef\xbf\xbd\xc3\xbf", 3},

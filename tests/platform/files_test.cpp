@@ -4,6 +4,7 @@
 // Whatever happens, a file the user had is left as it was and nothing of
 // the run stays behind but a finished document and its trace.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,8 +12,6 @@
 
 #include <chrono>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "program_support.h"
 
@@ -71,8 +70,9 @@ TEST(Files, AFailingWriteLeavesTheEarlierFilesAsTheyWere) {
     d.write("p.RTF", "old document");
     d.write("TRACE.DOC", "old trace");
     // The console goes through a pipe: a file would meet the limit too.
-    EXPECT_EQ(shell(d, "ulimit -f 64 && trap '' XFSZ && "
-                       "{ echo y | \"$VORNIK\" p.htm; echo $? > status; } 2>&1 | tail -c 300 > out"),
+    EXPECT_EQ(shell(d,
+                    "ulimit -f 64 && trap '' XFSZ && "
+                    "{ echo y | \"$VORNIK\" p.htm; echo $? > status; } 2>&1 | tail -c 300 > out"),
               0);
     std::string out = d.read("out");
     EXPECT_EQ(d.read("status"), "1\n") << out;
@@ -92,7 +92,8 @@ TEST(Files, ADirectoryUnderTheTraceNameLeavesTheDocumentAlone) {
   fs::create_directory(d.path / "TRACE.DOC");
   Result r = run_program(d, "sample.htm", "y\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Cannot write the trace file TRACE.DOC: a directory has that name."), std::string::npos)
+  EXPECT_NE(r.out.find("Cannot write the trace file TRACE.DOC: a directory has that name."),
+            std::string::npos)
       << r.out;
   EXPECT_EQ(d.read("sample.RTF"), "yesterday's document");
   EXPECT_EQ(d.files(), (std::vector<std::string>{"TRACE.DOC", "sample.RTF", "sample.htm"}));
@@ -197,12 +198,13 @@ TEST(Files, EightRunsAtOnceInOneDirectoryEachWriteTheirOwnDocument) {
   Dir d;
   std::vector<Alone> expected;
   for (char letter : letters) {
-    std::string page = repeated(std::string("<p>page ") + letter + " <b>" + letter + "</b> <z" + letter + "></p>\n",
-                                20000);
+    std::string page = repeated(
+        std::string("<p>page ") + letter + " <b>" + letter + "</b> <z" + letter + "></p>\n", 20000);
     d.write(std::string(1, letter) + ".htm", page);
     expected.push_back(alone(std::string(1, letter), page));
   }
-  EXPECT_EQ(shell(d, "for x in a b c d e f g h; do \"$VORNIK\" $x.htm > /dev/null & done; wait"), 0);
+  EXPECT_EQ(shell(d, "for x in a b c d e f g h; do \"$VORNIK\" $x.htm > /dev/null & done; wait"),
+            0);
   bool trace_of_one = false;
   for (std::size_t i = 0; i < letters.size(); ++i) {
     std::string name = std::string(1, letters[i]) + ".RTF";
@@ -231,9 +233,12 @@ TEST(Files, ALinkUnderTheOutputNameIsReplacedItsTargetKept) {
     const char* what;
     void (*make)(const fs::path& dir);
   } cases[] = {
-      {"symbolic link", [](const fs::path& dir) { fs::create_symlink("other.txt", dir / "p.RTF"); }},
-      {"hard link", [](const fs::path& dir) { fs::create_hard_link(dir / "other.txt", dir / "p.RTF"); }},
-      {"dangling link", [](const fs::path& dir) { fs::create_symlink("nowhere.txt", dir / "p.RTF"); }},
+      {"symbolic link",
+       [](const fs::path& dir) { fs::create_symlink("other.txt", dir / "p.RTF"); }},
+      {"hard link",
+       [](const fs::path& dir) { fs::create_hard_link(dir / "other.txt", dir / "p.RTF"); }},
+      {"dangling link",
+       [](const fs::path& dir) { fs::create_symlink("nowhere.txt", dir / "p.RTF"); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -243,7 +248,8 @@ TEST(Files, ALinkUnderTheOutputNameIsReplacedItsTargetKept) {
     k.make(d.path);
     Result r = run_program(d, "p.htm", "y\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("The output file already exists - Overwrite ? [Y/N] : "), std::string::npos);
+    EXPECT_NE(r.out.find("The output file already exists - Overwrite ? [Y/N] : "),
+              std::string::npos);
     EXPECT_EQ(d.read("other.txt"), "keep");
     EXPECT_FALSE(fs::is_symlink(d.path / "p.RTF"));
     EXPECT_EQ(body_of(d.read("p.RTF")), "new text}\r\n");
@@ -274,7 +280,8 @@ TEST(Files, StandardDescriptorsClosedAtStartAreNeverFiles) {
     d.write("other.rtf", "keep");
     if (k.earlier) d.write("q.RTF", "old document");
     std::string answer = k.earlier && k.status == 0 ? "echo y | " : "";
-    EXPECT_EQ(shell(d, answer + "\"$VORNIK\" q.htm " + k.redirection + " > /dev/null 2>&1"), k.status);
+    EXPECT_EQ(shell(d, answer + "\"$VORNIK\" q.htm " + k.redirection + " > /dev/null 2>&1"),
+              k.status);
     EXPECT_EQ(d.read("q.htm"), page);
     EXPECT_EQ(d.read("other.rtf"), "keep");
     if (k.status == 2) {

@@ -2,6 +2,7 @@
 // end of): its modes after Ctrl-C, keys that send several bytes, and file
 // names shown as they were typed.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -11,8 +12,6 @@
 
 #include <chrono>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "program_support.h"
 
@@ -99,11 +98,15 @@ class Terminal {
  private:
   int count(const std::string& text) const {
     int n = 0;
-    for (std::size_t at = screen_.find(text); at != std::string::npos; at = screen_.find(text, at + 1)) ++n;
+    for (std::size_t at = screen_.find(text); at != std::string::npos;
+         at = screen_.find(text, at + 1))
+      ++n;
     return n;
   }
   void drain(int wait_ms) {
-    struct pollfd p {master_, POLLIN, 0};
+    struct pollfd p {
+      master_, POLLIN, 0
+    };
     while (::poll(&p, 1, wait_ms) > 0 && (p.revents & POLLIN) != 0) {
       char buf[4096];
       ssize_t n = ::read(master_, buf, sizeof buf);

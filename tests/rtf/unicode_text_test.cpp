@@ -1,7 +1,7 @@
 // Unicode text as 7-bit RTF, and addresses as field arguments.
-#include <gtest/gtest.h>
-
 #include "rtf/unicode_text.h"
+
+#include <gtest/gtest.h>
 
 namespace vornik::rtf {
 namespace {
@@ -15,14 +15,20 @@ TEST(UnicodeText, EveryCharacterBecomesSevenBitText) {
       {"a\\b{c}", "a\\\\b\\{c\\}"},
       {"caf\xC3\xA9", "caf\\'e9"},
       // Punctuation that windows-1252 keeps in 0x80 to 0x9F.
-      {"\xE2\x80\x9C" "q" "\xE2\x80\x9D \xE2\x82\xAC \xE2\x80\x94", "\\'93q\\'94 \\'80 \\'97"},
+      {"\xE2\x80\x9C"
+       "q"
+       "\xE2\x80\x9D \xE2\x82\xAC \xE2\x80\x94",
+       "\\'93q\\'94 \\'80 \\'97"},
       {"\xC2\xA0|\xC2\xAD", "\\~|\\-"},
       // Greek alpha; a character above 32767 is written negative.
       {"\xCE\xB1 \xEF\xBF\xBD", "\\u945? \\u-3?"},
       // U+1F600 as a surrogate pair.
       {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},
       // Tabs stay, other control characters and the byte-order mark go.
-      {"a\tb\x01" "c\xEF\xBB\xBF", "a\\tab b" "c"},
+      {"a\tb\x01"
+       "c\xEF\xBB\xBF",
+       "a\\tab b"
+       "c"},
       // A byte that is not UTF-8 stands for its windows-1252 character.
       {"\xE9t\xE9", "\\'e9t\\'e9"},
       {"\xE2\x82", "\\'e2\\'82"},

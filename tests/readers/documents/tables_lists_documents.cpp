@@ -74,8 +74,7 @@ void tables_document(const std::string& dir) {
   head.in_head = true;
   head.background = 0xDDDDDD;
   for (TableCell& c : head.cells) c.header = true;
-  grid.rows = {head,
-               row({cell("Spans two", 1, 2), cell("Third")}),
+  grid.rows = {head, row({cell("Spans two", 1, 2), cell("Third")}),
                row({cell("Down two", 1, 1, 2), cell("Middle"), cell("Right")}),
                row({cell("Short row")})};
   grid.rows[1].cells[1].background = 0xFFCC00;
@@ -94,7 +93,8 @@ void tables_document(const std::string& dir) {
   last.depth = 2;
   last.rows = {row({cell("L1", 2), cell("L2", 2), cell("L3", 2)})};
   TableCell holder = cell("Text before the inner table");
-  holder.content += std::string(NESTED_TABLE_MARK) + cell_paragraph_start(1) + "Text after the inner table";
+  holder.content +=
+      std::string(NESTED_TABLE_MARK) + cell_paragraph_start(1) + "Text after the inner table";
   holder.nested.push_back(inner);
   TableCell ends_with_table = cell("Only a table follows");
   ends_with_table.content += NESTED_TABLE_MARK;
