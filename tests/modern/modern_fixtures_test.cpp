@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "driver/dialogue.h"
-#include "modern/modern_support.h"
 #include "platform/memory.h"
 #include "support.h"
 
