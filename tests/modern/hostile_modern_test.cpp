@@ -19,7 +19,8 @@ std::string repeat(std::string_view piece, std::size_t n) {
 
 std::size_t count(std::string_view text, std::string_view what) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+    ++n;
   return n;
 }
 
@@ -33,11 +34,14 @@ TEST(ModernHostile, EveryPageGivesAWellFormedDocument) {
       {"nested links", repeat("<a href=\"#x\">l<p>", 3000)},
       {"nested lists", repeat("<ol><li>i", 1000)},
       {"a row of 1,500 cells", "<table><tr>" + repeat("<td>c", 1500) + "</table>"},
-      {"a table of 10,000 cells with spans", "<table border=1>" + repeat("<tr>" + repeat("<td rowspan=3 colspan=2>c", 100), 100)},
+      {"a table of 10,000 cells with spans",
+       "<table border=1>" + repeat("<tr>" + repeat("<td rowspan=3 colspan=2>c", 100), 100)},
       {"tables in captions, rows and row groups",
-       "<table><caption>c<table><tr><td>in caption</table></caption><tr><table><tr><td>in row</table>"
+       "<table><caption>c<table><tr><td>in caption</table></caption><tr><table><tr><td>in "
+       "row</table>"
        "<tbody><table><td>in group</table><td>cell</table>"},
-      {"text that looks like RTF", "<p>}}}{\\rtf1 \\par \\'zz {\\*\\bkmkstart x}</p><title>}{\\title</title>"},
+      {"text that looks like RTF",
+       "<p>}}}{\\rtf1 \\par \\'zz {\\*\\bkmkstart x}</p><title>}{\\title</title>"},
       {"names and faces that look like RTF",
        "<p id='}{\\par'><a name='\"}\\l'><font face='x;}{\\f0 y'>f</font><a href='#\"}'>l</a>"},
       {"a rule before a table", "<hr><table><tr><td>a</table><p><hr><table><tr><td>b</table>"},
@@ -72,7 +76,8 @@ TEST(ModernHostile, NoTextBecomesControlWordsOrGroups) {
 TEST(ModernHostile, NulBytesLoseNoTextBehindThem) {
   const char start[] = "<\0?\0<p>hello caf\xe9</p>";
   const char inside[] = "<p>a\0b</p><p>hello caf\xe9</p>";
-  for (std::string page : {std::string(start, sizeof start - 1), std::string(inside, sizeof inside - 1)}) {
+  for (std::string page :
+       {std::string(start, sizeof start - 1), std::string(inside, sizeof inside - 1)}) {
     SCOPED_TRACE(testing::PrintToString(page));
     std::string body = modern_body_of(page);
     EXPECT_NE(body.find("hello caf\\'e9"), std::string::npos) << body;
@@ -82,8 +87,9 @@ TEST(ModernHostile, NulBytesLoseNoTextBehindThem) {
 TEST(ModernHostile, DeepNestingIsBoundedAndReported) {
   Converted out = convert_modern(repeat("<span>", 1000) + "deep" + "<p>after</p>");
   std::vector<std::string> lines = modern_diagnostics(out.trace);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.starts_with("Imbrication trop profonde"); }),
+  EXPECT_EQ(std::count_if(
+                lines.begin(), lines.end(),
+                [](const std::string& l) { return l.starts_with("Imbrication trop profonde"); }),
             1);
   EXPECT_NE(out.rtf.find("deep"), std::string::npos);
   EXPECT_NE(out.rtf.find("after"), std::string::npos);
@@ -101,7 +107,9 @@ TEST(ModernHostile, ALongRowKeepsEveryCellInOneRowOfTheWidestGrid) {
 TEST(ModernHostile, TheParserPrintsNothing) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
-  Converted out = convert_modern("<html><p><<<>>></foo bar=\"<x\x01\xff<!DOCTYPE z SYSTEM \"http://x/y.dtd\"><!ENTITY x SYSTEM \"/etc/passwd\">&x;");
+  Converted out = convert_modern(
+      "<html><p><<<>>></foo bar=\"<x\x01\xff<!DOCTYPE z SYSTEM \"http://x/y.dtd\"><!ENTITY x "
+      "SYSTEM \"/etc/passwd\">&x;");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(out.rtf.find("root:"), std::string::npos);

@@ -16,7 +16,8 @@ namespace {
 
 std::size_t count(std::string_view text, std::string_view what) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+    ++n;
   return n;
 }
 
@@ -41,12 +42,17 @@ TEST(PageWalkerTables, ElementsGoWhereABrowserPutsThem) {
     std::string html;
     std::vector<std::string> in_order;
   } cases[] = {
-      {"a table cut short is ended", "<table><tr><td>a<td>b",
+      {"a table cut short is ended",
+       "<table><tr><td>a<td>b",
        {"\\trowd", "\\itap1\\ql a\\cell", "\\itap1\\ql b\\cell\\row", "\\pard "}},
-      {"cells outside a row make one", "<table><td>a<td>b</table>", {"\\trowd", "a\\cell", "b\\cell\\row"}},
-      {"rows and cells outside a table are paragraphs", "<tr><td>a<td>b<p>c",
+      {"cells outside a row make one",
+       "<table><td>a<td>b</table>",
+       {"\\trowd", "a\\cell", "b\\cell\\row"}},
+      {"rows and cells outside a table are paragraphs",
+       "<tr><td>a<td>b<p>c",
        {"\\pard\\plain\\ql a\\par", "\\pard\\plain\\ql b\\par", "c"}},
-      {"text of a table outside its cells comes before it", "<table>lost<tr>row text<td>a</table>",
+      {"text of a table outside its cells comes before it",
+       "<table>lost<tr>row text<td>a</table>",
        {"lost", "row text", "\\trowd", "a\\cell\\row"}},
       {"a nested table stands in its cell among the cell's text",
        "<table><tr><td>x<table>stray<tr><td>in</table>after<td>y</table>",
@@ -58,16 +64,20 @@ TEST(PageWalkerTables, ElementsGoWhereABrowserPutsThem) {
       {"header rows repeated, row groups' shading",
        "<table><thead><tr><td>h</thead><tbody bgcolor=red><tr><td>b</table>",
        {"\\trhdr", "h\\cell\\row", "\\clcbpat1", "b\\cell\\row"}},
-      {"lists and rules inside cells", "<table><tr><td><ol><li>i<li>j</ol><hr></table>",
-       {"\\intbl\\itap1\\ql\\li720\\fi-360\\ls1\\ilvl0", "{\\listtext 1.\\tab}i\\par", "{\\listtext 2.\\tab}j",
-        "\\intbl\\itap1\\brdrb", "\\itap1\\fs4 \\cell\\row"}},
-      {"pictures inside cells", "<table><tr><td>p <img src='" + std::string(GIF) + "'></table>",
+      {"lists and rules inside cells",
+       "<table><tr><td><ol><li>i<li>j</ol><hr></table>",
+       {"\\intbl\\itap1\\ql\\li720\\fi-360\\ls1\\ilvl0", "{\\listtext 1.\\tab}i\\par",
+        "{\\listtext 2.\\tab}j", "\\intbl\\itap1\\brdrb", "\\itap1\\fs4 \\cell\\row"}},
+      {"pictures inside cells",
+       "<table><tr><td>p <img src='" + std::string(GIF) + "'></table>",
        {"\\trowd", "\\itap1\\ql p {\\pict", "}\\cell\\row"}},
       {"header cells bold, centred unless aligned",
        "<table><tr><th>h<th align=right>r<td style='text-align:center'>c</table>",
        {"\\itap1\\qc {\\b h}\\cell", "\\itap1\\qr {\\b r}\\cell", "\\itap1\\qc c\\cell\\row"}},
-      {"spans", "<table border=1><tr><td colspan=2>wide<td rowspan=2>tall<tr><td>a<td>b</table>",
-       {"\\clvmgf", "wide\\cell", "tall\\cell\\row", "\\clvmrg", "a\\cell", "b\\cell", "\\cell\\row"}},
+      {"spans",
+       "<table border=1><tr><td colspan=2>wide<td rowspan=2>tall<tr><td>a<td>b</table>",
+       {"\\clvmgf", "wide\\cell", "tall\\cell\\row", "\\clvmrg", "a\\cell", "b\\cell",
+        "\\cell\\row"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -81,7 +91,8 @@ TEST(PageWalkerTables, ElementsGoWhereABrowserPutsThem) {
 // The distinct column edges a document's rows use.
 std::set<std::string> column_edges(std::string_view rtf) {
   std::set<std::string> edges;
-  for (std::size_t at = rtf.find("\\cellx"); at != std::string_view::npos; at = rtf.find("\\cellx", at + 1)) {
+  for (std::size_t at = rtf.find("\\cellx"); at != std::string_view::npos;
+       at = rtf.find("\\cellx", at + 1)) {
     std::size_t end = at + 6;
     while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9') ++end;
     edges.insert(std::string(rtf.substr(at, end - at)));
@@ -91,7 +102,8 @@ std::set<std::string> column_edges(std::string_view rtf) {
 
 TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
   std::string rows = "<table border=1>";
-  for (int r = 0; r < 5000; ++r) rows += "<tr><td>" + std::string(1000, 'x') + "<td>row" + std::to_string(r);
+  for (int r = 0; r < 5000; ++r)
+    rows += "<tr><td>" + std::string(1000, 'x') + "<td>row" + std::to_string(r);
   const std::string thousand(1000, 'x');
   std::string words;
   for (int w = 0; w < 2000000; ++w) words += "word ";
@@ -121,7 +133,8 @@ TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
     EXPECT_EQ(column_edges(out.rtf).size(), 2u);
     std::vector<std::string> lines = modern_diagnostics(out.trace);
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "Tableau trop grand : \xe9" "crit en plusieurs tableaux de m\xeame colonnes"),
+                         "Tableau trop grand : \xe9"
+                         "crit en plusieurs tableaux de m\xeame colonnes"),
               1);
   }
 }

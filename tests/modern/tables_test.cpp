@@ -53,7 +53,8 @@ WrittenRows rows_of(const std::string& rtf) {
   static const std::regex keyword_re(R"(\\pard\\intbl(\\itap\d+)?(\\q[lcrj])? )");
   const std::string nested_props = "{\\*\\nesttableprops ";
   for (std::size_t at = 0; (at = rtf.find("\\trowd", at)) != std::string::npos; at += 6) {
-    if (at >= nested_props.size() && rtf.compare(at - nested_props.size(), nested_props.size(), nested_props) == 0) {
+    if (at >= nested_props.size() &&
+        rtf.compare(at - nested_props.size(), nested_props.size(), nested_props) == 0) {
       continue;  // a nested row
     }
     const std::size_t defs_end = rtf.find("\r\n", at);
@@ -68,7 +69,8 @@ WrittenRows rows_of(const std::string& rtf) {
     }
     std::string body = rtf.substr(defs_end + 2, row_end - defs_end - 2);
     std::size_t k = 0, from = 0;
-    for (std::size_t mark; (mark = body.find("\\cell", from)) != std::string::npos; from = mark + 5) {
+    for (std::size_t mark; (mark = body.find("\\cell", from)) != std::string::npos;
+         from = mark + 5) {
       if (mark + 5 < body.size() && body[mark + 5] == 'x') continue;  // a nested row's edge
       if (k < cells.size()) {
         std::string text = std::regex_replace(body.substr(from, mark - from), keyword_re, "");
@@ -134,11 +136,14 @@ TEST(Tables, CellsLineUpOnOneGrid) {
        {row({cell("A", 1, 0), cell("B", 1, 9)}), row({}), row({cell("C")})},
        {"^A@0 ^B@1 @2", "v@0 v@1 @2", "v@0 v@1 C@2"}},
       {"a wide merged cell",
-       {row({cell("A", 2, 2), cell("B")}), row({cell("C")}), row({cell("D"), cell("E"), cell("F")})},
+       {row({cell("A", 2, 2), cell("B")}), row({cell("C")}),
+        row({cell("D"), cell("E"), cell("F")})},
        {"^A@1 B@2", "v@1 C@2", "D@0 E@1 F@2"}},
       {"a short row is padded to the right edge",
-       {row({cell("A"), cell("B"), cell("C")}), row({cell("D")})}, {"A@0 B@1 C@2", "D@0 @2"}},
-      {"a row with no cell is left out", {row({cell("A")}), row({}), row({cell("B")})},
+       {row({cell("A"), cell("B"), cell("C")}), row({cell("D")})},
+       {"A@0 B@1 C@2", "D@0 @2"}},
+      {"a row with no cell is left out",
+       {row({cell("A")}), row({}), row({cell("B")})},
        {"A@0", "B@0"}},
       {"colspan 0 counts as 1, a huge one ends at the last column",
        {row({cell("A", 0), cell("B", 100000)}), row({cell("C"), cell("D")})},
@@ -187,24 +192,36 @@ TEST(Tables, WidthsFromAttributesStylesAndContent) {
     std::vector<TableCell> cells;
     std::vector<long> edges;
   } cases[] = {
-      {"table width 100% splits by content", Length{100, Length::Unit::Percent},
-       {cell("aaa"), cell("aaa")}, {4500 - gap, 9000 - gap}},
-      {"table width in twips", Length{3000, Length::Unit::Twips}, {cell("a"), cell("a")},
+      {"table width 100% splits by content",
+       Length{100, Length::Unit::Percent},
+       {cell("aaa"), cell("aaa")},
+       {4500 - gap, 9000 - gap}},
+      {"table width in twips",
+       Length{3000, Length::Unit::Twips},
+       {cell("a"), cell("a")},
        {1500 - gap, 3000 - gap}},
-      {"a table wider than the text is narrowed", Length{20000, Length::Unit::Twips},
-       {cell("a")}, {9000 - gap}},
-      {"pixels and percentages of cells", Length{100, Length::Unit::Percent},
+      {"a table wider than the text is narrowed",
+       Length{20000, Length::Unit::Twips},
+       {cell("a")},
+       {9000 - gap}},
+      {"pixels and percentages of cells",
+       Length{100, Length::Unit::Percent},
        {with_width(cell("a"), Length{1500, Length::Unit::Twips}),
         with_width(cell("a"), Length{50, Length::Unit::Percent}), cell("a")},
        {1500 - gap, 6000 - gap, 9000 - gap}},
-      {"cells that ask for more than the width are scaled down", Length{6000, Length::Unit::Twips},
+      {"cells that ask for more than the width are scaled down",
+       Length{6000, Length::Unit::Twips},
        {with_width(cell("a"), Length{6000, Length::Unit::Twips}),
         with_width(cell("a"), Length{6000, Length::Unit::Twips})},
        {3000 - gap, 6000 - gap}},
-      {"no width: as wide as short content asks", std::nullopt, {cell("ab"), cell("ab")},
+      {"no width: as wide as short content asks",
+       std::nullopt,
+       {cell("ab"), cell("ab")},
        {short_cell - gap, 2 * short_cell - gap}},
-      {"no width: long content takes the text width, shares by length", std::nullopt,
-       {cell("ab"), cell(long_text)}, {(9000 * short_cell + (short_cell + 9000) / 2) / (short_cell + 9000) - gap, 9000 - gap}},
+      {"no width: long content takes the text width, shares by length",
+       std::nullopt,
+       {cell("ab"), cell(long_text)},
+       {(9000 * short_cell + (short_cell + 9000) / 2) / (short_cell + 9000) - gap, 9000 - gap}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -271,10 +288,12 @@ TEST(Tables, ShadingAlignmentAndHeaderRows) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_NE(rows[0][0].definition.find("\\clcbpat" + std::to_string(colors.index(0x0000FF))),
             std::string::npos);
-  EXPECT_NE(rows[0][1].definition.find("\\clvertalb\\clcbpat" + std::to_string(colors.index(0xFF0000))),
-            std::string::npos);
-  EXPECT_NE(rows[1][0].definition.find("\\clvertalt\\clcbpat" + std::to_string(colors.index(0x00FF00))),
-            std::string::npos);
+  EXPECT_NE(
+      rows[0][1].definition.find("\\clvertalb\\clcbpat" + std::to_string(colors.index(0xFF0000))),
+      std::string::npos);
+  EXPECT_NE(
+      rows[1][0].definition.find("\\clvertalt\\clcbpat" + std::to_string(colors.index(0x00FF00))),
+      std::string::npos);
   EXPECT_NE(rows[0][0].definition.find("\\clvertalc"), std::string::npos);
   std::string rtf = written(t);
   std::size_t first_row_end = rtf.find("\\row");
@@ -337,22 +356,26 @@ TEST(Tables, NestedTablesInsideCells) {
   std::string cells = rtf.substr(rtf.find("\r\n") + 2);
   const std::string nested =
       "\\pard\\intbl\\itap1\\qc inner caption\\par\r\n"
-      "\\pard\\intbl\\itap2 n1\\nestcell{\\nonesttables\\tab}\r\n\\pard\\intbl\\itap2 n2\\nestcell{\\nonesttables\\tab}"
+      "\\pard\\intbl\\itap2 n1\\nestcell{\\nonesttables\\tab}\r\n\\pard\\intbl\\itap2 "
+      "n2\\nestcell{\\nonesttables\\tab}"
       "{\\*\\nesttableprops \\trowd\\trgaph80\\trleft-80\\clvertalc\\cellxN"
       "\\clvertalc\\cellxN\\nestrow}{\\nonesttables\\par}\r\n";
   EXPECT_EQ(std::regex_replace(cells, std::regex(R"(\\cellx\d+)"), "\\cellxN"),
             "\\pard\\intbl\\itap1 before\\par\r\n" + nested + "\\pard\\intbl\\itap1 \\cell\r\n" +
-                "\\pard\\intbl\\itap1 before\\par\r\n" + nested + "\\pard\\intbl\\itap1 after\\cell\\row\r\n\\pard ");
+                "\\pard\\intbl\\itap1 before\\par\r\n" + nested +
+                "\\pard\\intbl\\itap1 after\\cell\\row\r\n\\pard ");
   // Each nested table ends where the text of its cell ends.
   auto outer_edges = rows_of(rtf).at(0);
   std::vector<long> nested_last;
   static const std::regex last_edge(R"(\\cellx(\d+)\\nestrow)");
-  for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), last_edge); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), last_edge);
+       it != std::sregex_iterator(); ++it) {
     nested_last.push_back(std::stol((*it)[1]));
   }
   const long gap = 80;
-  EXPECT_EQ(nested_last, (std::vector<long>{outer_edges[0].edge + gap - 2 * gap - gap,
-                                            outer_edges[1].edge - outer_edges[0].edge - 2 * gap - gap}));
+  EXPECT_EQ(nested_last,
+            (std::vector<long>{outer_edges[0].edge + gap - 2 * gap - gap,
+                               outer_edges[1].edge - outer_edges[0].edge - 2 * gap - gap}));
 
   // Past the deepest level, a table's cells become paragraphs.
   Table deep;
@@ -381,19 +404,57 @@ TEST(Tables, CellsFromAttributesAndStyles) {
     bool css_border;
   } cases[] = {
       {"nothing", {}, 1, 1, {}, {}, 0, 0, false},
-      {"spans as HTML reads numbers", {{"colspan", " 3x"}, {"rowspan", "0"}}, 3, 0, {}, {}, 0, 0, false},
-      {"spans that are not numbers", {{"colspan", "x"}, {"rowspan", "-2"}}, 1, 1, {}, {}, 0, 0, false},
+      {"spans as HTML reads numbers",
+       {{"colspan", " 3x"}, {"rowspan", "0"}},
+       3,
+       0,
+       {},
+       {},
+       0,
+       0,
+       false},
+      {"spans that are not numbers",
+       {{"colspan", "x"}, {"rowspan", "-2"}},
+       1,
+       1,
+       {},
+       {},
+       0,
+       0,
+       false},
       {"a huge span is capped", {{"colspan", "99999999999"}}, MAX_COLSPAN, 1, {}, {}, 0, 0, false},
       {"presentational attributes",
        {{"width", "40%"}, {"bgcolor", "#ff0000"}, {"align", "CENTER"}, {"valign", "bottom"}},
-       1, 1, 40, 0xFF0000, 'c', 'b', false},
+       1,
+       1,
+       40,
+       0xFF0000,
+       'c',
+       'b',
+       false},
       {"the style wins",
-       {{"width", "100"}, {"bgcolor", "red"}, {"align", "left"},
-        {"style", "width: 2in; background: url(x.png) #00ff00 no-repeat; text-align: right; "
-                  "vertical-align: top; border: 1px solid black"}},
-       1, 1, 2880, 0x00FF00, 'r', 't', true},
-      {"a border of none draws nothing", {{"style", "border: none; background-color: blue"}},
-       1, 1, {}, 0x0000FF, 0, 0, false},
+       {{"width", "100"},
+        {"bgcolor", "red"},
+        {"align", "left"},
+        {"style",
+         "width: 2in; background: url(x.png) #00ff00 no-repeat; text-align: right; "
+         "vertical-align: top; border: 1px solid black"}},
+       1,
+       1,
+       2880,
+       0x00FF00,
+       'r',
+       't',
+       true},
+      {"a border of none draws nothing",
+       {{"style", "border: none; background-color: blue"}},
+       1,
+       1,
+       {},
+       0x0000FF,
+       0,
+       0,
+       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -412,8 +473,11 @@ TEST(Tables, CellsFromAttributesAndStyles) {
   }
 
   Table t;
-  read_table_attributes(t, attributes({{"border", ""}, {"rules", "ROWS"}, {"cellpadding", "4"},
-                                       {"align", "center"}, {"style", "border-style: solid"}}));
+  read_table_attributes(t, attributes({{"border", ""},
+                                       {"rules", "ROWS"},
+                                       {"cellpadding", "4"},
+                                       {"align", "center"},
+                                       {"style", "border-style: solid"}}));
   EXPECT_EQ(t.border, 1) << "a border attribute without a number";
   EXPECT_EQ(t.rules, "rows");
   EXPECT_EQ(t.cellpadding_px, 4);
@@ -431,8 +495,7 @@ TEST(Tables, CellsFromAttributesAndStyles) {
 // A minimal document around a body, in the shape every document has.
 std::string document(const std::string& body) {
   return std::string(test::DOCUMENT_START) + "{\\footer{\\field{\\*\\fldinst DATE}" +
-         std::string(test::DOCUMENT_PROLOGUE_END) + body +
-         std::string(test::DOCUMENT_END);
+         std::string(test::DOCUMENT_PROLOGUE_END) + body + std::string(test::DOCUMENT_END);
 }
 
 TEST(Tables, HugeTablesStayWellFormed) {
@@ -488,7 +551,8 @@ class RandomTables {
     Table t;
     t.depth = depth;
     t.border = pick(3) == 0 ? pick(5) : 0;
-    t.rules = std::vector<std::string>{"", "rows", "cols", "groups", "none", "all"}[static_cast<std::size_t>(pick(6))];
+    t.rules = std::vector<std::string>{
+        "", "rows", "cols", "groups", "none", "all"}[static_cast<std::size_t>(pick(6))];
     if (pick(3) == 0) t.width = Length{static_cast<double>(pick(120)), Length::Unit::Percent};
     if (pick(4) == 0) t.caption = token();
     const int rows = pick(3) == 0 ? 0 : 1 + pick(12);
@@ -561,10 +625,13 @@ TEST(Tables, AnyShapeComesOutWellFormedAndWhole) {
         previous = c.edge;
         if (c.definition.find("\\clvmrg") == std::string::npos) continue;
         ASSERT_GT(r, 0u) << "a merge continued in the first row";
-        ASSERT_TRUE(std::any_of(rows[r - 1].begin(), rows[r - 1].end(), [&](const WrittenCell& above) {
-          return above.edge == c.edge && (above.definition.find("\\clvmgf") != std::string::npos ||
+        ASSERT_TRUE(std::any_of(rows[r - 1].begin(), rows[r - 1].end(),
+                                [&](const WrittenCell& above) {
+                                  return above.edge == c.edge &&
+                                         (above.definition.find("\\clvmgf") != std::string::npos ||
                                           above.definition.find("\\clvmrg") != std::string::npos);
-        })) << "row " << r << " continues no merge above";
+                                }))
+            << "row " << r << " continues no merge above";
       }
       right_edges.insert(previous);
     }

@@ -83,7 +83,8 @@ void tables_document(const std::string& dir) {
   last.depth = 2;
   last.rows = {row({cell("L1", 1, 1, 2), cell("L2", 1, 1, 2), cell("L3", 1, 1, 2)})};
   TableCell holder = cell("Text before the inner table");
-  holder.content += std::string(NESTED_TABLE_MARK) + cell_paragraph_start(1) + "Text after the inner table";
+  holder.content +=
+      std::string(NESTED_TABLE_MARK) + cell_paragraph_start(1) + "Text after the inner table";
   holder.nested.push_back(inner);
   TableCell ends_with_table = cell("Only a table follows");
   ends_with_table.content += NESTED_TABLE_MARK;
