@@ -15,20 +15,22 @@ inline constexpr std::string_view DOCUMENT_PROLOGUE_END =
     "{\\fldrslt 11 Niv\xf4se An CCVIII}}{\\par }}\r\n\r\n";
 inline constexpr std::string_view DOCUMENT_END = "}\r\n";
 
+// A fault found in a document, with the byte position it was found at.
+inline std::string fault_at(const char* what, std::size_t pos) {
+  return std::string(what) + " (byte " + std::to_string(pos) + ")";
+}
+
 // What is wrong with `rtf`, with the byte position; empty when nothing is.
 // A backslash escapes the character behind it: "\\" is one escaped
 // backslash, and "\'7b" holds no brace at all.
 inline std::string malformation(std::string_view rtf) {
-  auto at = [](const char* what, std::size_t pos) {
-    return std::string(what) + " (byte " + std::to_string(pos) + ")";
-  };
   if (!rtf.starts_with(DOCUMENT_START))
-    return at("the document does not begin with the prologue", 0);
+    return fault_at("the document does not begin with the prologue", 0);
   std::size_t prologue_end = rtf.find(DOCUMENT_PROLOGUE_END);
-  if (prologue_end == std::string_view::npos) return at("the prologue is not complete", 0);
+  if (prologue_end == std::string_view::npos) return fault_at("the prologue is not complete", 0);
   if (rtf.size() < prologue_end + DOCUMENT_PROLOGUE_END.size() + DOCUMENT_END.size() ||
       !rtf.ends_with(DOCUMENT_END)) {
-    return at("the document does not end with its closing brace and a line end", rtf.size());
+    return fault_at("the document does not end with its closing brace and a line end", rtf.size());
   }
   const std::size_t last_close = rtf.size() - DOCUMENT_END.size();
   long depth = 0;
@@ -40,17 +42,14 @@ inline std::string malformation(std::string_view rtf) {
       ++depth;
     } else if (ch == '}') {
       --depth;
-      if (depth < 0) return at("a brace closes a group that was never opened", i);
-      if (depth == 0 && i != last_close) return at("the document group closes before the end", i);
+      if (depth < 0) return fault_at("a brace closes a group that was never opened", i);
+      if (depth == 0 && i != last_close)
+        return fault_at("the document group closes before the end", i);
     }
   }
-  if (depth != 0) return at("the braces do not balance", rtf.size());
+  if (depth != 0) return fault_at("the braces do not balance", rtf.size());
   return {};
 }
-
-}  // namespace vornik::test
-
-namespace vornik::test {
 
 inline constexpr std::string_view MODERN_DOCUMENT_START =
     "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\r\n";
@@ -61,14 +60,11 @@ inline constexpr std::string_view MODERN_DOCUMENT_START =
 // nothing between a row's last \cell and its \row, and no bordered
 // paragraph directly followed by a table row.
 inline std::string modern_malformation(std::string_view rtf) {
-  auto at = [](const char* what, std::size_t pos) {
-    return std::string(what) + " (byte " + std::to_string(pos) + ")";
-  };
   if (!rtf.starts_with(MODERN_DOCUMENT_START))
-    return at("the document does not begin with its opening", 0);
+    return fault_at("the document does not begin with its opening", 0);
   if (rtf.size() < MODERN_DOCUMENT_START.size() + DOCUMENT_END.size() ||
       !rtf.ends_with(DOCUMENT_END)) {
-    return at("the document does not end with its closing brace and a line end", rtf.size());
+    return fault_at("the document does not end with its closing brace and a line end", rtf.size());
   }
   const std::size_t last_close = rtf.size() - DOCUMENT_END.size();
   auto hex = [](char ch) {
@@ -84,15 +80,15 @@ inline std::string modern_malformation(std::string_view rtf) {
   for (std::size_t i = 0; i < rtf.size(); ++i) {
     unsigned char ch = static_cast<unsigned char>(rtf[i]);
     if (ch >= 0x80 || (ch < 0x20 && ch != '\r' && ch != '\n'))
-      return at("a byte that is not 7-bit text", i);
+      return fault_at("a byte that is not 7-bit text", i);
     if (ch == '\r' || ch == '\n') continue;
     if (ch == '\\' && i + 1 < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
       std::size_t end = i + 1;
       while (end < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[end]))) ++end;
       std::string_view word = rtf.substr(i + 1, end - i - 1);
-      if (word == "row" && !after_cell) return at("text between \\cell and \\row", i);
+      if (word == "row" && !after_cell) return fault_at("text between \\cell and \\row", i);
       if (word == "trowd" && after_bordered)
-        return at("a bordered paragraph directly followed by a table row", i);
+        return fault_at("a bordered paragraph directly followed by a table row", i);
       after_cell = word == "cell";
       after_bordered = word == "par" && bordered;
       if (word == "brdrb") bordered = true;
@@ -109,18 +105,19 @@ inline std::string modern_malformation(std::string_view rtf) {
     if (ch == '\\') {
       if (i + 1 < rtf.size() && rtf[i + 1] == '\'') {
         if (i + 3 >= rtf.size() || !hex(rtf[i + 2]) || !hex(rtf[i + 3]))
-          return at("a bad \\' escape", i);
+          return fault_at("a bad \\' escape", i);
       }
       ++i;
     } else if (ch == '{') {
       ++depth;
     } else if (ch == '}') {
       --depth;
-      if (depth < 0) return at("a brace closes a group that was never opened", i);
-      if (depth == 0 && i != last_close) return at("the document group closes before the end", i);
+      if (depth < 0) return fault_at("a brace closes a group that was never opened", i);
+      if (depth == 0 && i != last_close)
+        return fault_at("the document group closes before the end", i);
     }
   }
-  if (depth != 0) return at("the braces do not balance", rtf.size());
+  if (depth != 0) return fault_at("the braces do not balance", rtf.size());
   return {};
 }
 

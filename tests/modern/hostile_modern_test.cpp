@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "modern/modern_support.h"
+#include "support.h"
 
 namespace vornik::test {
 namespace {

@@ -10,33 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "well_formed.h"
+#include "support.h"
 
 namespace vornik::modern {
 namespace {
 
 constexpr long TEXT_WIDTH = 9000;
 
-// A cell as the walker gathers it: one paragraph of `text`.
-TableCell cell(const std::string& text, int colspan = 1, int rowspan = 1, int depth = 1) {
-  TableCell c;
-  c.content = text.empty() ? "" : cell_paragraph_start(depth) + text;
-  c.colspan = colspan;
-  c.rowspan = rowspan;
-  return c;
-}
+using test::cell;
+using test::row;
 
 // "c12" for ("c", 12), built by appending (gcc 12 warns wrongly about
 // a literal added to a temporary string).
 std::string numbered(std::string prefix, int n) {
   prefix += std::to_string(n);
   return prefix;
-}
-
-TableRow row(std::vector<TableCell> cells) {
-  TableRow r;
-  r.cells = std::move(cells);
-  return r;
 }
 
 std::string written(const Table& table, ColorTable& colors, long width = TEXT_WIDTH) {

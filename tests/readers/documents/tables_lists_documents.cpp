@@ -15,6 +15,7 @@
 #include "modern/colors.h"
 #include "modern/lists.h"
 #include "modern/tables.h"
+#include "support/tables.h"
 
 namespace {
 
@@ -22,25 +23,14 @@ using namespace vornik::modern;
 
 constexpr long TEXT_WIDTH = 9638;
 
-TableCell cell(const std::string& text, int depth = 1, int colspan = 1, int rowspan = 1) {
-  TableCell c;
-  c.content = cell_paragraph_start(depth) + text;
-  c.colspan = colspan;
-  c.rowspan = rowspan;
-  return c;
-}
+using vornik::test::cell;
+using vornik::test::row;
 
 // "w12" for ("w", 12), built by appending (gcc 12 warns wrongly about
 // a literal added to a temporary string).
 std::string numbered(std::string prefix, long n) {
   prefix += std::to_string(n);
   return prefix;
-}
-
-TableRow row(std::vector<TableCell> cells) {
-  TableRow r;
-  r.cells = std::move(cells);
-  return r;
 }
 
 std::string table_text(const Table& t, long width, ColorTable& colors) {
@@ -74,8 +64,8 @@ void tables_document(const std::string& dir) {
   head.in_head = true;
   head.background = 0xDDDDDD;
   for (TableCell& c : head.cells) c.header = true;
-  grid.rows = {head, row({cell("Spans two", 1, 2), cell("Third")}),
-               row({cell("Down two", 1, 1, 2), cell("Middle"), cell("Right")}),
+  grid.rows = {head, row({cell("Spans two", 2), cell("Third")}),
+               row({cell("Down two", 1, 2), cell("Middle"), cell("Right")}),
                row({cell("Short row")})};
   grid.rows[1].cells[1].background = 0xFFCC00;
   body += table_text(grid, TEXT_WIDTH, colors);
@@ -87,11 +77,11 @@ void tables_document(const std::string& dir) {
   Table inner;
   inner.depth = 2;
   inner.border = 1;
-  inner.rows = {row({cell("Inner one", 2), cell("Inner two", 2)}),
-                row({cell("Inner three", 2), cell("Inner four", 2)})};
+  inner.rows = {row({cell("Inner one", 1, 1, 2), cell("Inner two", 1, 1, 2)}),
+                row({cell("Inner three", 1, 1, 2), cell("Inner four", 1, 1, 2)})};
   Table last;
   last.depth = 2;
-  last.rows = {row({cell("L1", 2), cell("L2", 2), cell("L3", 2)})};
+  last.rows = {row({cell("L1", 1, 1, 2), cell("L2", 1, 1, 2), cell("L3", 1, 1, 2)})};
   TableCell holder = cell("Text before the inner table");
   holder.content +=
       std::string(NESTED_TABLE_MARK) + cell_paragraph_start(1) + "Text after the inner table";
@@ -99,7 +89,7 @@ void tables_document(const std::string& dir) {
   TableCell ends_with_table = cell("Only a table follows");
   ends_with_table.content += NESTED_TABLE_MARK;
   ends_with_table.nested.push_back(last);
-  TableCell aligned = cell("Centred", 1);
+  TableCell aligned = cell("Centred");
   aligned.content = cell_paragraph_start(1, 'c') + "Centred";
   aligned.valign = 'b';
   aligned.width = Length{2500, Length::Unit::Twips};
@@ -112,15 +102,16 @@ void tables_document(const std::string& dir) {
   body += "\\pard Nested deep.\\par\r\n";
   Table chain;
   chain.depth = MAX_TABLE_DEPTH + 1;
-  chain.rows = {row({cell("Flattened one", chain.depth), cell("Flattened two", chain.depth)})};
+  chain.rows = {
+      row({cell("Flattened one", 1, 1, chain.depth), cell("Flattened two", 1, 1, chain.depth)})};
   for (int depth = MAX_TABLE_DEPTH; depth >= 1; --depth) {
     Table around;
     around.depth = depth;
     around.border = 1;
-    TableCell link = cell(numbered("Depth ", depth), depth);
+    TableCell link = cell(numbered("Depth ", depth), 1, 1, depth);
     link.content += NESTED_TABLE_MARK;
     link.nested.push_back(std::move(chain));
-    around.rows = {row({link, cell("Beside", depth)})};
+    around.rows = {row({link, cell("Beside", 1, 1, depth)})};
     chain = std::move(around);
     expected += "2\n";
   }
