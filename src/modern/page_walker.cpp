@@ -5,6 +5,7 @@
 
 #include "modern/ascii_text.h"
 #include "modern/css.h"
+#include "modern/links.h"
 #include "modern/pictures.h"
 #include "modern/style_values.h"
 #include "rtf/unicode_text.h"
@@ -22,16 +23,6 @@ constexpr Rgb MARK_YELLOW = 0xFFFF00;
 
 bool all_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return is_blank(ch); });
-}
-
-// A link target as a browser reads the attribute: blanks at its ends and
-// line ends and tabs inside it taken out.
-std::string clean_target(std::string_view href) {
-  std::string out;
-  for (char ch : trimmed(href)) {
-    if (ch != '\n' && ch != '\r' && ch != '\t') out += ch;
-  }
-  return out;
 }
 
 }  // namespace
@@ -232,11 +223,13 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       if (!href) break;
       std::string target = clean_target(*href);
       if (target.empty()) break;
-      if (lowered(std::string_view(target).substr(0, 11)) == "javascript:") {
-        report(
-            "Lien javascript: \xe9"
-            "crit en texte : " +
-            trace_text(target));
+      // A link that must not be clicked keeps its text and the look the
+      // page gives it, without the field.
+      if (LinkVerdict verdict = judge_target(target); !verdict.clickable) {
+        report("Lien " + trace_text(verdict.refused) +
+               " \xe9"
+               "crit en texte : " +
+               trace_text(target));
         break;
       }
       if (target.size() > LONGEST_TARGET) {
