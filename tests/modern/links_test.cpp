@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "modern/modern_support.h"
+#include "support.h"
 
 namespace vornik::test {
 namespace {
