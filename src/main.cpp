@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
     return print(stderr, "vornik: standard output is closed: the document would be lost\n", 1);
   }
   auto fs = vornik::platform::make_posix_file_system();
+  // Runs that would write over each other's files are refused before the
+  // first one starts.
+  std::string clash = vornik::clashing_files(*fs, line.options, line.files);
+  if (!clash.empty()) return print(stderr, clash + "\n", vornik::USAGE_ERROR);
   auto console = vornik::platform::make_posix_console();
   vornik::Exit status = vornik::run_files(*fs, *console, line.options, line.files);
   console->flush();

@@ -8,12 +8,70 @@
 
 namespace vornik {
 
+namespace {
+
+// The directory part of a name (up to and including its last separator)
+// and the rest.
+std::pair<std::string_view, std::string_view> split_name(std::string_view name) {
+  std::size_t cut = 0;
+  for (std::size_t i = name.size(); i-- > 0;) {
+    if (is_separator(name[i])) {
+      cut = i + 1;
+      break;
+    }
+  }
+  return {name.substr(0, cut), name.substr(cut)};
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+// The position of the extension's dot, or the end of the name.
+std::size_t stem_end(std::string_view input) {
+  std::size_t dot = extension_dot(input);
+  return dot == std::string_view::npos ? input.size() : dot;
+}
+
+}  // namespace
+
 std::size_t extension_dot(std::string_view name) {
   // The last character is never taken for the dot.
   for (std::size_t i = name.size() < 2 ? 0 : name.size() - 1; i-- > 0;) {
     if (name[i] == '.') return i;
   }
   return std::string_view::npos;
+}
+
+std::string input_name(std::string_view given) {
+  std::string name(given);
+  if (extension_dot(name) == std::string_view::npos) name += ".htm";
+  return name;
+}
+
+std::string default_output_name(std::string_view input) {
+  // d, counted from 1, is the dot's position + 1: the output name keeps
+  // the first d characters.
+  return std::string(input.substr(0, stem_end(input) + 1)) + "RTF";
+}
+
+std::string_view input_directory(std::string_view input) {
+  for (std::size_t p = stem_end(input); p-- > 0;) {
+    if (is_separator(input[p])) return input.substr(0, p + 1);
+  }
+  return {};
+}
+
+bool writes_over(std::string_view name, std::optional<platform::FileId> name_id,
+                 std::string_view other, std::optional<platform::FileId> other_id) {
+  if (name_id) return name == other || (other_id && *name_id == *other_id);
+  auto [dir, base] = split_name(name);
+  auto [other_dir, other_base] = split_name(other);
+  return dir == other_dir && equal_ignoring_case(base, other_base);
 }
 
 namespace {
@@ -53,27 +111,6 @@ CHAINE in_input_directory(const RunFiles& f, const CHAINE& typed) {
   return concat(f.PATH, typed);
 }
 
-// The directory part of a name (up to and including its last separator)
-// and the rest.
-std::pair<std::string_view, std::string_view> split_name(std::string_view name) {
-  std::size_t cut = 0;
-  for (std::size_t i = name.size(); i-- > 0;) {
-    if (is_separator(name[i])) {
-      cut = i + 1;
-      break;
-    }
-  }
-  return {name.substr(0, cut), name.substr(cut)};
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
-}
-
 // The files the run must never write its output into: the input (by the
 // name it was opened under) and the trace file.
 struct Protected {
@@ -82,22 +119,12 @@ struct Protected {
   CHAINE trace;
 };
 
-// True when writing `name` would destroy one of the protected files. An
-// existing file is compared by identity, so that another spelling, a hard
-// link or a symbolic link counts as the same file; a name that does not
-// exist yet is compared by name in the same directory, letters without
-// regard to case.
+// True when writing `name` would destroy one of the protected files (as
+// writes_over compares them).
 bool names_protected_file(Channels& c, const Protected& p, const CHAINE& name) {
-  if (auto id = c.fs->identity(name)) {
-    if (p.input_id && *id == *p.input_id) return true;
-    return same_file(*c.fs, name, p.trace);
-  }
-  auto [dir, base] = split_name(name);
-  for (const CHAINE* other : {&p.input, &p.trace}) {
-    auto [other_dir, other_base] = split_name(*other);
-    if (dir == other_dir && equal_ignoring_case(base, other_base)) return true;
-  }
-  return false;
+  auto id = c.fs->identity(name);
+  return writes_over(name, id, p.input, p.input_id) ||
+         writes_over(name, id, p.trace, c.fs->identity(p.trace));
 }
 
 Files no_answer(Channels& c) {
@@ -110,26 +137,16 @@ Files no_answer(Channels& c) {
 // and PATH from FIC1NAME. False, with nothing set, when the output name
 // would be too long to hold.
 bool derive_names(Channels& c, RunFiles& f) {
-  std::size_t dot = extension_dot(f.FIC1NAME);
-  if (dot == std::string_view::npos) dot = f.FIC1NAME.size();
-  // d, counted from 1, is dot + 1: the output name keeps the first d
-  // characters.
-  std::string_view kept = f.FIC1NAME.view().substr(0, dot + 1);
-  if (!fits(kept, "RTF")) {
-    too_long(c, std::string(kept) + "RTF");
+  std::string output = default_output_name(f.FIC1NAME);
+  if (!fits(output)) {
+    too_long(c, output);
     return false;
   }
-  f.FIC2NAME = concat(kept, "RTF");
-  for (std::size_t p = dot; p-- > 0;) {
+  f.FIC2NAME = CHAINE(output);
+  f.PATH = CHAINE(input_directory(f.FIC1NAME));
+  for (std::size_t p = stem_end(f.FIC1NAME); p-- > 0;) {
     if (is_separator(f.FIC1NAME[p])) break;
     f.FIC1NAME[p] = lower_ascii(f.FIC1NAME[p]);
-  }
-  f.PATH.clear();
-  for (std::size_t p = dot; p-- > 0;) {
-    if (is_separator(f.FIC1NAME[p])) {
-      f.PATH = CHAINE(f.FIC1NAME.view().substr(0, p + 1));
-      break;
-    }
   }
   return true;
 }
@@ -184,10 +201,9 @@ Files name_and_open(Channels& c, RunFiles& f, const std::vector<std::string>& ar
         case Answer::TooLong: return Files::Failed;
       }
     }
-    if (extension_dot(f.FIC1NAME) == std::string_view::npos) {
-      if (!fits(f.FIC1NAME, ".htm")) return too_long(c, std::string(f.FIC1NAME.view()) + ".htm");
-      f.FIC1NAME += ".htm";
-    }
+    std::string name = input_name(f.FIC1NAME);
+    if (!fits(name)) return too_long(c, name);
+    f.FIC1NAME = CHAINE(name);
     auto source = c.fs->open_read(f.FIC1NAME);
     if (source) {
       guard.input = f.FIC1NAME;
@@ -209,8 +225,10 @@ Files name_and_open(Channels& c, RunFiles& f, const std::vector<std::string>& ar
     if (!fits(options.trace)) return too_long(c, options.trace);
     guard.trace = CHAINE(options.trace);
   } else {
-    if (!fits(f.PATH, "TRACE.DOC")) return too_long(c, std::string(f.PATH.view()) + "TRACE.DOC");
-    guard.trace = concat(f.PATH, "TRACE.DOC");
+    if (!fits(f.PATH, TRACE_NAME)) {
+      return too_long(c, std::string(f.PATH.view()) + std::string(TRACE_NAME));
+    }
+    guard.trace = concat(f.PATH, TRACE_NAME);
   }
   // An input that is the trace would be replaced by the run's own trace.
   if (guard.input_id) {
