@@ -123,8 +123,9 @@ struct Protected {
 // writes_over compares them).
 bool names_protected_file(Channels& c, const Protected& p, const CHAINE& name) {
   auto id = c.fs->identity(name);
-  return writes_over(name, id, p.input, p.input_id) ||
-         writes_over(name, id, p.trace, c.fs->identity(p.trace));
+  if (writes_over(name, id, p.input, p.input_id)) return true;
+  // A device takes the document and the trace one after the other.
+  return !c.fs->special(name) && writes_over(name, id, p.trace, c.fs->identity(p.trace));
 }
 
 Files no_answer(Channels& c) {
@@ -165,13 +166,20 @@ Files create_files(Channels& c, RunFiles& f, const CHAINE& trace_name) {
     say_with_name(con, "Cannot write the trace file ", trace_name, ": a directory has that name.");
     return Files::Failed;
   }
-  auto body = f.body_file.create(*c.fs, f.FIC2NAME);
+  // The body of a document written into a device waits in a store of its
+  // own: there is no folder beside a device to put it in.
+  std::unique_ptr<platform::ByteSink> body;
+  if (c.fs->special(f.FIC2NAME)) {
+    body = f.spilled_body.emplace().sink();
+  } else {
+    body = f.body_file.create(*c.fs, f.FIC2NAME);
+  }
   if (!body) {
     say_with_name(con, "Cannot create a file beside the output file ", f.FIC2NAME);
     return Files::Failed;
   }
   c.FIC2.open(std::move(body), f.buffer_size);
-  auto trace = f.trace_file.create(*c.fs, trace_name);
+  auto trace = f.trace_file.create(*c.fs, trace_name, true);
   if (!trace) {
     say_with_name(con, "Cannot create a file beside the trace file ", trace_name);
     return Files::Failed;
@@ -273,8 +281,10 @@ Files name_and_open(Channels& c, RunFiles& f, const std::vector<std::string>& ar
 
   // Anything that stands under the output name is asked about, a link
   // that points nowhere too: the document would replace it. A directory
-  // cannot be replaced (create_files says so).
-  if (!options.force && c.fs->entry(f.FIC2NAME) == platform::Entry::File) {
+  // cannot be replaced (create_files says so); a device is written into,
+  // never replaced.
+  if (!options.force && c.fs->entry(f.FIC2NAME) == platform::Entry::File &&
+      !c.fs->special(f.FIC2NAME)) {
     con.write("The output file already exists - Overwrite ? [Y/N] : ");
     char TOUCHE;
     do {

@@ -10,6 +10,7 @@
 #include "base/chaine.h"
 #include "base/channels.h"
 #include "platform/placement.h"
+#include "platform/streams.h"
 
 namespace vornik {
 
@@ -26,6 +27,8 @@ struct RunFiles {
   // The temporary files behind FIC2 and FIC3; whichever is left when the
   // run ends is erased with the record.
   PendingFile body_file;
+  // The body of a document written into a device, instead of body_file.
+  std::optional<platform::SpillStore> spilled_body;
   PendingFile trace_file;
   // The block size the files are opened with.
   std::size_t buffer_size = DEFAULT_BUFFER;

@@ -34,7 +34,8 @@ Exit run_filter(platform::FileSystem& fs, const Options& options, const Tuning& 
   bool to_stdout = options.output.empty() || options.output == "-";
   bool traced = !options.trace.empty();
   // Nothing can be asked: standard input is the page.
-  if (!to_stdout && !options.force && fs.entry(options.output) != platform::Entry::None) {
+  if (!to_stdout && !options.force && fs.entry(options.output) != platform::Entry::None &&
+      !fs.special(options.output)) {
     return refuse(*errors, "the output file " + options.output +
                                " already exists (-f replaces it without a question)");
   }

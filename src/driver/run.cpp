@@ -50,7 +50,7 @@ Exit assemble_and_place(Channels& c, RunFiles& f, const Prologue& prologue) {
   if (!document.create(*c.fs, f.FIC2NAME)) {
     return failure(console, "create a file beside", f.FIC2NAME);
   }
-  auto body = c.fs->open_read(f.body_file.name());
+  auto body = f.spilled_body ? f.spilled_body->source() : c.fs->open_read(f.body_file.name());
   if (!body) return failure(console, "read back the body of", f.FIC2NAME);
   platform::Writer FIC4;
   FIC4.open(std::make_unique<platform::LentSink>(*document.sink), f.buffer_size);
@@ -72,10 +72,11 @@ Exit assemble_and_place(Channels& c, RunFiles& f, const Prologue& prologue) {
 
 Exit run(platform::FileSystem& fs, platform::Console& console, const Options& options,
          const std::vector<std::string>& files, const Tuning& tuning) {
-  ConversionState state(&fs, &console, options);
-  Channels& c = state.channels();
+  // The files outlive the state whose writers write into them.
   RunFiles f;
   f.buffer_size = tuning.buffer_size;
+  ConversionState state(&fs, &console, options);
+  Channels& c = state.channels();
   start_screen(console);
   switch (GET_FILES(c, f, files)) {
     case Files::Ready: break;

@@ -112,11 +112,28 @@ bool MemoryFileSystem::rename(std::string_view from, std::string_view to) {
   auto data = it->second;
   files_.erase(it);
   beside_.erase(source);
+  // A device renamed over is gone, as on a disk.
+  devices_.erase(target);
   files_[target] = data;
   return true;
 }
 
+FileSystem::InPlace MemoryFileSystem::open_in_place(std::string_view name) {
+  auto it = devices_.find(std::string(name));
+  if (it == devices_.end()) return {};
+  return {true, std::make_unique<MemorySink>(it->second, NO_LIMIT, syncs_)};
+}
+
+std::string MemoryFileSystem::device_content(const std::string& name) const {
+  auto it = devices_.find(name);
+  return it == devices_.end() ? std::string() : *it->second;
+}
+
 std::optional<FileId> MemoryFileSystem::identity(std::string_view name) {
+  if (auto device = devices_.find(std::string(name)); device != devices_.end()) {
+    return FileId{
+        2, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(device->second.get()))};
+  }
   auto it = files_.find(std::string(name));
   if (it == files_.end()) return std::nullopt;
   return FileId{1, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(it->second.get()))};
@@ -125,6 +142,7 @@ std::optional<FileId> MemoryFileSystem::identity(std::string_view name) {
 Entry MemoryFileSystem::entry(std::string_view name) {
   std::string key(name);
   if (directories_.count(key) != 0) return Entry::Directory;
+  if (devices_.count(key) != 0) return Entry::File;
   return files_.count(key) != 0 ? Entry::File : Entry::None;
 }
 

@@ -35,6 +35,8 @@ class MemoryFileSystem : public FileSystem {
   Entry entry(std::string_view name) override;
   TemporaryFile create_temporary(std::string_view beside) override;
   std::string second_name(std::string_view name) override;
+  InPlace open_in_place(std::string_view name) override;
+  bool special(std::string_view name) override { return devices_.count(std::string(name)) != 0; }
 
   void put(const std::string& name, std::string content);
   bool exists(const std::string& name) const;
@@ -45,6 +47,10 @@ class MemoryFileSystem : public FileSystem {
   // A directory stands under the name: it cannot be opened, created or
   // renamed over.
   void make_directory(const std::string& name) { directories_.insert({name, true}); }
+  // A device stands under the name: what is written into it is kept in
+  // order (device_content), it is never replaced, renamed or erased.
+  void make_device(const std::string& name) { devices_[name] = std::make_shared<std::string>(); }
+  std::string device_content(const std::string& name) const;
   std::map<std::string, std::shared_ptr<std::string>> const& files() const { return files_; }
   // How many times the files were flushed to disk (ByteSink::sync).
   int syncs() const { return syncs_; }
@@ -67,6 +73,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::map<std::string, bool> directories_;
+  std::map<std::string, std::shared_ptr<std::string>> devices_;
   // The name each temporary file was created beside.
   std::map<std::string, std::string> beside_;
   int temporaries_ = 0;

@@ -24,9 +24,15 @@ class PendingFile {
   ~PendingFile() { discard(); }
 
   // Creates the file, empty, in the directory of `final_name`; its sink,
-  // or nullptr when it cannot be created.
-  std::unique_ptr<platform::ByteSink> create(platform::FileSystem& fs, std::string_view final_name);
+  // or nullptr when it cannot be created. With `in_place_allowed`, a
+  // device, a FIFO or a socket under `final_name` is written into where it
+  // stands instead (platform::FileSystem::open_in_place): it is never
+  // replaced, and placing the file is then nothing more to do.
+  std::unique_ptr<platform::ByteSink> create(platform::FileSystem& fs, std::string_view final_name,
+                                             bool in_place_allowed = false);
   bool exists() const { return fs_ != nullptr; }
+  // The file is being written where it stands, into a device or a FIFO.
+  bool in_place() const { return in_place_; }
   // The name it is written under, and the name it is for.
   const std::string& name() const { return name_; }
   const std::string& final_name() const { return final_name_; }
@@ -40,6 +46,7 @@ class PendingFile {
   platform::FileSystem* fs_ = nullptr;
   std::string name_;
   std::string final_name_;
+  bool in_place_ = false;
 };
 
 // A file written beside its final name through a sink of its own, and
@@ -49,7 +56,8 @@ struct NamedOutput {
   std::unique_ptr<platform::ByteSink> sink;
   bool replaces = false;
 
-  // Creates the file beside `final_name`; false when it cannot be created.
+  // Creates the file beside `final_name` (or opens a device, a FIFO or a
+  // socket under that name to be written in place); false when it cannot.
   bool create(platform::FileSystem& fs, std::string_view final_name);
   // Closes the sink of the complete file. One that replaces another is on
   // the disk before it takes the other's name, so that even a power cut
@@ -59,7 +67,9 @@ struct NamedOutput {
 };
 
 // True when the names `a` and `b` are one file: the same name, or two names
-// of one existing file (another spelling, a hard link, a symbolic link).
+// of one existing file (another spelling, a hard link, a symbolic link). A
+// device, a FIFO or a socket is never one file with another: writing both
+// into it replaces nothing.
 bool same_file(platform::FileSystem& fs, std::string_view a, std::string_view b);
 
 // The operation that failed and the file it failed on.

@@ -94,6 +94,26 @@ class FileSystem {
   // that stops the program puts the file back under `name`. Returns the
   // second name, empty on failure.
   virtual std::string second_name(std::string_view name) = 0;
+  // What stands under `name`, links followed, when it is neither a regular
+  // file nor a folder: a device, a FIFO or a socket. Nothing can be put in
+  // such a file's place without breaking what it is (a device that every
+  // later run writes into), so it is written into where it stands: the
+  // sink of the file opened for writing, neither created nor emptied
+  // (nullptr when it cannot be opened). `special` is false, and nothing is
+  // opened, for a regular file, a folder or a name that does not exist.
+  struct InPlace {
+    bool special = false;
+    std::unique_ptr<ByteSink> sink;
+  };
+  virtual InPlace open_in_place(std::string_view name) {
+    static_cast<void>(name);
+    return {};
+  }
+  // True when `name`, links followed, is such a file.
+  virtual bool special(std::string_view name) {
+    static_cast<void>(name);
+    return false;
+  }
 };
 
 // The text console: an 80 by 25 text screen with a 16-colour palette.

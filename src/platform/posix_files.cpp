@@ -39,7 +39,9 @@ class FdSource : public ByteSource {
 
 class FdSink : public ByteSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  // `durable`: sync() makes what was written survive a power cut; a device
+  // or a FIFO has nothing to make durable, and its sync() only says yes.
+  explicit FdSink(int fd, bool durable = true) : fd_(fd), durable_(durable) {}
   ~FdSink() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -60,11 +62,17 @@ class FdSink : public ByteSink {
     fd_ = -1;
     return fd < 0 || ::close(fd) == 0;
   }
-  bool sync() override { return fd_ >= 0 && ::fsync(fd_) == 0; }
+  bool sync() override { return fd_ >= 0 && (!durable_ || ::fsync(fd_) == 0); }
 
  private:
   int fd_;
+  bool durable_;
 };
+
+// A device, a FIFO or a socket.
+bool is_special(mode_t mode) {
+  return !S_ISREG(mode) && !S_ISDIR(mode);
+}
 
 // The directory part of a name, up to and including its last separator.
 std::string directory_of(std::string_view name) {
@@ -189,6 +197,27 @@ class PosixFileSystem : public FileSystem {
       break;
     }
     return {nullptr, {}};
+  }
+
+  InPlace open_in_place(std::string_view name) override {
+    if (!special(name)) return {};
+    std::string path = c_name(name);
+    // Neither created nor emptied, and never made the controlling terminal.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {true, nullptr};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !is_special(st.st_mode)) {
+      // It changed between the look and the opening: not written into.
+      ::close(fd);
+      return {true, nullptr};
+    }
+    return {true, std::make_unique<FdSink>(fd, false)};
+  }
+
+  bool special(std::string_view name) override {
+    struct stat st {};
+    std::string path = c_name(name);
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && is_special(st.st_mode);
   }
 
   std::string second_name(std::string_view name) override {

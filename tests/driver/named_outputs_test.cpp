@@ -3,6 +3,9 @@
 // file the run must not write. Several files in one call are converted in
 // turn.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
 
 #include "driver/batch.h"
 #include "driver/command_line.h"
@@ -150,6 +153,72 @@ TEST(ManyFiles, OneOutputNameForSeveralFilesIsRefusedWithStatus64) {
               "Try 'vornik --help'.\n");
   }
   EXPECT_EQ(d.files(), std::vector<std::string>{"a.htm"});
+}
+
+// A device under an output name (as /dev/null is) is written into where it
+// stands, never replaced: nothing is renamed over it, no question is put,
+// and it may take both the document and the trace.
+TEST(NamedOutputs, ADeviceIsWrittenIntoAndNeverReplaced) {
+  struct Case {
+    const char* line;
+    const char* document;  // where the document goes
+    const char* trace;     // where the trace goes
+  } cases[] = {
+      {"-o null page.htm", "null", "TRACE.DOC"},
+      {"--trace=null page.htm", "page.RTF", "null"},
+      {"-o null --trace=null page.htm", "null", "null"},
+      {"--modern -o null --trace=null page.htm", "null", "null"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    Named s;
+    s.fs.put("page.htm", PAGE);
+    s.fs.make_device("null");
+    EXPECT_EQ(s.run(k.line), Exit::Done) << s.out();
+    EXPECT_TRUE(s.fs.special("null")) << "the device is still there";
+    EXPECT_EQ(s.out().find("Overwrite"), std::string::npos) << "no question";
+    Options options;
+    options.modern = std::string_view(k.line).starts_with("--modern");
+    Converted alone = convert_document(PAGE, "page.htm", options);
+    std::string both = s.fs.device_content("null");
+    if (std::string_view(k.document) == "null" && std::string_view(k.trace) == "null") {
+      EXPECT_EQ(both, alone.rtf + alone.trace) << "the document is closed before the trace";
+    } else if (std::string_view(k.document) == "null") {
+      EXPECT_EQ(both, alone.rtf);
+      EXPECT_EQ(s.fs.content("TRACE.DOC"), alone.trace);
+    } else {
+      EXPECT_EQ(both, alone.trace);
+      EXPECT_EQ(s.fs.content("page.RTF"), alone.rtf);
+    }
+    for (const auto& [name, data] : s.fs.files()) {
+      EXPECT_EQ(name.find(".vornik-"), std::string::npos) << "left behind: " << name;
+    }
+  }
+}
+
+// The same with the real program: a FIFO of the test's own as the output
+// and as the trace is written into and is still a FIFO afterwards.
+TEST(NamedOutputs, AFifoAsOutputOrTraceStaysAFifo) {
+  for (const char* option : {"-o", "--trace"}) {
+    SCOPED_TRACE(option);
+    Dir d;
+    d.write("page.htm", PAGE);
+    std::string fifo = (d.path / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read_file(fifo); });
+    Result r = run_program(d, std::string(option) + " pipe page.htm", "");
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.out;
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (std::string_view(option) == "-o") {
+      EXPECT_EQ(received, DOCUMENT);
+    } else {
+      EXPECT_EQ(received, convert_document(PAGE).trace);
+    }
+  }
 }
 
 }  // namespace
