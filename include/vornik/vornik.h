@@ -32,8 +32,12 @@ struct ConvertOptions {
   std::string charset;
   // --no-images clears it: pictures are never embedded (modern reading).
   bool images = true;
-  // --images-from=DIR: the folder tree pictures may be read from, beside
-  // the current directory's; empty for none.
+  // --images-from=DIR: the folder tree pictures may be read from. A page
+  // given to the library comes from no file, so it has no folder of its
+  // own (the current directory is not one): with images_from empty, no
+  // picture is read from disk, only data: addresses are embedded; with a
+  // folder, the page's picture names are read from it, as if the page lay
+  // there, and never from outside its tree.
   std::string images_from;
 };
 

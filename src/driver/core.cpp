@@ -21,7 +21,7 @@ ConversionState::ConversionState(platform::FileSystem* fs, platform::Console* co
   c->options = &options;
 }
 
-Prologue ConversionState::convert_body(std::string_view folder) {
+Prologue ConversionState::convert_body(std::optional<std::string_view> folder) {
   if (classic_) return convert_classic(*classic_);
   return modern::convert_body(modern::Context{*modern_, folder});
 }

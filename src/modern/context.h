@@ -3,6 +3,7 @@
 // and the page's folder. Nothing of another reading's state.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "base/channels.h"
@@ -13,9 +14,11 @@ struct Context {
   // The page (FIC1), the body (FIC2), the trace (REPORT), the file system
   // and the options.
   Channels& io;
-  // The page's folder as written, up to and including its last separator;
-  // empty for a page without one.
-  std::string_view folder;
+  // The page's folder as written, up to and including its last separator:
+  // empty for a page of the current folder. Nothing for a page that comes
+  // from no file (standard input, a page the library is given): its
+  // pictures are read from no folder but the one --images-from names.
+  std::optional<std::string_view> folder;
 
   void report(std::string_view line) const { REPORT(io, line); }
   const Options& options() const { return *io.options; }

@@ -101,6 +101,7 @@ constexpr std::string_view MISSING = "image absente";
 constexpr std::string_view REMOTE = "image distante non lue";
 constexpr std::string_view OTHER_KIND = "image d'un type non pris en charge";
 constexpr std::string_view OUTSIDE = "image hors du dossier de la page";
+constexpr std::string_view NO_FOLDER = "image d'une page sans dossier non lue";
 constexpr std::string_view UNREADABLE = "image illisible";
 constexpr std::string_view TOO_LARGE = "image trop grande pour la convertir";
 constexpr std::string_view PARTLY_READ = "image lue en partie";
@@ -304,6 +305,7 @@ PictureResult write_picture(platform::FileSystem& fs, const Options& options,
     case Kind::other_scheme: return refused(OTHER_KIND, request.src);
     case Kind::outside: return refused(OUTSIDE, request.src);
     case Kind::missing: return refused(MISSING, request.src);
+    case Kind::no_folder: return refused(NO_FOLDER, request.src);
   }
   return refused(MISSING, request.src);
 }

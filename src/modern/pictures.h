@@ -3,6 +3,8 @@
 //
 // Where a picture may come from (see picture_files.h): a file of the page's
 // own folder tree, or of the tree --images-from names, and a data: address.
+// A page without a folder (standard input, a page the library is given)
+// has no tree of its own: without --images-from, it reads no file.
 // Nothing is ever fetched from the network. The kind is told from the
 // bytes, never from the name: PNG and JPEG are embedded as they are, read
 // and written in blocks so that a file is never held whole; GIF and BMP are
@@ -11,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +28,10 @@ namespace vornik::modern {
 struct PictureRequest {
   // The src attribute as the page gives it (references decoded, UTF-8).
   std::string_view src;
-  // The page's folder as the run names it: "" or ending with "/".
-  std::string_view page_dir;
+  // The page's folder as the run names it: "" for the current folder, or
+  // ending with "/"; nothing for a page without a folder, whose pictures
+  // are files only under --images-from (see locate_picture).
+  std::optional<std::string_view> page_dir;
   // The size the page asks for, in CSS pixels (width/height attributes or
   // CSS), 0 for none. With one of them only, the other follows the
   // picture's proportions.
@@ -44,6 +49,9 @@ struct PictureRequest {
 //   "image d'un type non pris en charge : NAME"   not PNG, JPEG, GIF or BMP
 //                                                 (SVG...), or a scheme not read
 //   "image hors du dossier de la page : NAME"     outside the trees allowed
+//   "image d'une page sans dossier non lue : NAME"
+//                                                 a file named by a page without
+//                                                 a folder, and no --images-from
 //   "image illisible : NAME"                      cannot be opened or read, or its
 //                                                 bytes are not the picture they claim
 //   "image trop grande pour la convertir : NAME"  a GIF or BMP above the limit

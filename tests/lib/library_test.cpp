@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "lib/api.h"
-#include "support.h"
+#include "program_support.h"
 #include "vornik/vornik.h"
 #include "vornik/vornik_c.h"
 
@@ -71,7 +71,9 @@ TEST(Library, EveryFixtureGivesTheProgramsDocumentAndDiagnostics) {
       ConvertResult held = convert(page, options);
       EXPECT_EQ(held.status, ConvertStatus::done);
       EXPECT_EQ(held.document, expected.rtf);
-      EXPECT_EQ(held.diagnostics, trace_diagnostics(expected.trace));
+      // A page given to the library has no folder.
+      std::string expected_trace = modern ? trace_without_folder(expected.trace) : expected.trace;
+      EXPECT_EQ(held.diagnostics, trace_diagnostics(expected_trace));
 
       // From a source into a sink, the body through a scratch file.
       TrickleSource source;
@@ -121,6 +123,42 @@ TEST(Library, FailuresComeBackAsStatuses) {
     EXPECT_NE(r.error.find("/nonexistent-vornik-dir/"), std::string::npos) << r.error;
     EXPECT_TRUE(sink.bytes.empty());
   }
+}
+
+// A page given to the library has no folder: whatever the caller's current
+// directory, no picture is read from disk unless images_from names a
+// folder.
+TEST(Library, APageReadsPicturesOnlyFromImagesFrom) {
+  Dir dir;
+  dir.write("x.png", read_file(std::string(VORNIK_FIXTURES) + "/modern/pictures/3x2.png"));
+  const std::string page = "<p><img src=\"x.png\" alt=\"ALT\"></p>";
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path);
+  ConvertOptions options;
+  options.modern = true;
+  ConvertResult refused = convert(page, options);
+  options.images_from = dir.path.string();
+  ConvertResult widened = convert(page, options);
+  vornik_options c{};
+  c.modern = 1;
+  std::string folder = dir.path.string();
+  c.images_from = folder.c_str();
+  char* rtf = nullptr;
+  std::size_t rtf_size = 0;
+  vornik_status c_status =
+      vornik_convert(page.data(), page.size(), &c, &rtf, &rtf_size, nullptr, nullptr);
+  fs::current_path(before);
+
+  EXPECT_EQ(refused.document.find("\\pict"), std::string::npos);
+  EXPECT_NE(refused.document.find("ALT"), std::string::npos);
+  EXPECT_NE(refused.diagnostics.find("image d'une page sans dossier non lue : x.png\r\n"),
+            std::string::npos)
+      << refused.diagnostics;
+  EXPECT_NE(widened.document.find("{\\pict\\pngblip\\picw3\\pich2"), std::string::npos);
+  EXPECT_EQ(widened.diagnostics.find("image"), std::string::npos) << widened.diagnostics;
+  ASSERT_EQ(c_status, VORNIK_DONE);
+  EXPECT_EQ(std::string(rtf, rtf_size), widened.document);
+  vornik_free(rtf);
 }
 
 TEST(CInterface, HandsOutTheDocumentAndDiagnosticsInBuffersOfTheCallers) {

@@ -186,7 +186,7 @@ TEST(PictureFiles, WhereASrcLeads) {
   using Kind = PicturePlace::Kind;
   struct Case {
     const char* src;
-    const char* page_dir;
+    std::optional<std::string_view> page_dir;  // nothing: a page without a folder
     const char* images_from;
     Kind kind;
     const char* name;
@@ -223,9 +223,25 @@ TEST(PictureFiles, WhereASrcLeads) {
       {"pics/a.png/", "site/", "", Kind::missing, ""},
       {"pics%2Fa.png", "site/", "", Kind::missing, ""},
       {"pics/a.png%00.txt", "site/", "", Kind::missing, ""},
+      // A page without a folder reads files only under --images-from,
+      // which stands for its folder.
+      {"x.png", std::nullopt, "", Kind::no_folder, ""},
+      {"/x.png", std::nullopt, "", Kind::no_folder, ""},
+      {"file:///etc/passwd", std::nullopt, "", Kind::no_folder, ""},
+      {"C:\\x.png", std::nullopt, "", Kind::no_folder, ""},
+      {"file:///etc/passwd", std::nullopt, "site", Kind::outside, ""},
+      {"pics/none.png", std::nullopt, "", Kind::no_folder, ""},
+      {"Data:image/png;base64,QQ==", std::nullopt, "", Kind::data, "image/png;base64,QQ=="},
+      {"http://example.com/a.png", std::nullopt, "", Kind::remote, ""},
+      {"pics/a.png", std::nullopt, "site", Kind::file, "site/pics/a.png"},
+      {"pics/a.png", std::nullopt, "site/", Kind::file, "site/pics/a.png"},
+      {"../x.png", std::nullopt, "site", Kind::outside, ""},
+      {"../other/x.png", std::nullopt, "site", Kind::outside, ""},
+      {"x.png", std::nullopt, "site", Kind::missing, ""},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.src) + " from " + k.page_dir + " with " + k.images_from);
+    SCOPED_TRACE(std::string(k.src) + " from " +
+                 (k.page_dir ? std::string(*k.page_dir) : "no folder") + " with " + k.images_from);
     PicturePlace place = locate_picture(fs, k.src, k.page_dir, k.images_from);
     EXPECT_EQ(place.kind, k.kind);
     if (k.kind == Kind::file || k.kind == Kind::data) {
@@ -440,6 +456,63 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
   }
 }
 
+// A file system that counts what is asked of it.
+class CountingFileSystem : public platform::MemoryFileSystem {
+ public:
+  std::unique_ptr<platform::ByteSource> open_read(std::string_view name) override {
+    ++asked;
+    return MemoryFileSystem::open_read(name);
+  }
+  std::optional<std::string> real_path(std::string_view name) override {
+    ++asked;
+    return MemoryFileSystem::real_path(name);
+  }
+  int asked = 0;
+};
+
+TEST(Pictures, APageWithoutAFolderReadsNoFileButFromImagesFrom) {
+  CountingFileSystem fs;
+  const std::string png = fixture("3x2.png");
+  fs.put("x.png", png);
+  fs.put("pics/x.png", png);
+  const std::string data =
+      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAA3NCSVQICAjb4U/"
+      "gAAAAGUlEQVQImQXBsQEAAAjDIIYe7ucRhNA44AEwjwOC2w/mZgAAAABJRU5ErkJggg==";
+  struct Case {
+    std::string src;
+    std::string images_from;
+    bool embedded;
+    std::string diagnostic;
+  } cases[] = {
+      {"x.png", "", false, "image d'une page sans dossier non lue : x.png"},
+      {"./pics/../x.png", "", false, "image d'une page sans dossier non lue : ./pics/../x.png"},
+      {"/x.png", "", false, "image d'une page sans dossier non lue : /x.png"},
+      {data, "", true, ""},
+      {"x.png", "pics", true, ""},
+      {"../x.png", "pics", false, "image hors du dossier de la page : ../x.png"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.src.substr(0, 40) + " with " + k.images_from);
+    Options options;
+    options.images_from = k.images_from;
+    PictureRequest request;
+    request.src = k.src;
+    fs.asked = 0;
+    std::string out;
+    PictureResult result =
+        write_picture(fs, options, request, [&](std::string_view s) { out += s; });
+    EXPECT_EQ(result.embedded, k.embedded);
+    EXPECT_EQ(result.diagnostic, k.diagnostic);
+    if (k.embedded) {
+      EXPECT_EQ(hex_bytes(out), png);
+    }
+    // Without --images-from, the file system is not even looked at.
+    if (k.images_from.empty()) {
+      EXPECT_EQ(fs.asked, 0);
+    }
+  }
+}
+
 TEST(Pictures, ConvertedPixelsAreThePictures) {
   // The first pixel of both fixtures is pure red; the PNG written for them
   // is read back by the same decoder.
@@ -497,6 +570,7 @@ TEST(Pictures, LargeFileStreamedInFragments) {
   fs.good = big.size();
   PictureRequest request;
   request.src = "big.png";
+  request.page_dir = "";
   std::string out;
   std::size_t largest = 0;
   PictureResult result = write_picture(fs, Options{}, request, [&](std::string_view s) {
