@@ -103,6 +103,9 @@ constexpr std::string_view OTHER_KIND = "image d'un type non pris en charge";
 constexpr std::string_view OUTSIDE = "image hors du dossier de la page";
 constexpr std::string_view NO_FOLDER = "image d'une page sans dossier non lue";
 constexpr std::string_view UNREADABLE = "image illisible";
+constexpr std::string_view SPECIAL =
+    "image d'un fichier sp\xc3\xa9"
+    "cial non lue";
 constexpr std::string_view TOO_LARGE = "image trop grande pour la convertir";
 constexpr std::string_view PARTLY_READ = "image lue en partie";
 
@@ -207,8 +210,15 @@ PictureResult stream_file(const std::function<void(std::string_view)>& emit,
 PictureResult write_from_file(platform::FileSystem& fs,
                               const std::function<void(std::string_view)>& emit,
                               const PictureRequest& request, const std::string& name) {
-  std::unique_ptr<platform::ByteSource> source = fs.open_read(name);
-  if (!source) return refused(UNREADABLE, request.src);
+  // Only a regular file is a picture: a FIFO would wait for a writer, a
+  // device give bytes without end.
+  platform::RegularFile file = fs.open_regular(name);
+  if (file.outcome == platform::RegularFile::Outcome::not_regular) {
+    return refused(SPECIAL, request.src);
+  }
+  if (file.outcome != platform::RegularFile::Outcome::opened)
+    return refused(UNREADABLE, request.src);
+  std::unique_ptr<platform::ByteSource> source = std::move(file.source);
   std::array<char, PICTURE_HEAD_BYTES> head_bytes{};
   std::size_t got = read_fully(*source, head_bytes.data(), head_bytes.size());
   if (source->failed()) return refused(UNREADABLE, request.src);
@@ -235,9 +245,11 @@ PictureResult write_from_file(platform::FileSystem& fs,
     if (status != JpegSizeScanner::Status::found || source->failed()) {
       return refused(UNREADABLE, request.src);
     }
-    source = fs.open_read(name);
-    if (!source) return refused(UNREADABLE, request.src);
-    return stream_file(emit, request, kind, scanner.size(), *source, {});
+    file = fs.open_regular(name);
+    if (file.outcome != platform::RegularFile::Outcome::opened) {
+      return refused(UNREADABLE, request.src);
+    }
+    return stream_file(emit, request, kind, scanner.size(), *file.source, {});
   }
   if (kind == PictureKind::gif || kind == PictureKind::bmp) {
     // Held whole to be converted, up to the limit.

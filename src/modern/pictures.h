@@ -54,6 +54,8 @@ struct PictureRequest {
 //                                                 a folder, and no --images-from
 //   "image illisible : NAME"                      cannot be opened or read, or its
 //                                                 bytes are not the picture they claim
+//   "image d'un fichier spécial non lue : NAME"   a FIFO or a device: only
+//                                                 regular files are read
 //   "image trop grande pour la convertir : NAME"  a GIF or BMP above the limit
 // When embedded, `diagnostic` is empty, except "image lue en partie : NAME"
 // when reading failed once the picture had begun to be written: the group

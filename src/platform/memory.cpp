@@ -81,6 +81,22 @@ std::unique_ptr<ByteSource> MemoryFileSystem::open_read(std::string_view name) {
   return std::make_unique<MemorySource>(it->second, limit ? *limit : NO_LIMIT);
 }
 
+RegularFile MemoryFileSystem::open_regular(std::string_view name) {
+  std::string key(name);
+  if (specials_.count(key) != 0) return {RegularFile::Outcome::not_regular, nullptr, 0};
+  auto it = files_.find(key);
+  if (it == files_.end()) return {};
+  std::uint64_t size = it->second->size();
+  std::unique_ptr<ByteSource> source = open_read(name);
+  if (!source) return {};
+  return {RegularFile::Outcome::opened, std::move(source), size};
+}
+
+void MemoryFileSystem::make_special(const std::string& name) {
+  put(name, {});
+  specials_.insert({name, true});
+}
+
 std::unique_ptr<ByteSink> MemoryFileSystem::create(std::string_view name, bool) {
   std::string key(name);
   if (key.empty() || rule_for(refused_, key) != nullptr || directories_.count(key) != 0)
@@ -99,6 +115,7 @@ std::unique_ptr<ByteSink> MemoryFileSystem::create(std::string_view name, bool) 
 bool MemoryFileSystem::erase(std::string_view name) {
   std::string key(name);
   beside_.erase(key);
+  specials_.erase(key);
   return files_.erase(key) != 0;
 }
 
@@ -151,6 +168,7 @@ std::string MemoryFileSystem::second_name(std::string_view name) {
 }
 
 void MemoryFileSystem::put(const std::string& name, std::string content) {
+  specials_.erase(name);
   files_[name] = std::make_shared<std::string>(std::move(content));
 }
 

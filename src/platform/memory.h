@@ -23,6 +23,9 @@ namespace vornik::platform {
 class MemoryFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> open_read(std::string_view name) override;
+  // Through open_read, so that a file system made from this one reads its
+  // files the same way; a name given to make_special is not_regular.
+  RegularFile open_regular(std::string_view name) override;
   std::unique_ptr<ByteSink> create(std::string_view name, bool no_follow = false) override;
   bool erase(std::string_view name) override;
   bool rename(std::string_view from, std::string_view to) override;
@@ -45,6 +48,9 @@ class MemoryFileSystem : public FileSystem {
   // A directory stands under the name: it cannot be opened, created or
   // renamed over.
   void make_directory(const std::string& name) { directories_.insert({name, true}); }
+  // A FIFO or a device stands under the name: open_regular
+  // refuses it; it exists, and open_read reads it as empty.
+  void make_special(const std::string& name);
   std::map<std::string, std::shared_ptr<std::string>> const& files() const { return files_; }
   // How many times the files were flushed to disk (ByteSink::sync).
   int syncs() const { return syncs_; }
@@ -67,6 +73,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::map<std::string, bool> directories_;
+  std::map<std::string, bool> specials_;
   // The name each temporary file was created beside.
   std::map<std::string, std::string> beside_;
   int temporaries_ = 0;

@@ -3,6 +3,7 @@
 #include "modern/pictures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -310,6 +311,36 @@ TEST(PictureFiles, LinksLeadingOutOfTheTreeAreRefused) {
     PicturePlace place =
         locate_picture(*posix, k.src, page_dir, k.widened ? dir.path.string() : std::string());
     EXPECT_EQ(place.kind, k.kind);
+  }
+}
+
+// Only regular files are pictures: a FIFO of the page's folder is refused
+// at once, on the real file system and on the in-memory one.
+TEST(PictureFiles, AFifoIsNoPicture) {
+  test::Dir dir;
+  dir.write("site/a.png", fixture("3x2.png"));
+  ASSERT_EQ(::mkfifo((dir.path / "site/fifo.png").c_str(), 0600), 0);
+  std::unique_ptr<platform::FileSystem> posix = platform::make_posix_file_system();
+  platform::MemoryFileSystem memory;
+  memory.put("site/a.png", fixture("3x2.png"));
+  memory.make_special("site/fifo.png");
+  std::string page_dir = (dir.path / "site").string() + "/";
+  for (auto [files, folder] :
+       {std::pair<platform::FileSystem*, std::string>{posix.get(), page_dir}, {&memory, "site/"}}) {
+    SCOPED_TRACE(folder);
+    PictureRequest request;
+    request.page_dir = folder;
+    std::string out;
+    auto emit = [&](std::string_view s) { out += s; };
+    request.src = "fifo.png";
+    PictureResult result = write_picture(*files, Options{}, request, emit);
+    EXPECT_FALSE(result.embedded);
+    EXPECT_EQ(result.diagnostic,
+              "image d'un fichier sp\xc3\xa9"
+              "cial non lue : fifo.png");
+    EXPECT_EQ(out, "");
+    request.src = "a.png";
+    EXPECT_TRUE(write_picture(*files, Options{}, request, emit).embedded);
   }
 }
 
