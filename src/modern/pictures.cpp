@@ -107,6 +107,13 @@ constexpr std::string_view SPECIAL =
     "image d'un fichier sp\xc3\xa9"
     "cial non lue";
 constexpr std::string_view TOO_LARGE = "image trop grande pour la convertir";
+constexpr std::string_view TOO_LARGE_TO_EMBED = "image trop grande pour l'inclure";
+
+// PNG and JPEG go in as they are, but a reader decodes them whole to lay
+// them out: they are held to the pixels a GIF or a BMP is converted up to.
+bool within_pixel_limit(PixelSize pixels) {
+  return std::uint64_t{pixels.width} * pixels.height <= MAX_CONVERTED_PIXELS;
+}
 constexpr std::string_view PARTLY_READ = "image lue en partie";
 
 // Reads up to `want` bytes, fewer only at the end of the file or on an error.
@@ -158,6 +165,7 @@ PictureResult write_from_bytes(const std::function<void(std::string_view)>& emit
     case PictureKind::other: return refused(OTHER_KIND, request.src);
   }
   if (!pixels) return refused(UNREADABLE, request.src);
+  if (!within_pixel_limit(*pixels)) return refused(TOO_LARGE_TO_EMBED, request.src);
   return write_held(emit, kind, *pixels, request, bytes);
 }
 
@@ -228,6 +236,7 @@ PictureResult write_from_file(platform::FileSystem& fs,
   if (kind == PictureKind::png) {
     std::optional<PixelSize> pixels = png_size(head);
     if (!pixels) return refused(UNREADABLE, request.src);
+    if (!within_pixel_limit(*pixels)) return refused(TOO_LARGE_TO_EMBED, request.src);
     return stream_file(emit, request, kind, *pixels, *source, head);
   }
   if (kind == PictureKind::jpeg) {
@@ -245,6 +254,7 @@ PictureResult write_from_file(platform::FileSystem& fs,
     if (status != JpegSizeScanner::Status::found || source->failed()) {
       return refused(UNREADABLE, request.src);
     }
+    if (!within_pixel_limit(scanner.size())) return refused(TOO_LARGE_TO_EMBED, request.src);
     file = fs.open_regular(name);
     if (file.outcome != platform::RegularFile::Outcome::opened) {
       return refused(UNREADABLE, request.src);

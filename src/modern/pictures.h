@@ -9,7 +9,8 @@
 // bytes, never from the name: PNG and JPEG are embedded as they are, read
 // and written in blocks so that a file is never held whole; GIF and BMP are
 // converted to PNG (picture_convert.h), held whole while they are, within
-// the limits given there.
+// the limits given there. Every kind is held to MAX_CONVERTED_PIXELS, read
+// from its header before anything of it is written.
 #pragma once
 
 #include <functional>
@@ -57,6 +58,8 @@ struct PictureRequest {
 //   "image d'un fichier spécial non lue : NAME"   a FIFO or a device: only
 //                                                 regular files are read
 //   "image trop grande pour la convertir : NAME"  a GIF or BMP above the limit
+//   "image trop grande pour l'inclure : NAME"     a PNG or JPEG above the same
+//                                                 limit, told from its header
 // When embedded, `diagnostic` is empty, except "image lue en partie : NAME"
 // when reading failed once the picture had begun to be written: the group
 // is then closed on what was read. NAME is the src as given (UTF-8), with

@@ -36,6 +36,39 @@ std::string bytes_of(std::initializer_list<int> values) {
   return s;
 }
 
+// The bytes with a big-endian number of `width` bytes written at `at`.
+std::string with_number(std::string bytes, std::size_t at, std::uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    bytes[at + i] = static_cast<char>((value >> (8 * (width - 1 - i))) & 0xFF);
+  }
+  return bytes;
+}
+std::string base64_of(std::string_view bytes) {
+  static constexpr char ALPHABET[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t v = 0;
+    for (std::size_t j = 0; j < 3; ++j) {
+      v = v << 8 | (i + j < bytes.size() ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+    }
+    std::size_t digits = bytes.size() - i >= 3 ? 4 : bytes.size() - i + 1;
+    for (std::size_t j = 0; j < 4; ++j)
+      out += j < digits ? ALPHABET[(v >> (18 - 6 * j)) & 63] : '=';
+  }
+  return out;
+}
+// The PNG fixture whose header claims the given size.
+std::string png_claiming(std::uint32_t width, std::uint32_t height) {
+  return with_number(with_number(fixture("3x2.png"), 16, width, 4), 20, height, 4);
+}
+// The JPEG fixture whose frame header claims the given size.
+std::string jpeg_claiming(std::uint32_t width, std::uint32_t height) {
+  std::string jpeg = fixture("3x2.jpg");
+  std::size_t sof = jpeg.find("\xFF\xC0");
+  return with_number(with_number(jpeg, sof + 5, height, 2), sof + 7, width, 2);
+}
+
 // A bitmap header of the common kind (40 bytes) claiming the given size,
 // with no pixels behind it.
 std::string bmp_header(std::int32_t width, std::int32_t height) {
@@ -410,10 +443,18 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
              with_byte(with_byte(with_byte(fixture("3x2.gif"), 6, '\xff'), 7, '\xff'), 8, '\xff'),
              9, '\xff'));
   fs.put("site/pics/huge.bmp", bmp_header(100000, 100000));
+  // PNG and JPEG are held to the same 4096 x 4096 pixels.
+  fs.put("site/pics/huge.png", png_claiming(30000, 30000));
+  fs.put("site/pics/huge.jpg", jpeg_claiming(65535, 65535));
+  fs.put("site/pics/wide.png", png_claiming(4097, 4096));
+  fs.put("site/pics/largest.png", png_claiming(4096, 4096));
+  fs.put("site/pics/largest.jpg", jpeg_claiming(4096, 4096));
   fs.put("shared/g.png", png);
 
   const std::string png_start = "{\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
   const std::string jpeg_start = "{\\pict\\jpegblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
+  const std::string largest_start =
+      "{\\pict\\pngblip\\picw4096\\pich4096\\picwgoal9360\\pichgoal9360\r\n";
   struct Case {
     std::string src;
     std::string start;    // the group's start; empty when nothing is embedded
@@ -448,6 +489,14 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
       {"pics/colours.bmp", "", "", "image illisible : pics/colours.bmp", ""},
       {"pics/huge.gif", "", "", "image trop grande pour la convertir : pics/huge.gif", ""},
       {"pics/huge.bmp", "", "", "image trop grande pour la convertir : pics/huge.bmp", ""},
+      {"pics/huge.png", "", "", "image trop grande pour l'inclure : pics/huge.png", ""},
+      {"pics/huge.jpg", "", "", "image trop grande pour l'inclure : pics/huge.jpg", ""},
+      {"pics/wide.png", "", "", "image trop grande pour l'inclure : pics/wide.png", ""},
+      {"pics/largest.png", largest_start, png_claiming(4096, 4096), "", ""},
+      {"pics/largest.jpg", "{\\pict\\jpegblip" + largest_start.substr(14),
+       jpeg_claiming(4096, 4096), "", ""},
+      {"data:image/png;base64," + base64_of(png_claiming(30000, 30000)), "", "",
+       "image trop grande pour l'inclure : data:image/png;base64,...", ""},
       {"pics/none.png", "", "", "image absente : pics/none.png", ""},
       {"http://example.com/a\x01.png", "", "", "image distante non lue : http://example.com/a?.png",
        ""},
