@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "base/options.h"
+#include "modern/context.h"
 #include "modern/limits.h"
 #include "modern/picture_formats.h"
 #include "platform/platform.h"
@@ -60,6 +61,12 @@ struct PictureRequest {
 //   "image trop grande pour la convertir : NAME"  a GIF or BMP above the limit
 //   "image trop grande pour l'inclure : NAME"     a PNG or JPEG above the same
 //                                                 limit, told from its header
+//   "images au-delà de N octets laissées de côté : NAME"
+//                                                 the document's pictures would
+//                                                 pass N bytes with this one
+//                                                 (--max-images): told for the
+//                                                 first one left out only, the
+//                                                 others have no diagnostic
 // When embedded, `diagnostic` is empty, except "image lue en partie : NAME"
 // when reading failed once the picture had begun to be written: the group
 // is then closed on what was read. NAME is the src as given (UTF-8), with
@@ -71,12 +78,22 @@ struct PictureResult {
   std::string diagnostic;
 };
 
+// The pictures of one document take at most options.max_image_bytes of it,
+// counted as written (each group whole, opening and line ends included, so
+// about twice the picture files' bytes): a picture whose group would pass
+// the limit is left out, the pictures before it kept. The size of a file's
+// group is known from the file's size before any of it is written.
+//
 // Writes one picture group through `emit`, in fragments:
 //   {\pict\pngblip\picwW\pichH\picwgoalGW\pichgoalGH CR LF
 //   hex digits, 128 to a line (CR LF) }
 // (\jpegblip for a JPEG): W and H are the picture's pixels as its own header
 // gives them, GW and GH the size shown, in twips. Nothing is written when it
 // fails before the first byte of the picture was read.
+PictureResult write_picture(platform::FileSystem& fs, const Options& options,
+                            const PictureRequest& request, PictureBudget& budget,
+                            const std::function<void(std::string_view)>& emit);
+// The same for a document of this one picture.
 PictureResult write_picture(platform::FileSystem& fs, const Options& options,
                             const PictureRequest& request,
                             const std::function<void(std::string_view)>& emit);

@@ -161,6 +161,61 @@ TEST(Library, APageReadsPicturesOnlyFromImagesFrom) {
   vornik_free(rtf);
 }
 
+// One picture named many times: the document holds its copies up to the
+// limit, then the alt texts, and says so once.
+TEST(Library, ThePicturesOfADocumentAreBoundedByMaxImageBytes) {
+  Dir dir;
+  std::string png = read_file(std::string(VORNIK_FIXTURES) + "/modern/pictures/3x2.png");
+  for (std::size_t i = 0; i < 100 * 1024; ++i) png.push_back(static_cast<char>(i * 7 % 251));
+  dir.write("big.png", png);
+  std::string page;
+  for (int i = 0; i < 50; ++i) page += "<p><img src=\"big.png\" alt=\"ALT\"></p>";
+  auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+      ++n;
+    return n;
+  };
+  // A group is a little over twice the file.
+  const std::size_t group = 2 * png.size() + 2 * (png.size() / 64) + 60;
+  struct Case {
+    std::size_t limit;  // 0: the C default
+    std::size_t pictures;
+  } cases[] = {{0, 50}, {std::size_t{1} << 20, (std::size_t{1} << 20) / group}, {group, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.limit);
+    vornik_options c{};
+    c.modern = 1;
+    std::string folder = dir.path.string();
+    c.images_from = folder.c_str();
+    c.max_image_bytes = k.limit;
+    char* rtf = nullptr;
+    char* lines = nullptr;
+    std::size_t rtf_size = 0, lines_size = 0;
+    ASSERT_EQ(vornik_convert(page.data(), page.size(), &c, &rtf, &rtf_size, &lines, &lines_size),
+              VORNIK_DONE);
+    std::string document(rtf, rtf_size), diagnostics(lines, lines_size);
+    vornik_free(rtf);
+    vornik_free(lines);
+    EXPECT_EQ(count(document, "{\\pict"), k.pictures);
+    EXPECT_EQ(count(document, "ALT"), 50 - k.pictures);
+    std::size_t limit = k.limit == 0 ? DEFAULT_MAX_IMAGE_BYTES : k.limit;
+    EXPECT_LT(document.size(), std::min(limit, k.pictures * group) + 10000);
+    EXPECT_EQ(count(diagnostics, "images au-del\xe0 de " + std::to_string(limit) +
+                                     " octets laiss\xe9"
+                                     "es de c\xf4t\xe9 : big.png\r\n"),
+              k.pictures == 50 ? 0u : 1u)
+        << diagnostics;
+
+    // The same through the C++ options.
+    ConvertOptions options;
+    options.modern = true;
+    options.images_from = folder;
+    if (k.limit != 0) options.max_image_bytes = k.limit;
+    EXPECT_EQ(convert(page, options).document, document);
+  }
+}
+
 TEST(CInterface, HandsOutTheDocumentAndDiagnosticsInBuffersOfTheCallers) {
   std::string page = "<p>Caf&eacute; &bogus; <font size=9>x";
   ConvertResult expected = convert(page);

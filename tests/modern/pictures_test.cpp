@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -590,6 +591,112 @@ TEST(Pictures, APageWithoutAFolderReadsNoFileButFromImagesFrom) {
     if (k.images_from.empty()) {
       EXPECT_EQ(fs.asked, 0);
     }
+  }
+}
+
+// The pictures of one document take at most --max-images of it, counted
+// as written: each group whole.
+TEST(Pictures, ThePicturesOfADocumentTakeAtMostTheLimit) {
+  platform::MemoryFileSystem fs;
+  fs.put("a.png", fixture("3x2.png"));
+  fs.put("b.jpg", fixture("3x2.jpg"));
+  fs.put("c.gif", fixture("3x2.gif"));
+  const std::string data = "data:image/png;base64," + base64_of(fixture("3x2.png"));
+  // What each group takes, written alone.
+  auto group_of = [&](const std::string& src) {
+    PictureRequest request;
+    request.src = src;
+    request.page_dir = "";
+    std::string out;
+    EXPECT_TRUE(
+        write_picture(fs, Options{}, request, [&](std::string_view s) { out += s; }).embedded);
+    return out.size();
+  };
+  const std::size_t png = group_of("a.png"), jpeg = group_of("b.jpg"), gif = group_of("c.gif");
+  EXPECT_EQ(group_of(data), png);
+  // Hex digits, a line end each 64 bytes, the opening line and the brace.
+  const std::size_t png_file = fixture("3x2.png").size();
+  const std::string opening = "{\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
+  EXPECT_EQ(png, opening.size() + 2 * png_file + 2 * (png_file / 64) + 1);
+
+  const std::vector<std::string> page = {"a.png", "b.jpg", "c.gif", data, "a.png"};
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    std::vector<bool> embedded;
+  } cases[] = {
+      {"all of them", 2 * png + jpeg + gif + png, {true, true, true, true, true}},
+      {"one byte short for the last",
+       2 * png + jpeg + gif + png - 1,
+       {true, true, true, true, false}},
+      {"the first two", png + jpeg, {true, true, false, false, false}},
+      {"a later one fits where an earlier did not", png + gif, {true, false, true, false, false}},
+      {"none", 0, {false, false, false, false, false}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Options options;
+    options.max_image_bytes = k.limit;
+    PictureBudget budget;
+    std::string out;
+    std::vector<std::string> diagnostics;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      PictureRequest request;
+      request.src = page[i];
+      request.page_dir = "";
+      std::size_t before = out.size();
+      PictureResult result =
+          write_picture(fs, options, request, budget, [&](std::string_view s) { out += s; });
+      EXPECT_EQ(result.embedded, k.embedded[i]) << i;
+      EXPECT_EQ(out.size() == before, !k.embedded[i]) << i;
+      if (!result.diagnostic.empty()) diagnostics.push_back(result.diagnostic);
+    }
+    EXPECT_LE(out.size(), k.limit);
+    EXPECT_EQ(budget.written, out.size());
+    // The first picture left out is told, and only it.
+    auto first_left_out = std::find(k.embedded.begin(), k.embedded.end(), false);
+    if (first_left_out == k.embedded.end()) {
+      EXPECT_TRUE(diagnostics.empty());
+    } else {
+      std::string name = page[static_cast<std::size_t>(first_left_out - k.embedded.begin())];
+      if (name.starts_with("data:")) name = "data:image/png;base64,...";
+      EXPECT_EQ(diagnostics,
+                std::vector<std::string>{"images au-del\xc3\xa0 de " + std::to_string(k.limit) +
+                                         " octets laiss\xc3\xa9"
+                                         "es de c\xc3\xb4t\xc3\xa9 : " +
+                                         name});
+    }
+  }
+}
+
+// A file system whose files grew by `grown` bytes once they were opened.
+class GrowingFileSystem : public platform::MemoryFileSystem {
+ public:
+  platform::RegularFile open_regular(std::string_view name) override {
+    platform::RegularFile file = MemoryFileSystem::open_regular(name);
+    file.size -= std::min<std::uint64_t>(file.size, grown);
+    return file;
+  }
+  std::uint64_t grown = 0;
+};
+
+TEST(Pictures, AFileIsWrittenAsLongAsItWasWhenOpened) {
+  GrowingFileSystem fs;
+  std::string big = fixture("3x2.png") + std::string(100000, 'x');
+  std::string jpeg = fixture("3x2.jpg") + std::string(100000, 'x');
+  fs.put("big.png", big);
+  fs.put("big.jpg", jpeg);
+  fs.grown = 70000;
+  for (const std::string* file : {&big, &jpeg}) {
+    PictureRequest request;
+    request.src = file == &big ? "big.png" : "big.jpg";
+    request.page_dir = "";
+    std::string out;
+    PictureResult result =
+        write_picture(fs, Options{}, request, [&](std::string_view s) { out += s; });
+    EXPECT_TRUE(result.embedded);
+    EXPECT_EQ(result.diagnostic, "");
+    EXPECT_EQ(hex_bytes(out), file->substr(0, file->size() - fs.grown));
   }
 }
 
