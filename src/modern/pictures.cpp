@@ -115,13 +115,13 @@ constexpr std::string_view SPECIAL =
     "cial non lue";
 constexpr std::string_view TOO_LARGE = "image trop grande pour la convertir";
 constexpr std::string_view TOO_LARGE_TO_EMBED = "image trop grande pour l'inclure";
+constexpr std::string_view PARTLY_READ = "image lue en partie";
 
 // PNG and JPEG go in as they are, but a reader decodes them whole to lay
 // them out: they are held to the pixels a GIF or a BMP is converted up to.
 bool within_pixel_limit(PixelSize pixels) {
   return std::uint64_t{pixels.width} * pixels.height <= MAX_CONVERTED_PIXELS;
 }
-constexpr std::string_view PARTLY_READ = "image lue en partie";
 
 // Where the groups go, and how much of the document the pictures may take.
 struct Output {
