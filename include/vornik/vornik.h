@@ -22,6 +22,10 @@
 
 namespace vornik {
 
+// The most bytes the pictures of one document take in it unless told
+// otherwise: 64 MiB.
+inline constexpr std::size_t DEFAULT_MAX_IMAGE_BYTES = std::size_t{64} * 1024 * 1024;
+
 // What a conversion is asked to do: the program's conversion options.
 struct ConvertOptions {
   // --modern: the page is read as today's browsers read it, by a real HTML
@@ -32,9 +36,20 @@ struct ConvertOptions {
   std::string charset;
   // --no-images clears it: pictures are never embedded (modern reading).
   bool images = true;
-  // --images-from=DIR: the folder tree pictures may be read from, beside
-  // the current directory's; empty for none.
+  // --images-from=DIR: the folder tree pictures may be read from. A page
+  // given to the library comes from no file, so it has no folder of its
+  // own (the current directory is not one): with images_from empty, no
+  // picture is read from disk, only data: addresses are embedded; with a
+  // folder, the page's picture names are read from it, as if the page lay
+  // there, and never from outside its tree.
   std::string images_from;
+  // --max-images=SIZE: the most bytes the pictures of one document take in
+  // it (modern reading), counted as they are written there: each picture
+  // group whole, whose hex digits take two bytes for each byte of the
+  // picture's file. A picture that would take the document past it is
+  // left out for its alt text, and the diagnostics say so once; 0 embeds
+  // none.
+  std::size_t max_image_bytes = DEFAULT_MAX_IMAGE_BYTES;
 };
 
 enum class ConvertStatus {

@@ -20,7 +20,10 @@ typedef struct vornik_options {
   int modern;              /* non-zero: the modern reading (--modern) */
   int no_images;           /* non-zero: pictures are never embedded */
   const char* charset;     /* the page's character set, forced; NULL: found */
-  const char* images_from; /* a folder tree pictures may be read from */
+  const char* images_from; /* the folder tree pictures may be read from;
+                              NULL: no picture is read from disk */
+  size_t max_image_bytes;  /* the most bytes of pictures in the document
+                              (--max-images); 0: the default, 64 MiB */
 } vornik_options;
 
 typedef enum vornik_status {

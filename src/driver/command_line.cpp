@@ -33,7 +33,12 @@ constexpr std::string_view USAGE =
     "      --no-images    with --modern: embed no picture, only its alt text\n"
     "      --images-from=DIR\n"
     "                     with --modern: pictures may also come from DIR's tree,\n"
-    "                     beside the page's own folder tree\n"
+    "                     beside the page's own folder tree (with '-', only so)\n"
+    "      --max-images=SIZE\n"
+    "                     with --modern: the pictures take at most SIZE bytes of\n"
+    "                     the document (64M), counted as written there, in hex:\n"
+    "                     twice their files' bytes; K, M, G for KiB, MiB, GiB;\n"
+    "                     0 embeds none; a picture past it gets its alt text\n"
     "  -h, --help         show this text and exit\n"
     "  -V, --version      show the version and exit\n"
     "  --                 end of the options: what follows is a file name\n"
@@ -70,6 +75,35 @@ constexpr FlagOption FLAG_OPTIONS[] = {
     {"--no-images", &Options::images, false},
     {"--force", &Options::force, true},
 };
+
+// SIZE of --max-images: digits, then K, M or G (either case) for 2^10,
+// 2^20 or 2^30; nothing for anything else or a number too large.
+std::optional<std::size_t> parse_size(std::string_view text) {
+  std::size_t scale = 1;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 'k':
+      case 'K': scale = std::size_t{1} << 10; break;
+      case 'm':
+      case 'M': scale = std::size_t{1} << 20; break;
+      case 'g':
+      case 'G': scale = std::size_t{1} << 30; break;
+      default: break;
+    }
+    if (scale != 1) text.remove_suffix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  constexpr std::size_t MOST = static_cast<std::size_t>(-1);
+  std::size_t n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    auto digit = static_cast<std::size_t>(ch - '0');
+    if (n > (MOST - digit) / 10) return std::nullopt;
+    n = n * 10 + digit;
+  }
+  if (n > MOST / scale) return std::nullopt;
+  return n * scale;
+}
 
 CommandLine refused(std::string message) {
   CommandLine line;
@@ -125,6 +159,23 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       }
     }
     std::string_view name = arg.substr(0, arg.find('='));
+    if (name == "--max-images") {
+      std::string value;
+      if (name.size() < arg.size()) {
+        value = std::string(arg.substr(name.size() + 1));
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) return refused("vornik: option '--max-images' requires an argument");
+      std::optional<std::size_t> size = parse_size(value);
+      if (!size) {
+        return refused(
+            "vornik: option '--max-images' takes a size in bytes (with K, M or G), not '" + value +
+            "'");
+      }
+      line.options.max_image_bytes = *size;
+      continue;
+    }
     for (const ValueOption& option : VALUE_OPTIONS) {
       if (name != option.name) continue;
       known = true;

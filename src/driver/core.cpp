@@ -21,9 +21,9 @@ ConversionState::ConversionState(platform::FileSystem* fs, platform::Console* co
   c->options = &options;
 }
 
-Prologue ConversionState::convert_body(std::string_view folder) {
+Prologue ConversionState::convert_body(std::optional<std::string_view> folder) {
   if (classic_) return convert_classic(*classic_);
-  return modern::convert_body(modern::Context{*modern_, folder});
+  return modern::convert_body(modern::Context{*modern_, folder, {}});
 }
 
 Assembly assemble(const Prologue& prologue, std::unique_ptr<platform::ByteSource> body,

@@ -28,8 +28,10 @@ class ConversionState {
   Channels& channels() { return classic_ ? static_cast<Channels&>(*classic_) : *modern_; }
 
   // Converts the whole page; `folder` is the page's folder as written
-  // ("" for none). Returns what writes the prologue.
-  Prologue convert_body(std::string_view folder);
+  // ("" for the current folder), nothing for a page that comes from no
+  // file (no picture is then read from disk but from --images-from).
+  // Returns what writes the prologue.
+  Prologue convert_body(std::optional<std::string_view> folder);
 
  private:
   std::optional<Conversion> classic_;

@@ -20,8 +20,8 @@ StreamOutcome convert_stream(StreamJob& job) {
   c.FIC1.stop_when_failed(&c.FIC2, job.trace != nullptr ? &c.FIC3 : nullptr);
   if (job.framed) report_with_name(c, "Fichier trait\xe9 : ", CHAINE(job.input_name));
 
-  // A page streamed in has no folder.
-  Prologue prologue = state.convert_body("");
+  // A page streamed in has no folder, not even the current one.
+  Prologue prologue = state.convert_body(std::nullopt);
   StreamOutcome outcome;
   bool read_failed = c.FIC1.failed();
   c.FIC1.close();

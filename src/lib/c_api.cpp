@@ -35,6 +35,7 @@ extern "C" vornik_status vornik_convert(const char* page, size_t page_size,
       given.images = options->no_images == 0;
       if (options->charset != nullptr) given.charset = options->charset;
       if (options->images_from != nullptr) given.images_from = options->images_from;
+      if (options->max_image_bytes != 0) given.max_image_bytes = options->max_image_bytes;
     }
     vornik::ConvertResult result =
         vornik::convert(std::string_view(page == nullptr ? "" : page, page_size), given);

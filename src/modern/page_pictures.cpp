@@ -37,7 +37,7 @@ void PageWalker::picture(const Attributes& attributes, const Style& style) {
       if (double h = pixels_of(style_value(declarations, "height")); h > 0) request.height_px = h;
     }
     request.text_width_twips = TEXT_WIDTH;
-    PictureResult result = write_picture(*c_.io.fs, c_.options(), request,
+    PictureResult result = write_picture(*c_.io.fs, c_.options(), request, c_.pictures,
                                          [&](std::string_view rtf) { out_.embed(rtf, style); });
     if (!result.diagnostic.empty()) report(trace_text(result.diagnostic));
     if (result.embedded) return;

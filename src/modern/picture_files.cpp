@@ -96,24 +96,34 @@ bool inside_folder(std::string_view folder, std::string_view name) {
 }
 
 PicturePlace locate_picture(platform::FileSystem& fs, std::string_view src,
-                            std::string_view page_dir, std::string_view images_from) {
+                            std::optional<std::string_view> page_dir,
+                            std::string_view images_from) {
   using Kind = PicturePlace::Kind;
   std::string address = cleaned_address(src);
   std::string_view scheme = scheme_of(address);
+  bool widened = !images_from.empty();
+  // A file of a page without a folder, whatever its name.
+  bool no_folder = !page_dir && !widened;
   if (!scheme.empty()) {
     if (equals_ignoring_case(scheme, "data")) return {Kind::data, address.substr(5)};
-    if (scheme.size() == 1 || equals_ignoring_case(scheme, "file")) return {Kind::outside, {}};
+    if (scheme.size() == 1 || equals_ignoring_case(scheme, "file")) {
+      return {no_folder ? Kind::no_folder : Kind::outside, {}};
+    }
     return {is_network_scheme(scheme) ? Kind::remote : Kind::other_scheme, {}};
   }
   for (char& ch : address) {
     if (ch == '\\') ch = '/';
   }
   if (address.starts_with("//")) return {Kind::remote, {}};
+  if (no_folder) return {Kind::no_folder, {}};
+  // Relative names are read from the page's folder; those of a page
+  // without one from --images-from's.
+  std::string base(page_dir ? *page_dir : images_from);
+  if (!page_dir && !base.ends_with('/')) base += '/';
   std::string_view path(address);
   path = path.substr(0, path.find_first_of("?#"));
 
   bool absolute = path.starts_with("/");
-  bool widened = !images_from.empty();
   if (absolute && !widened) return {Kind::outside, {}};
   // The parts kept, and the ".." that climbed above the page's folder.
   std::vector<std::string> parts;
@@ -142,7 +152,7 @@ PicturePlace locate_picture(platform::FileSystem& fs, std::string_view src,
   // A folder is no picture.
   if (parts.empty() || ends_with_slash) return {Kind::missing, {}};
 
-  std::string name = absolute ? std::string("/") : std::string(page_dir);
+  std::string name = absolute ? std::string("/") : base;
   for (std::size_t i = 0; i < climbed; ++i) name += "../";
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i != 0) name += '/';
@@ -150,8 +160,11 @@ PicturePlace locate_picture(platform::FileSystem& fs, std::string_view src,
   }
   std::optional<std::string> real = fs.real_path(name);
   if (!real) return {Kind::missing, {}};
-  std::optional<std::string> page_root = fs.real_path(page_dir);
-  bool allowed = page_root && inside_folder(*page_root, *real);
+  bool allowed = false;
+  if (page_dir) {
+    std::optional<std::string> page_root = fs.real_path(*page_dir);
+    allowed = page_root && inside_folder(*page_root, *real);
+  }
   if (!allowed && widened) {
     std::optional<std::string> wide_root = fs.real_path(images_from);
     allowed = wide_root && inside_folder(*wide_root, *real);

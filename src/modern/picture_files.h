@@ -3,6 +3,7 @@
 // the reading inside the folder trees pictures may come from.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ struct PicturePlace {
     other_scheme,  // an address of another scheme (javascript:, cid:, ...)
     outside,       // a file outside the trees pictures may come from, or file:
     missing,       // no such file, or a name no file can have
+    no_folder,     // a file named by a page without a folder, with no
+                   // images_from: no file system is looked at
   };
   Kind kind = Kind::missing;
   std::string name;
@@ -32,11 +35,17 @@ struct PicturePlace {
 //
 // The file may be read only when its real name, links resolved by
 // `fs.real_path`, lies inside the tree of `page_dir` (the page's folder as
-// the run names it: "" or ending with "/") or, when `images_from` is not
-// empty, inside that folder's tree. Without `images_from`, an absolute
-// name or a ".." above the page's folder is outside whatever it names.
+// the run names it: "" for the current folder, or ending with "/") or,
+// when `images_from` is not empty, inside that folder's tree. Without
+// `images_from`, an absolute name or a ".." above the page's folder is
+// outside whatever it names.
+//
+// A page without a folder (`page_dir` is nothing) reads no file: each
+// name of one (file: and drive names too) is `no_folder`, unless
+// `images_from` names a folder, which then stands for the page's folder,
+// its tree the only one allowed.
 PicturePlace locate_picture(platform::FileSystem& fs, std::string_view src,
-                            std::string_view page_dir, std::string_view images_from);
+                            std::optional<std::string_view> page_dir, std::string_view images_from);
 
 // The folder of the page named `page` as PictureRequest::page_dir takes
 // it: its name up to and with the last "/", "" when it has none.

@@ -59,14 +59,21 @@ std::string number_text(std::uint64_t n) {
 }
 
 // The opening of the picture group, up to its first hex digit.
-void write_group_start(const std::function<void(std::string_view)>& emit, PictureKind kind,
-                       PixelSize pixels, PictureGoal goal) {
+std::string group_start(PictureKind kind, PixelSize pixels, const PictureRequest& request) {
+  PictureGoal goal =
+      picture_goal(pixels, request.width_px, request.height_px, request.text_width_twips);
   std::string start = kind == PictureKind::jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
   start += "\\picw" + number_text(pixels.width) + "\\pich" + number_text(pixels.height);
   start += "\\picwgoal" + number_text(static_cast<std::uint64_t>(goal.width));
   start += "\\pichgoal" + number_text(static_cast<std::uint64_t>(goal.height));
   start += "\r\n";
-  emit(start);
+  return start;
+}
+
+// The bytes a group takes in the document: its opening, two hex digits a
+// picture byte, a line end after each line of them, the closing brace.
+std::uint64_t group_bytes(std::size_t start, std::uint64_t picture_bytes) {
+  return start + 2 * picture_bytes + 2 * (picture_bytes / BYTES_PER_LINE) + 1;
 }
 
 // The src as a diagnostic shows it.
@@ -101,9 +108,45 @@ constexpr std::string_view MISSING = "image absente";
 constexpr std::string_view REMOTE = "image distante non lue";
 constexpr std::string_view OTHER_KIND = "image d'un type non pris en charge";
 constexpr std::string_view OUTSIDE = "image hors du dossier de la page";
+constexpr std::string_view NO_FOLDER = "image d'une page sans dossier non lue";
 constexpr std::string_view UNREADABLE = "image illisible";
+constexpr std::string_view SPECIAL =
+    "image d'un fichier sp\xc3\xa9"
+    "cial non lue";
 constexpr std::string_view TOO_LARGE = "image trop grande pour la convertir";
+constexpr std::string_view TOO_LARGE_TO_EMBED = "image trop grande pour l'inclure";
 constexpr std::string_view PARTLY_READ = "image lue en partie";
+
+// PNG and JPEG go in as they are, but a reader decodes them whole to lay
+// them out: they are held to the pixels a GIF or a BMP is converted up to.
+bool within_pixel_limit(PixelSize pixels) {
+  return std::uint64_t{pixels.width} * pixels.height <= MAX_CONVERTED_PIXELS;
+}
+
+// Where the groups go, and how much of the document the pictures may take.
+struct Output {
+  const std::function<void(std::string_view)>& emit;
+  PictureBudget& budget;
+  std::uint64_t limit;
+
+  // True when a group of `bytes` still fits beside the groups written
+  // before it; it is then counted as written.
+  bool take(std::uint64_t bytes) {
+    if (budget.written > limit || bytes > limit - budget.written) return false;
+    budget.written += bytes;
+    return true;
+  }
+  // A picture that would take the document past the limit: told the first
+  // time only.
+  PictureResult left_out(std::string_view src) {
+    if (budget.told) return {};
+    budget.told = true;
+    return {false, "images au-del\xc3\xa0 de " + number_text(limit) +
+                       " octets laiss\xc3\xa9"
+                       "es de c\xc3\xb4t\xc3\xa9 : " +
+                       shown_name(src)};
+  }
+};
 
 // Reads up to `want` bytes, fewer only at the end of the file or on an error.
 std::size_t read_fully(platform::ByteSource& source, char* into, std::size_t want) {
@@ -118,23 +161,22 @@ std::size_t read_fully(platform::ByteSource& source, char* into, std::size_t wan
 
 // Writes a picture held whole: the bytes of a data: address or a converted
 // picture.
-PictureResult write_held(const std::function<void(std::string_view)>& emit, PictureKind kind,
-                         PixelSize pixels, const PictureRequest& request, std::string_view bytes) {
-  write_group_start(
-      emit, kind, pixels,
-      picture_goal(pixels, request.width_px, request.height_px, request.text_width_twips));
-  HexWriter hex(emit);
+PictureResult write_held(Output& out, PictureKind kind, PixelSize pixels,
+                         const PictureRequest& request, std::string_view bytes) {
+  std::string start = group_start(kind, pixels, request);
+  if (!out.take(group_bytes(start.size(), bytes.size()))) return out.left_out(request.src);
+  out.emit(start);
+  HexWriter hex(out.emit);
   for (std::size_t at = 0; at < bytes.size(); at += PICTURE_BLOCK) {
     hex.write(bytes.substr(at, PICTURE_BLOCK));
     hex.flush();
   }
-  emit("}");
+  out.emit("}");
   return {true, {}};
 }
 
 // Embeds a picture held whole, converting it when it is a GIF or a BMP.
-PictureResult write_from_bytes(const std::function<void(std::string_view)>& emit,
-                               const PictureRequest& request, std::string_view bytes) {
+PictureResult write_from_bytes(Output& out, const PictureRequest& request, std::string_view bytes) {
   PictureKind kind = sniff_kind(bytes);
   std::optional<PixelSize> pixels;
   switch (kind) {
@@ -149,12 +191,13 @@ PictureResult write_from_bytes(const std::function<void(std::string_view)>& emit
       if (converted.outcome != ConvertedPicture::Outcome::converted) {
         return refused(UNREADABLE, request.src);
       }
-      return write_held(emit, PictureKind::png, converted.size, request, converted.png);
+      return write_held(out, PictureKind::png, converted.size, request, converted.png);
     }
     case PictureKind::other: return refused(OTHER_KIND, request.src);
   }
   if (!pixels) return refused(UNREADABLE, request.src);
-  return write_held(emit, kind, *pixels, request, bytes);
+  if (!within_pixel_limit(*pixels)) return refused(TOO_LARGE_TO_EMBED, request.src);
+  return write_held(out, kind, *pixels, request, bytes);
 }
 
 // The bytes a data: address holds (what follows "data:"): its body
@@ -179,35 +222,45 @@ std::optional<std::string> data_bytes(std::string_view after_scheme) {
   return decode_base64(body);
 }
 
-// Streams a PNG or JPEG file into the document, `head` being the bytes
-// already read from `source`.
-PictureResult stream_file(const std::function<void(std::string_view)>& emit,
-                          const PictureRequest& request, PictureKind kind, PixelSize pixels,
-                          platform::ByteSource& source, std::string_view head) {
-  write_group_start(
-      emit, kind, pixels,
-      picture_goal(pixels, request.width_px, request.height_px, request.text_width_twips));
-  HexWriter hex(emit);
+// Streams a PNG or JPEG file of `size` bytes into the document, `head`
+// being the bytes already read from `source`: no more than `size` bytes
+// are read, however the file grows meanwhile.
+PictureResult stream_file(Output& out, const PictureRequest& request, PictureKind kind,
+                          PixelSize pixels, platform::ByteSource& source, std::string_view head,
+                          std::uint64_t size) {
+  if (size < head.size()) size = head.size();
+  std::string start = group_start(kind, pixels, request);
+  if (!out.take(group_bytes(start.size(), size))) return out.left_out(request.src);
+  out.emit(start);
+  HexWriter hex(out.emit);
   hex.write(head);
+  std::uint64_t left = size - head.size();
   auto block = std::make_unique<char[]>(PICTURE_BLOCK);
-  for (;;) {
-    std::size_t n = source.read(block.get(), PICTURE_BLOCK);
+  while (left != 0) {
+    std::size_t n = source.read(block.get(), left < PICTURE_BLOCK ? left : PICTURE_BLOCK);
     if (n == 0) break;
+    left -= n;
     hex.write(std::string_view(block.get(), n));
     hex.flush();
   }
   hex.flush();
-  emit("}");
+  out.emit("}");
   if (source.failed()) return {true, std::string(PARTLY_READ) + " : " + shown_name(request.src)};
   return {true, {}};
 }
 
 // Embeds the picture in file `name`, a real name that may be read.
-PictureResult write_from_file(platform::FileSystem& fs,
-                              const std::function<void(std::string_view)>& emit,
-                              const PictureRequest& request, const std::string& name) {
-  std::unique_ptr<platform::ByteSource> source = fs.open_read(name);
-  if (!source) return refused(UNREADABLE, request.src);
+PictureResult write_from_file(platform::FileSystem& fs, Output& out, const PictureRequest& request,
+                              const std::string& name) {
+  // Only a regular file is a picture: a FIFO would wait for a writer, a
+  // device give bytes without end.
+  platform::RegularFile file = fs.open_regular(name);
+  if (file.outcome == platform::RegularFile::Outcome::not_regular) {
+    return refused(SPECIAL, request.src);
+  }
+  if (file.outcome != platform::RegularFile::Outcome::opened)
+    return refused(UNREADABLE, request.src);
+  std::unique_ptr<platform::ByteSource> source = std::move(file.source);
   std::array<char, PICTURE_HEAD_BYTES> head_bytes{};
   std::size_t got = read_fully(*source, head_bytes.data(), head_bytes.size());
   if (source->failed()) return refused(UNREADABLE, request.src);
@@ -217,7 +270,8 @@ PictureResult write_from_file(platform::FileSystem& fs,
   if (kind == PictureKind::png) {
     std::optional<PixelSize> pixels = png_size(head);
     if (!pixels) return refused(UNREADABLE, request.src);
-    return stream_file(emit, request, kind, *pixels, *source, head);
+    if (!within_pixel_limit(*pixels)) return refused(TOO_LARGE_TO_EMBED, request.src);
+    return stream_file(out, request, kind, *pixels, *source, head, file.size);
   }
   if (kind == PictureKind::jpeg) {
     // The frame header may lie past any amount of metadata: the file is
@@ -234,9 +288,12 @@ PictureResult write_from_file(platform::FileSystem& fs,
     if (status != JpegSizeScanner::Status::found || source->failed()) {
       return refused(UNREADABLE, request.src);
     }
-    source = fs.open_read(name);
-    if (!source) return refused(UNREADABLE, request.src);
-    return stream_file(emit, request, kind, scanner.size(), *source, {});
+    if (!within_pixel_limit(scanner.size())) return refused(TOO_LARGE_TO_EMBED, request.src);
+    file = fs.open_regular(name);
+    if (file.outcome != platform::RegularFile::Outcome::opened) {
+      return refused(UNREADABLE, request.src);
+    }
+    return stream_file(out, request, kind, scanner.size(), *file.source, {}, file.size);
   }
   if (kind == PictureKind::gif || kind == PictureKind::bmp) {
     // Held whole to be converted, up to the limit.
@@ -249,7 +306,7 @@ PictureResult write_from_file(platform::FileSystem& fs,
       bytes.append(block.get(), n);
     }
     if (source->failed()) return refused(UNREADABLE, request.src);
-    return write_from_bytes(emit, request, bytes);
+    return write_from_bytes(out, request, bytes);
   }
   return refused(OTHER_KIND, request.src);
 }
@@ -288,24 +345,33 @@ PictureGoal picture_goal(PixelSize pixels, double width_px, double height_px, lo
 }
 
 PictureResult write_picture(platform::FileSystem& fs, const Options& options,
-                            const PictureRequest& request,
+                            const PictureRequest& request, PictureBudget& budget,
                             const std::function<void(std::string_view)>& emit) {
   if (!options.images) return {};
+  Output out{emit, budget, options.max_image_bytes};
   using Kind = PicturePlace::Kind;
   PicturePlace place = locate_picture(fs, request.src, request.page_dir, options.images_from);
   switch (place.kind) {
-    case Kind::file: return write_from_file(fs, emit, request, place.name);
+    case Kind::file: return write_from_file(fs, out, request, place.name);
     case Kind::data: {
       std::optional<std::string> bytes = data_bytes(place.name);
       if (!bytes) return refused(UNREADABLE, request.src);
-      return write_from_bytes(emit, request, *bytes);
+      return write_from_bytes(out, request, *bytes);
     }
     case Kind::remote: return refused(REMOTE, request.src);
     case Kind::other_scheme: return refused(OTHER_KIND, request.src);
     case Kind::outside: return refused(OUTSIDE, request.src);
     case Kind::missing: return refused(MISSING, request.src);
+    case Kind::no_folder: return refused(NO_FOLDER, request.src);
   }
   return refused(MISSING, request.src);
+}
+
+PictureResult write_picture(platform::FileSystem& fs, const Options& options,
+                            const PictureRequest& request,
+                            const std::function<void(std::string_view)>& emit) {
+  PictureBudget alone;
+  return write_picture(fs, options, request, alone, emit);
 }
 
 }  // namespace vornik::modern

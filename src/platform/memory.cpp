@@ -81,6 +81,22 @@ std::unique_ptr<ByteSource> MemoryFileSystem::open_read(std::string_view name) {
   return std::make_unique<MemorySource>(it->second, limit ? *limit : NO_LIMIT);
 }
 
+RegularFile MemoryFileSystem::open_regular(std::string_view name) {
+  std::string key(name);
+  if (specials_.count(key) != 0) return {RegularFile::Outcome::not_regular, nullptr, 0};
+  auto it = files_.find(key);
+  if (it == files_.end()) return {};
+  std::uint64_t size = it->second->size();
+  std::unique_ptr<ByteSource> source = open_read(name);
+  if (!source) return {};
+  return {RegularFile::Outcome::opened, std::move(source), size};
+}
+
+void MemoryFileSystem::make_special(const std::string& name) {
+  put(name, {});
+  specials_.insert({name, true});
+}
+
 std::unique_ptr<ByteSink> MemoryFileSystem::create(std::string_view name, bool) {
   std::string key(name);
   if (key.empty() || rule_for(refused_, key) != nullptr || directories_.count(key) != 0)
@@ -99,6 +115,7 @@ std::unique_ptr<ByteSink> MemoryFileSystem::create(std::string_view name, bool) 
 bool MemoryFileSystem::erase(std::string_view name) {
   std::string key(name);
   beside_.erase(key);
+  specials_.erase(key);
   return files_.erase(key) != 0;
 }
 
@@ -113,27 +130,18 @@ bool MemoryFileSystem::rename(std::string_view from, std::string_view to) {
   files_.erase(it);
   beside_.erase(source);
   // A device renamed over is gone, as on a disk.
-  devices_.erase(target);
+  specials_.erase(target);
   files_[target] = data;
   return true;
 }
 
 FileSystem::InPlace MemoryFileSystem::open_in_place(std::string_view name) {
-  auto it = devices_.find(std::string(name));
-  if (it == devices_.end()) return {};
-  return {true, std::make_unique<MemorySink>(it->second, NO_LIMIT, syncs_)};
-}
-
-std::string MemoryFileSystem::device_content(const std::string& name) const {
-  auto it = devices_.find(name);
-  return it == devices_.end() ? std::string() : *it->second;
+  std::string key(name);
+  if (specials_.count(key) == 0) return {};
+  return {true, std::make_unique<MemorySink>(files_[key], NO_LIMIT, syncs_)};
 }
 
 std::optional<FileId> MemoryFileSystem::identity(std::string_view name) {
-  if (auto device = devices_.find(std::string(name)); device != devices_.end()) {
-    return FileId{
-        2, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(device->second.get()))};
-  }
   auto it = files_.find(std::string(name));
   if (it == files_.end()) return std::nullopt;
   return FileId{1, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(it->second.get()))};
@@ -142,7 +150,6 @@ std::optional<FileId> MemoryFileSystem::identity(std::string_view name) {
 Entry MemoryFileSystem::entry(std::string_view name) {
   std::string key(name);
   if (directories_.count(key) != 0) return Entry::Directory;
-  if (devices_.count(key) != 0) return Entry::File;
   return files_.count(key) != 0 ? Entry::File : Entry::None;
 }
 
@@ -169,6 +176,7 @@ std::string MemoryFileSystem::second_name(std::string_view name) {
 }
 
 void MemoryFileSystem::put(const std::string& name, std::string content) {
+  specials_.erase(name);
   files_[name] = std::make_shared<std::string>(std::move(content));
 }
 

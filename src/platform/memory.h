@@ -23,6 +23,9 @@ namespace vornik::platform {
 class MemoryFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> open_read(std::string_view name) override;
+  // Through open_read, so that a file system made from this one reads its
+  // files the same way; a name given to make_special is not_regular.
+  RegularFile open_regular(std::string_view name) override;
   std::unique_ptr<ByteSink> create(std::string_view name, bool no_follow = false) override;
   bool erase(std::string_view name) override;
   bool rename(std::string_view from, std::string_view to) override;
@@ -36,7 +39,7 @@ class MemoryFileSystem : public FileSystem {
   TemporaryFile create_temporary(std::string_view beside) override;
   std::string second_name(std::string_view name) override;
   InPlace open_in_place(std::string_view name) override;
-  bool special(std::string_view name) override { return devices_.count(std::string(name)) != 0; }
+  bool special(std::string_view name) override { return specials_.count(std::string(name)) != 0; }
 
   void put(const std::string& name, std::string content);
   bool exists(const std::string& name) const;
@@ -47,10 +50,10 @@ class MemoryFileSystem : public FileSystem {
   // A directory stands under the name: it cannot be opened, created or
   // renamed over.
   void make_directory(const std::string& name) { directories_.insert({name, true}); }
-  // A device stands under the name: what is written into it is kept in
-  // order (device_content), it is never replaced, renamed or erased.
-  void make_device(const std::string& name) { devices_[name] = std::make_shared<std::string>(); }
-  std::string device_content(const std::string& name) const;
+  // A FIFO or a device stands under the name: open_regular refuses it; it
+  // exists, open_read reads it as empty, and open_in_place writes into it
+  // (content() is then what was written), until a file is renamed over it.
+  void make_special(const std::string& name);
   std::map<std::string, std::shared_ptr<std::string>> const& files() const { return files_; }
   // How many times the files were flushed to disk (ByteSink::sync).
   int syncs() const { return syncs_; }
@@ -73,7 +76,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::map<std::string, bool> directories_;
-  std::map<std::string, std::shared_ptr<std::string>> devices_;
+  std::map<std::string, bool> specials_;
   // The name each temporary file was created beside.
   std::map<std::string, std::string> beside_;
   int temporaries_ = 0;

@@ -56,11 +56,28 @@ struct FileId {
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+// A file opened for reading only if it is a regular one.
+struct RegularFile {
+  enum class Outcome {
+    opened,       // `source` reads it; `size` is its size when it was opened
+    not_regular,  // a FIFO or a device: nothing of it was read
+    failed,       // no such file, a directory, or it cannot be opened (a socket)
+  };
+  Outcome outcome = Outcome::failed;
+  std::unique_ptr<ByteSource> source;
+  std::uint64_t size = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing file for reading; nullptr when it cannot be opened.
   virtual std::unique_ptr<ByteSource> open_read(std::string_view name) = 0;
+  // Opens an existing regular file for reading, for a name the user did
+  // not give (a page's picture): what it is is told from the opened file
+  // itself, so no other file can take the name between the look and the
+  // read, and the opening never waits (for a FIFO's writer, a device).
+  virtual RegularFile open_regular(std::string_view name) = 0;
   // Creates the file empty, replacing one of that name; nullptr on failure.
   // With `no_follow`, a symbolic link standing under the name is replaced
   // itself instead of the file it points to.

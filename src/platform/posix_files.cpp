@@ -122,6 +122,33 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<FdSource>(fd);
   }
 
+  RegularFile open_regular(std::string_view name) override {
+    std::string path = c_name(name);
+    if (path.empty()) return {};
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; O_NOCTTY
+    // keeps a terminal from becoming the process's own.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return {RegularFile::Outcome::not_regular, nullptr, 0};
+    }
+    // Reads of a regular file do not look at O_NONBLOCK; it is taken off
+    // all the same, as the file is read as any other.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      ::close(fd);
+      return {};
+    }
+    return {RegularFile::Outcome::opened, std::make_unique<FdSource>(fd),
+            static_cast<std::uint64_t>(st.st_size)};
+  }
+
   std::unique_ptr<ByteSink> create(std::string_view name, bool no_follow) override {
     std::string path = c_name(name);
     if (path.empty()) return nullptr;

@@ -58,6 +58,42 @@ TEST(CommandLine, ValuesAfterEqualsOrAsTheNextArgument) {
   EXPECT_TRUE(none.output.empty());
 }
 
+TEST(CommandLine, SizesOfMaxImages) {
+  EXPECT_EQ(parse_command_line({"page.htm"}).options.max_image_bytes, DEFAULT_MAX_IMAGE_BYTES);
+  EXPECT_EQ(DEFAULT_MAX_IMAGE_BYTES, std::size_t{64} << 20);
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t bytes;
+  } cases[] = {
+      {{"--max-images=0"}, 0},
+      {{"--max-images=123"}, 123},
+      {{"--max-images=4K"}, 4096},
+      {{"--max-images=4k"}, 4096},
+      {{"--max-images=64M"}, std::size_t{64} << 20},
+      {{"--max-images", "2G"}, std::size_t{2} << 30},
+      {{"--max-images=007"}, 7},
+      {{"--max-images=18446744073709551615"}, std::size_t{18446744073709551615u}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::PrintToString(k.args));
+    CommandLine line = parse_command_line(k.args);
+    ASSERT_EQ(line.action, Action::Convert) << line.error;
+    EXPECT_EQ(line.options.max_image_bytes, k.bytes);
+  }
+  for (std::string bad : {"", "M", "-1", "1.5M", "12X", "1 K", "10MB", "0x10", "+5",
+                          "18446744073709551616", "17179869184G"}) {
+    SCOPED_TRACE(bad);
+    CommandLine line = parse_command_line({"--max-images=" + bad, "page.htm"});
+    EXPECT_EQ(line.action, Action::Refused);
+    EXPECT_EQ(line.error, bad.empty() ? "vornik: option '--max-images' requires an argument"
+                                      : "vornik: option '--max-images' takes a size in bytes "
+                                        "(with K, M or G), not '" +
+                                            bad + "'");
+  }
+  EXPECT_EQ(parse_command_line({"--max-images"}).error,
+            "vornik: option '--max-images' requires an argument");
+}
+
 TEST(CommandLine, RefusedLines) {
   struct Case {
     std::vector<std::string> args;

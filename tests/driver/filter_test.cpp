@@ -46,7 +46,10 @@ TEST(Filter, EveryFixtureGivesTheFileConversionsDocumentAndTrace) {
       EXPECT_EQ(d.read("f/out.rtf"), d.read("page.RTF"));
       std::string trace = d.read("f/t.doc");
       EXPECT_EQ(trace.substr(0, 20), "Fichier trait\xe9 : -\r\n");
-      EXPECT_EQ(without_first_line(trace), without_first_line(d.read("TRACE.DOC")));
+      // A page on standard input has no folder.
+      std::string file_trace = d.read("TRACE.DOC");
+      if (!mode.empty()) file_trace = trace_without_folder(file_trace);
+      EXPECT_EQ(without_first_line(trace), without_first_line(file_trace));
       std::string shown = trace;
       for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
       EXPECT_EQ(d.read("f/err.txt"), shown) << "the diagnostics on standard error";

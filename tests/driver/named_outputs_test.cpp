@@ -173,14 +173,14 @@ TEST(NamedOutputs, ADeviceIsWrittenIntoAndNeverReplaced) {
     SCOPED_TRACE(k.line);
     Named s;
     s.fs.put("page.htm", PAGE);
-    s.fs.make_device("null");
+    s.fs.make_special("null");
     EXPECT_EQ(s.run(k.line), Exit::Done) << s.out();
     EXPECT_TRUE(s.fs.special("null")) << "the device is still there";
     EXPECT_EQ(s.out().find("Overwrite"), std::string::npos) << "no question";
     Options options;
     options.modern = std::string_view(k.line).starts_with("--modern");
     Converted alone = convert_document(PAGE, "page.htm", options);
-    std::string both = s.fs.device_content("null");
+    std::string both = s.fs.content("null");
     if (std::string_view(k.document) == "null" && std::string_view(k.trace) == "null") {
       EXPECT_EQ(both, alone.rtf + alone.trace) << "the document is closed before the trace";
     } else if (std::string_view(k.document) == "null") {

@@ -19,6 +19,36 @@ TEST(Program, WritesItsFilesInTheInputsDirectory) {
             (std::vector<std::string>{"Page.RTF", "Page.htm", "TRACE.DOC"}));
 }
 
+// A page read from a file of the current directory has that directory for
+// its folder; a page on standard input has none, and reads no picture from
+// disk unless --images-from names a folder.
+TEST(Program, PicturesOfAPageOnStandardInputComeOnlyFromImagesFrom) {
+  Dir d;
+  const std::string page = "<p><img src=\"x.png\" alt=\"ALT\"></p>";
+  d.write("x.png", read_file(std::string(VORNIK_FIXTURES) + "/modern/pictures/3x2.png"));
+  d.write("page.htm", page);
+  struct Case {
+    std::string args;
+    bool embedded;
+  } cases[] = {
+      {"--modern -f page.htm", true},
+      {"--modern -", false},
+      {"--modern --images-from=. -", true},
+      {"--modern --images-from=\"$PWD\" -", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args);
+    Result r = run_program(d, k.args, page, "LC_ALL=C");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string document = k.args.ends_with(" -") ? r.out : d.read("page.RTF");
+    EXPECT_EQ(document.find("\\pict") != std::string::npos, k.embedded) << r.out;
+    EXPECT_EQ(document.find("ALT") == std::string::npos, k.embedded) << r.out;
+    EXPECT_EQ(r.out.find("image d'une page sans dossier non lue : x.png") != std::string::npos,
+              !k.embedded)
+        << r.out;
+  }
+}
+
 TEST(Program, ShowsPlainTextWithoutATerminal) {
   Dir d;
   d.write("p.htm", "x");

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "lib/api.h"
-#include "support.h"
+#include "program_support.h"
 #include "vornik/vornik.h"
 #include "vornik/vornik_c.h"
 
@@ -71,7 +71,9 @@ TEST(Library, EveryFixtureGivesTheProgramsDocumentAndDiagnostics) {
       ConvertResult held = convert(page, options);
       EXPECT_EQ(held.status, ConvertStatus::done);
       EXPECT_EQ(held.document, expected.rtf);
-      EXPECT_EQ(held.diagnostics, trace_diagnostics(expected.trace));
+      // A page given to the library has no folder.
+      std::string expected_trace = modern ? trace_without_folder(expected.trace) : expected.trace;
+      EXPECT_EQ(held.diagnostics, trace_diagnostics(expected_trace));
 
       // From a source into a sink, the body through a scratch file.
       TrickleSource source;
@@ -120,6 +122,97 @@ TEST(Library, FailuresComeBackAsStatuses) {
     EXPECT_EQ(r.status, ConvertStatus::scratch_failed);
     EXPECT_NE(r.error.find("/nonexistent-vornik-dir/"), std::string::npos) << r.error;
     EXPECT_TRUE(sink.bytes.empty());
+  }
+}
+
+// A page given to the library has no folder: whatever the caller's current
+// directory, no picture is read from disk unless images_from names a
+// folder.
+TEST(Library, APageReadsPicturesOnlyFromImagesFrom) {
+  Dir dir;
+  dir.write("x.png", read_file(std::string(VORNIK_FIXTURES) + "/modern/pictures/3x2.png"));
+  const std::string page = "<p><img src=\"x.png\" alt=\"ALT\"></p>";
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path);
+  ConvertOptions options;
+  options.modern = true;
+  ConvertResult refused = convert(page, options);
+  options.images_from = dir.path.string();
+  ConvertResult widened = convert(page, options);
+  vornik_options c{};
+  c.modern = 1;
+  std::string folder = dir.path.string();
+  c.images_from = folder.c_str();
+  char* rtf = nullptr;
+  std::size_t rtf_size = 0;
+  vornik_status c_status =
+      vornik_convert(page.data(), page.size(), &c, &rtf, &rtf_size, nullptr, nullptr);
+  fs::current_path(before);
+
+  EXPECT_EQ(refused.document.find("\\pict"), std::string::npos);
+  EXPECT_NE(refused.document.find("ALT"), std::string::npos);
+  EXPECT_NE(refused.diagnostics.find("image d'une page sans dossier non lue : x.png\r\n"),
+            std::string::npos)
+      << refused.diagnostics;
+  EXPECT_NE(widened.document.find("{\\pict\\pngblip\\picw3\\pich2"), std::string::npos);
+  EXPECT_EQ(widened.diagnostics.find("image"), std::string::npos) << widened.diagnostics;
+  ASSERT_EQ(c_status, VORNIK_DONE);
+  EXPECT_EQ(std::string(rtf, rtf_size), widened.document);
+  vornik_free(rtf);
+}
+
+// One picture named many times: the document holds its copies up to the
+// limit, then the alt texts, and says so once.
+TEST(Library, ThePicturesOfADocumentAreBoundedByMaxImageBytes) {
+  Dir dir;
+  std::string png = read_file(std::string(VORNIK_FIXTURES) + "/modern/pictures/3x2.png");
+  for (std::size_t i = 0; i < 100 * 1024; ++i) png.push_back(static_cast<char>(i * 7 % 251));
+  dir.write("big.png", png);
+  std::string page;
+  for (int i = 0; i < 50; ++i) page += "<p><img src=\"big.png\" alt=\"ALT\"></p>";
+  auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+      ++n;
+    return n;
+  };
+  // A group is a little over twice the file.
+  const std::size_t group = 2 * png.size() + 2 * (png.size() / 64) + 60;
+  struct Case {
+    std::size_t limit;  // 0: the C default
+    std::size_t pictures;
+  } cases[] = {{0, 50}, {std::size_t{1} << 20, (std::size_t{1} << 20) / group}, {group, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.limit);
+    vornik_options c{};
+    c.modern = 1;
+    std::string folder = dir.path.string();
+    c.images_from = folder.c_str();
+    c.max_image_bytes = k.limit;
+    char* rtf = nullptr;
+    char* lines = nullptr;
+    std::size_t rtf_size = 0, lines_size = 0;
+    ASSERT_EQ(vornik_convert(page.data(), page.size(), &c, &rtf, &rtf_size, &lines, &lines_size),
+              VORNIK_DONE);
+    std::string document(rtf, rtf_size), diagnostics(lines, lines_size);
+    vornik_free(rtf);
+    vornik_free(lines);
+    EXPECT_EQ(count(document, "{\\pict"), k.pictures);
+    EXPECT_EQ(count(document, "ALT"), 50 - k.pictures);
+    std::size_t limit = k.limit == 0 ? DEFAULT_MAX_IMAGE_BYTES : k.limit;
+    EXPECT_LT(document.size(), std::min(limit, k.pictures * group) + 10000);
+    EXPECT_EQ(count(diagnostics, "images au-del\xe0 de " + std::to_string(limit) +
+                                     " octets laiss\xe9"
+                                     "es de c\xf4t\xe9 : big.png\r\n"),
+              k.pictures == 50 ? 0u : 1u)
+        << diagnostics;
+
+    // The same through the C++ options.
+    ConvertOptions options;
+    options.modern = true;
+    options.images_from = folder;
+    if (k.limit != 0) options.max_image_bytes = k.limit;
+    EXPECT_EQ(convert(page, options).document, document);
   }
 }
 

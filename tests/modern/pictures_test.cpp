@@ -3,7 +3,9 @@
 #include "modern/pictures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -33,6 +35,39 @@ std::string bytes_of(std::initializer_list<int> values) {
   std::string s;
   for (int v : values) s.push_back(static_cast<char>(v));
   return s;
+}
+
+// The bytes with a big-endian number of `width` bytes written at `at`.
+std::string with_number(std::string bytes, std::size_t at, std::uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    bytes[at + i] = static_cast<char>((value >> (8 * (width - 1 - i))) & 0xFF);
+  }
+  return bytes;
+}
+std::string base64_of(std::string_view bytes) {
+  static constexpr char ALPHABET[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t v = 0;
+    for (std::size_t j = 0; j < 3; ++j) {
+      v = v << 8 | (i + j < bytes.size() ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+    }
+    std::size_t digits = bytes.size() - i >= 3 ? 4 : bytes.size() - i + 1;
+    for (std::size_t j = 0; j < 4; ++j)
+      out += j < digits ? ALPHABET[(v >> (18 - 6 * j)) & 63] : '=';
+  }
+  return out;
+}
+// The PNG fixture whose header claims the given size.
+std::string png_claiming(std::uint32_t width, std::uint32_t height) {
+  return with_number(with_number(fixture("3x2.png"), 16, width, 4), 20, height, 4);
+}
+// The JPEG fixture whose frame header claims the given size.
+std::string jpeg_claiming(std::uint32_t width, std::uint32_t height) {
+  std::string jpeg = fixture("3x2.jpg");
+  std::size_t sof = jpeg.find("\xFF\xC0");
+  return with_number(with_number(jpeg, sof + 5, height, 2), sof + 7, width, 2);
 }
 
 // A bitmap header of the common kind (40 bytes) claiming the given size,
@@ -186,7 +221,7 @@ TEST(PictureFiles, WhereASrcLeads) {
   using Kind = PicturePlace::Kind;
   struct Case {
     const char* src;
-    const char* page_dir;
+    std::optional<std::string_view> page_dir;  // nothing: a page without a folder
     const char* images_from;
     Kind kind;
     const char* name;
@@ -223,9 +258,25 @@ TEST(PictureFiles, WhereASrcLeads) {
       {"pics/a.png/", "site/", "", Kind::missing, ""},
       {"pics%2Fa.png", "site/", "", Kind::missing, ""},
       {"pics/a.png%00.txt", "site/", "", Kind::missing, ""},
+      // A page without a folder reads files only under --images-from,
+      // which stands for its folder.
+      {"x.png", std::nullopt, "", Kind::no_folder, ""},
+      {"/x.png", std::nullopt, "", Kind::no_folder, ""},
+      {"file:///etc/passwd", std::nullopt, "", Kind::no_folder, ""},
+      {"C:\\x.png", std::nullopt, "", Kind::no_folder, ""},
+      {"file:///etc/passwd", std::nullopt, "site", Kind::outside, ""},
+      {"pics/none.png", std::nullopt, "", Kind::no_folder, ""},
+      {"Data:image/png;base64,QQ==", std::nullopt, "", Kind::data, "image/png;base64,QQ=="},
+      {"http://example.com/a.png", std::nullopt, "", Kind::remote, ""},
+      {"pics/a.png", std::nullopt, "site", Kind::file, "site/pics/a.png"},
+      {"pics/a.png", std::nullopt, "site/", Kind::file, "site/pics/a.png"},
+      {"../x.png", std::nullopt, "site", Kind::outside, ""},
+      {"../other/x.png", std::nullopt, "site", Kind::outside, ""},
+      {"x.png", std::nullopt, "site", Kind::missing, ""},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.src) + " from " + k.page_dir + " with " + k.images_from);
+    SCOPED_TRACE(std::string(k.src) + " from " +
+                 (k.page_dir ? std::string(*k.page_dir) : "no folder") + " with " + k.images_from);
     PicturePlace place = locate_picture(fs, k.src, k.page_dir, k.images_from);
     EXPECT_EQ(place.kind, k.kind);
     if (k.kind == Kind::file || k.kind == Kind::data) {
@@ -297,6 +348,36 @@ TEST(PictureFiles, LinksLeadingOutOfTheTreeAreRefused) {
   }
 }
 
+// Only regular files are pictures: a FIFO of the page's folder is refused
+// at once, on the real file system and on the in-memory one.
+TEST(PictureFiles, AFifoIsNoPicture) {
+  test::Dir dir;
+  dir.write("site/a.png", fixture("3x2.png"));
+  ASSERT_EQ(::mkfifo((dir.path / "site/fifo.png").c_str(), 0600), 0);
+  std::unique_ptr<platform::FileSystem> posix = platform::make_posix_file_system();
+  platform::MemoryFileSystem memory;
+  memory.put("site/a.png", fixture("3x2.png"));
+  memory.make_special("site/fifo.png");
+  std::string page_dir = (dir.path / "site").string() + "/";
+  for (auto [files, folder] :
+       {std::pair<platform::FileSystem*, std::string>{posix.get(), page_dir}, {&memory, "site/"}}) {
+    SCOPED_TRACE(folder);
+    PictureRequest request;
+    request.page_dir = folder;
+    std::string out;
+    auto emit = [&](std::string_view s) { out += s; };
+    request.src = "fifo.png";
+    PictureResult result = write_picture(*files, Options{}, request, emit);
+    EXPECT_FALSE(result.embedded);
+    EXPECT_EQ(result.diagnostic,
+              "image d'un fichier sp\xc3\xa9"
+              "cial non lue : fifo.png");
+    EXPECT_EQ(out, "");
+    request.src = "a.png";
+    EXPECT_TRUE(write_picture(*files, Options{}, request, emit).embedded);
+  }
+}
+
 TEST(Pictures, SizeShown) {
   struct Case {
     const char* name;
@@ -363,10 +444,18 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
              with_byte(with_byte(with_byte(fixture("3x2.gif"), 6, '\xff'), 7, '\xff'), 8, '\xff'),
              9, '\xff'));
   fs.put("site/pics/huge.bmp", bmp_header(100000, 100000));
+  // PNG and JPEG are held to the same 4096 x 4096 pixels.
+  fs.put("site/pics/huge.png", png_claiming(30000, 30000));
+  fs.put("site/pics/huge.jpg", jpeg_claiming(65535, 65535));
+  fs.put("site/pics/wide.png", png_claiming(4097, 4096));
+  fs.put("site/pics/largest.png", png_claiming(4096, 4096));
+  fs.put("site/pics/largest.jpg", jpeg_claiming(4096, 4096));
   fs.put("shared/g.png", png);
 
   const std::string png_start = "{\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
   const std::string jpeg_start = "{\\pict\\jpegblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
+  const std::string largest_start =
+      "{\\pict\\pngblip\\picw4096\\pich4096\\picwgoal9360\\pichgoal9360\r\n";
   struct Case {
     std::string src;
     std::string start;    // the group's start; empty when nothing is embedded
@@ -401,6 +490,14 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
       {"pics/colours.bmp", "", "", "image illisible : pics/colours.bmp", ""},
       {"pics/huge.gif", "", "", "image trop grande pour la convertir : pics/huge.gif", ""},
       {"pics/huge.bmp", "", "", "image trop grande pour la convertir : pics/huge.bmp", ""},
+      {"pics/huge.png", "", "", "image trop grande pour l'inclure : pics/huge.png", ""},
+      {"pics/huge.jpg", "", "", "image trop grande pour l'inclure : pics/huge.jpg", ""},
+      {"pics/wide.png", "", "", "image trop grande pour l'inclure : pics/wide.png", ""},
+      {"pics/largest.png", largest_start, png_claiming(4096, 4096), "", ""},
+      {"pics/largest.jpg", "{\\pict\\jpegblip" + largest_start.substr(14),
+       jpeg_claiming(4096, 4096), "", ""},
+      {"data:image/png;base64," + base64_of(png_claiming(30000, 30000)), "", "",
+       "image trop grande pour l'inclure : data:image/png;base64,...", ""},
       {"pics/none.png", "", "", "image absente : pics/none.png", ""},
       {"http://example.com/a\x01.png", "", "", "image distante non lue : http://example.com/a?.png",
        ""},
@@ -437,6 +534,169 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
     } else {
       EXPECT_EQ(png_size(bytes), (PixelSize{3, 2}));  // converted
     }
+  }
+}
+
+// A file system that counts what is asked of it.
+class CountingFileSystem : public platform::MemoryFileSystem {
+ public:
+  std::unique_ptr<platform::ByteSource> open_read(std::string_view name) override {
+    ++asked;
+    return MemoryFileSystem::open_read(name);
+  }
+  std::optional<std::string> real_path(std::string_view name) override {
+    ++asked;
+    return MemoryFileSystem::real_path(name);
+  }
+  int asked = 0;
+};
+
+TEST(Pictures, APageWithoutAFolderReadsNoFileButFromImagesFrom) {
+  CountingFileSystem fs;
+  const std::string png = fixture("3x2.png");
+  fs.put("x.png", png);
+  fs.put("pics/x.png", png);
+  const std::string data =
+      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAA3NCSVQICAjb4U/"
+      "gAAAAGUlEQVQImQXBsQEAAAjDIIYe7ucRhNA44AEwjwOC2w/mZgAAAABJRU5ErkJggg==";
+  struct Case {
+    std::string src;
+    std::string images_from;
+    bool embedded;
+    std::string diagnostic;
+  } cases[] = {
+      {"x.png", "", false, "image d'une page sans dossier non lue : x.png"},
+      {"./pics/../x.png", "", false, "image d'une page sans dossier non lue : ./pics/../x.png"},
+      {"/x.png", "", false, "image d'une page sans dossier non lue : /x.png"},
+      {data, "", true, ""},
+      {"x.png", "pics", true, ""},
+      {"../x.png", "pics", false, "image hors du dossier de la page : ../x.png"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.src.substr(0, 40) + " with " + k.images_from);
+    Options options;
+    options.images_from = k.images_from;
+    PictureRequest request;
+    request.src = k.src;
+    fs.asked = 0;
+    std::string out;
+    PictureResult result =
+        write_picture(fs, options, request, [&](std::string_view s) { out += s; });
+    EXPECT_EQ(result.embedded, k.embedded);
+    EXPECT_EQ(result.diagnostic, k.diagnostic);
+    if (k.embedded) {
+      EXPECT_EQ(hex_bytes(out), png);
+    }
+    // Without --images-from, the file system is not even looked at.
+    if (k.images_from.empty()) {
+      EXPECT_EQ(fs.asked, 0);
+    }
+  }
+}
+
+// The pictures of one document take at most --max-images of it, counted
+// as written: each group whole.
+TEST(Pictures, ThePicturesOfADocumentTakeAtMostTheLimit) {
+  platform::MemoryFileSystem fs;
+  fs.put("a.png", fixture("3x2.png"));
+  fs.put("b.jpg", fixture("3x2.jpg"));
+  fs.put("c.gif", fixture("3x2.gif"));
+  const std::string data = "data:image/png;base64," + base64_of(fixture("3x2.png"));
+  // What each group takes, written alone.
+  auto group_of = [&](const std::string& src) {
+    PictureRequest request;
+    request.src = src;
+    request.page_dir = "";
+    std::string out;
+    EXPECT_TRUE(
+        write_picture(fs, Options{}, request, [&](std::string_view s) { out += s; }).embedded);
+    return out.size();
+  };
+  const std::size_t png = group_of("a.png"), jpeg = group_of("b.jpg"), gif = group_of("c.gif");
+  EXPECT_EQ(group_of(data), png);
+  // Hex digits, a line end each 64 bytes, the opening line and the brace.
+  const std::size_t png_file = fixture("3x2.png").size();
+  const std::string opening = "{\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
+  EXPECT_EQ(png, opening.size() + 2 * png_file + 2 * (png_file / 64) + 1);
+
+  const std::vector<std::string> page = {"a.png", "b.jpg", "c.gif", data, "a.png"};
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    std::vector<bool> embedded;
+  } cases[] = {
+      {"all of them", 2 * png + jpeg + gif + png, {true, true, true, true, true}},
+      {"one byte short for the last",
+       2 * png + jpeg + gif + png - 1,
+       {true, true, true, true, false}},
+      {"the first two", png + jpeg, {true, true, false, false, false}},
+      {"a later one fits where an earlier did not", png + gif, {true, false, true, false, false}},
+      {"none", 0, {false, false, false, false, false}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Options options;
+    options.max_image_bytes = k.limit;
+    PictureBudget budget;
+    std::string out;
+    std::vector<std::string> diagnostics;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      PictureRequest request;
+      request.src = page[i];
+      request.page_dir = "";
+      std::size_t before = out.size();
+      PictureResult result =
+          write_picture(fs, options, request, budget, [&](std::string_view s) { out += s; });
+      EXPECT_EQ(result.embedded, k.embedded[i]) << i;
+      EXPECT_EQ(out.size() == before, !k.embedded[i]) << i;
+      if (!result.diagnostic.empty()) diagnostics.push_back(result.diagnostic);
+    }
+    EXPECT_LE(out.size(), k.limit);
+    EXPECT_EQ(budget.written, out.size());
+    // The first picture left out is told, and only it.
+    auto first_left_out = std::find(k.embedded.begin(), k.embedded.end(), false);
+    if (first_left_out == k.embedded.end()) {
+      EXPECT_TRUE(diagnostics.empty());
+    } else {
+      std::string name = page[static_cast<std::size_t>(first_left_out - k.embedded.begin())];
+      if (name.starts_with("data:")) name = "data:image/png;base64,...";
+      EXPECT_EQ(diagnostics,
+                std::vector<std::string>{"images au-del\xc3\xa0 de " + std::to_string(k.limit) +
+                                         " octets laiss\xc3\xa9"
+                                         "es de c\xc3\xb4t\xc3\xa9 : " +
+                                         name});
+    }
+  }
+}
+
+// A file system whose files grew by `grown` bytes once they were opened.
+class GrowingFileSystem : public platform::MemoryFileSystem {
+ public:
+  platform::RegularFile open_regular(std::string_view name) override {
+    platform::RegularFile file = MemoryFileSystem::open_regular(name);
+    file.size -= std::min<std::uint64_t>(file.size, grown);
+    return file;
+  }
+  std::uint64_t grown = 0;
+};
+
+TEST(Pictures, AFileIsWrittenAsLongAsItWasWhenOpened) {
+  GrowingFileSystem fs;
+  std::string big = fixture("3x2.png") + std::string(100000, 'x');
+  std::string jpeg = fixture("3x2.jpg") + std::string(100000, 'x');
+  fs.put("big.png", big);
+  fs.put("big.jpg", jpeg);
+  fs.grown = 70000;
+  for (const std::string* file : {&big, &jpeg}) {
+    PictureRequest request;
+    request.src = file == &big ? "big.png" : "big.jpg";
+    request.page_dir = "";
+    std::string out;
+    PictureResult result =
+        write_picture(fs, Options{}, request, [&](std::string_view s) { out += s; });
+    EXPECT_TRUE(result.embedded);
+    EXPECT_EQ(result.diagnostic, "");
+    EXPECT_EQ(hex_bytes(out), file->substr(0, file->size() - fs.grown));
   }
 }
 
@@ -497,6 +757,7 @@ TEST(Pictures, LargeFileStreamedInFragments) {
   fs.good = big.size();
   PictureRequest request;
   request.src = "big.png";
+  request.page_dir = "";
   std::string out;
   std::size_t largest = 0;
   PictureResult result = write_picture(fs, Options{}, request, [&](std::string_view s) {

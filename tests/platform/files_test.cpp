@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
+#include "platform/posix.h"
 #include "program_support.h"
 
 namespace vornik::test {
@@ -52,6 +55,55 @@ std::string repeated(const std::string& piece, int times) {
 
 // A full disk: the shell's file size limit makes every write past it fail
 // (SIGXFSZ ignored, as a write to a full disk just fails).
+// A FIFO is no regular file: told from the opened file, without waiting
+// for its writer. A socket cannot even be opened, nor a directory read.
+TEST(Files, OnlyARegularFileOpensAsOne) {
+  Dir d;
+  d.write("plain", "abc");
+  d.write("empty", "");
+  ASSERT_EQ(::mkfifo((d.path / "fifo").c_str(), 0600), 0);
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socket_name = (d.path / "socket").string();
+  ASSERT_LT(socket_name.size(), sizeof address.sun_path);
+  socket_name.copy(address.sun_path, socket_name.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_directory(d.path / "folder");
+  fs::create_symlink("fifo", d.path / "link_to_fifo");
+  fs::create_symlink("plain", d.path / "link_to_plain");
+
+  using Outcome = platform::RegularFile::Outcome;
+  struct Case {
+    const char* name;
+    Outcome outcome;
+    std::string content;
+  } cases[] = {
+      {"plain", Outcome::opened, "abc"},
+      {"empty", Outcome::opened, ""},
+      {"link_to_plain", Outcome::opened, "abc"},
+      {"fifo", Outcome::not_regular, ""},
+      {"link_to_fifo", Outcome::not_regular, ""},
+      {"socket", Outcome::failed, ""},
+      {"folder", Outcome::failed, ""},
+      {"none", Outcome::failed, ""},
+  };
+  std::unique_ptr<platform::FileSystem> files = platform::make_posix_file_system();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    platform::RegularFile file = files->open_regular((d.path / k.name).string());
+    EXPECT_EQ(file.outcome, k.outcome);
+    EXPECT_EQ(file.source != nullptr, k.outcome == Outcome::opened);
+    if (!file.source) continue;
+    EXPECT_EQ(file.size, k.content.size());
+    char buffer[8] = {};
+    EXPECT_EQ(std::string(buffer, file.source->read(buffer, sizeof buffer)), k.content);
+    EXPECT_FALSE(file.source->failed());
+  }
+  ::close(sock);
+}
+
 TEST(Files, AFailingWriteLeavesTheEarlierFilesAsTheyWere) {
   struct Case {
     const char* what;

@@ -44,4 +44,23 @@ inline std::vector<std::string> modern_diagnostics(const std::string& trace) {
   return lines_between(trace, 1);
 }
 
+// The trace of a modern conversion of a page in a folder where it names no
+// picture that exists, as the same page without a folder gives it: the
+// pictures that the first looked for and found missing or outside its
+// folder are files the second never looks for.
+inline std::string trace_without_folder(std::string trace) {
+  constexpr std::string_view NOT_LOOKED_FOR = "image d'une page sans dossier non lue : ";
+  for (std::string_view looked_for : {"image absente : ", "image hors du dossier de la page : "}) {
+    for (std::size_t at = 0; (at = trace.find(looked_for, at)) != std::string::npos;) {
+      if (at == 0 || trace[at - 1] == '\n') {
+        trace.replace(at, looked_for.size(), NOT_LOOKED_FOR);
+        at += NOT_LOOKED_FOR.size();
+      } else {
+        at += looked_for.size();
+      }
+    }
+  }
+  return trace;
+}
+
 }  // namespace vornik::test
