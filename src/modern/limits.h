@@ -94,6 +94,12 @@ inline constexpr long MAX_PICTURE_TWIPS = 31680;
 // pixels besides the file and the PNG. A hostile file declares any size;
 // the size is read from the file's header before the decoder sees it.
 inline constexpr std::uint64_t MAX_CONVERTED_PIXELS = std::uint64_t{4096} * 4096;
+// The largest PNG or JPEG embedded, in pixels (8192 x 8192, 64 million):
+// these go in as they are, so the program never decodes them, but a reader
+// decodes them whole to lay them out. A camera's photograph (24 to 50
+// million pixels) still goes in; a header that claims 30000 x 30000 pixels
+// in a small file does not.
+inline constexpr std::uint64_t MAX_EMBEDDED_PIXELS = std::uint64_t{8192} * 8192;
 // The largest file converted: it is held whole while it is decoded.
 inline constexpr std::size_t MAX_CONVERTED_FILE_BYTES = std::size_t{64} * 1024 * 1024;
 // The longest picture name a diagnostic shows.

@@ -118,9 +118,9 @@ constexpr std::string_view TOO_LARGE_TO_EMBED = "image trop grande pour l'inclur
 constexpr std::string_view PARTLY_READ = "image lue en partie";
 
 // PNG and JPEG go in as they are, but a reader decodes them whole to lay
-// them out: they are held to the pixels a GIF or a BMP is converted up to.
+// them out: they are held to MAX_EMBEDDED_PIXELS.
 bool within_pixel_limit(PixelSize pixels) {
-  return std::uint64_t{pixels.width} * pixels.height <= MAX_CONVERTED_PIXELS;
+  return std::uint64_t{pixels.width} * pixels.height <= MAX_EMBEDDED_PIXELS;
 }
 
 // Where the groups go, and how much of the document the pictures may take.

@@ -444,18 +444,18 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
              with_byte(with_byte(with_byte(fixture("3x2.gif"), 6, '\xff'), 7, '\xff'), 8, '\xff'),
              9, '\xff'));
   fs.put("site/pics/huge.bmp", bmp_header(100000, 100000));
-  // PNG and JPEG are held to the same 4096 x 4096 pixels.
+  // PNG and JPEG are held to 8192 x 8192 pixels.
   fs.put("site/pics/huge.png", png_claiming(30000, 30000));
   fs.put("site/pics/huge.jpg", jpeg_claiming(65535, 65535));
-  fs.put("site/pics/wide.png", png_claiming(4097, 4096));
-  fs.put("site/pics/largest.png", png_claiming(4096, 4096));
-  fs.put("site/pics/largest.jpg", jpeg_claiming(4096, 4096));
+  fs.put("site/pics/wide.png", png_claiming(8193, 8192));
+  fs.put("site/pics/largest.png", png_claiming(8192, 8192));
+  fs.put("site/pics/largest.jpg", jpeg_claiming(8192, 8192));
   fs.put("shared/g.png", png);
 
   const std::string png_start = "{\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
   const std::string jpeg_start = "{\\pict\\jpegblip\\picw3\\pich2\\picwgoal45\\pichgoal30\r\n";
   const std::string largest_start =
-      "{\\pict\\pngblip\\picw4096\\pich4096\\picwgoal9360\\pichgoal9360\r\n";
+      "{\\pict\\pngblip\\picw8192\\pich8192\\picwgoal9360\\pichgoal9360\r\n";
   struct Case {
     std::string src;
     std::string start;    // the group's start; empty when nothing is embedded
@@ -493,9 +493,9 @@ TEST(Pictures, WhatBecomesOfEachPicture) {
       {"pics/huge.png", "", "", "image trop grande pour l'inclure : pics/huge.png", ""},
       {"pics/huge.jpg", "", "", "image trop grande pour l'inclure : pics/huge.jpg", ""},
       {"pics/wide.png", "", "", "image trop grande pour l'inclure : pics/wide.png", ""},
-      {"pics/largest.png", largest_start, png_claiming(4096, 4096), "", ""},
+      {"pics/largest.png", largest_start, png_claiming(8192, 8192), "", ""},
       {"pics/largest.jpg", "{\\pict\\jpegblip" + largest_start.substr(14),
-       jpeg_claiming(4096, 4096), "", ""},
+       jpeg_claiming(8192, 8192), "", ""},
       {"data:image/png;base64," + base64_of(png_claiming(30000, 30000)), "", "",
        "image trop grande pour l'inclure : data:image/png;base64,...", ""},
       {"pics/none.png", "", "", "image absente : pics/none.png", ""},
