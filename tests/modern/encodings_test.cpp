@@ -12,6 +12,7 @@
 
 #include "modern/charset.h"
 #include "modern/decoder.h"
+#include "modern/html_parser.h"
 #include "platform/cp1252.h"
 #include "program_support.h"
 #include "rtf/unicode_text.h"
@@ -310,6 +311,27 @@ TEST(Encodings, NothingIsPrintedOnStandardError) {
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(d.read("err.txt"), "");
   EXPECT_NE(d.read("page.RTF").find("TAIL"), std::string::npos);
+}
+
+struct Quiet : modern::ParseEvents {
+  void start_element(std::string_view, const modern::Attributes&) override {}
+  void end_element(std::string_view) override {}
+  void text(std::string_view) override {}
+};
+
+TEST(Encodings, TheParsersOwnConvertersPrintNothing) {
+  // The parser is given UTF-8 by the program; its converters, asked for
+  // directly, still print nothing.
+  testing::internal::CaptureStderr();
+  {
+    Quiet events;
+    modern::HtmlParser parser(events, "shift_jis");
+    ASSERT_TRUE(parser.ready());
+    parser.feed("<p>\x87\x40\xff\x82\xa0</p>");
+    parser.feed(std::string(5000, '\xff'));
+    parser.finish();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
