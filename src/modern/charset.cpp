@@ -1,8 +1,9 @@
 #include "modern/charset.h"
 
-#include <array>
+#include <algorithm>
 
 #include "modern/ascii_text.h"
+#include "modern/encoding_labels.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -20,32 +21,37 @@ std::string lower_trimmed(std::string_view text) {
   return out;
 }
 
-struct Label {
-  std::string_view label;
-  Encoding encoding;
-};
+// The encoding a label of the web's table names, or nothing.
+const WebEncoding* web_encoding(std::string_view label) {
+  auto found = std::lower_bound(
+      ENCODING_LABELS.begin(), ENCODING_LABELS.end(), label,
+      [](const EncodingLabel& entry, std::string_view key) { return entry.label < key; });
+  if (found == ENCODING_LABELS.end() || found->label != label) return nullptr;
+  return &WEB_ENCODINGS[found->encoding];
+}
 
-// The labels read as one of our own decoders. A page that says UTF-16 in
-// a <meta> is read as UTF-8, as browsers do: a page whose bytes were
-// UTF-16 would have had a byte-order mark.
-constexpr std::array<Label, 16> LABELS = {{
-    {"utf-8", Encoding::Utf8},
-    {"utf8", Encoding::Utf8},
-    {"unicode-1-1-utf-8", Encoding::Utf8},
-    {"utf-16", Encoding::Utf8},
-    {"utf-16le", Encoding::Utf8},
-    {"utf-16be", Encoding::Utf8},
-    {"windows-1252", Encoding::Windows1252},
-    {"cp1252", Encoding::Windows1252},
-    {"x-cp1252", Encoding::Windows1252},
-    {"iso-8859-1", Encoding::Windows1252},
-    {"iso8859-1", Encoding::Windows1252},
-    {"iso_8859-1", Encoding::Windows1252},
-    {"latin1", Encoding::Windows1252},
-    {"l1", Encoding::Windows1252},
-    {"us-ascii", Encoding::Windows1252},
-    {"ascii", Encoding::Windows1252},
-}};
+// The charset of a label; `forced`: UTF-16 and x-user-defined read as
+// they are rather than as a page's label is read.
+std::optional<Charset> charset_of(std::string_view text, bool forced) {
+  const WebEncoding* web = web_encoding(lower_trimmed(text));
+  if (web == nullptr) return std::nullopt;
+  switch (web->kind) {
+    case EncodingKind::Utf8: return Charset{Encoding::Utf8, {}, {}, false};
+    case EncodingKind::Utf16Le:
+      return Charset{forced ? Encoding::Utf16Le : Encoding::Utf8, {}, {}, false};
+    case EncodingKind::Utf16Be:
+      return Charset{forced ? Encoding::Utf16Be : Encoding::Utf8, {}, {}, false};
+    case EncodingKind::Windows1252: return Charset{Encoding::Windows1252, {}, {}, false};
+    case EncodingKind::SingleByte:
+    case EncodingKind::MultiByte:
+      return Charset{Encoding::Other, std::string(web->name), std::string(web->converter),
+                     web->kind == EncodingKind::SingleByte};
+    case EncodingKind::Replacement: return Charset{Encoding::Replacement, {}, {}, false};
+    case EncodingKind::UserDefined:
+      return Charset{forced ? Encoding::UserDefined : Encoding::Windows1252, {}, {}, false};
+  }
+  return std::nullopt;
+}
 
 // The position of the first byte at or behind `at` that is `ch`, or the end.
 std::size_t find_from(std::string_view s, std::size_t at, std::string_view what) {
@@ -97,22 +103,56 @@ std::optional<std::string> charset_in_content(std::string_view content) {
   return label;
 }
 
+// Reads the attributes of a <meta> from `at` (behind its name) to its end:
+// the label it declares, if any.
+std::optional<std::string> meta_label(std::string_view s, std::size_t& at) {
+  std::optional<std::string> charset;
+  std::optional<std::string> content;
+  bool content_type = false;
+  std::string name;
+  std::string value;
+  while (next_attribute(s, at, name, value)) {
+    if (name == "charset" && !charset) charset = lower_trimmed(value);
+    if (name == "content" && !content) content = value;
+    if (name == "http-equiv" && lower_trimmed(value) == "content-type") content_type = true;
+  }
+  if (charset && !charset->empty()) return charset;
+  if (content_type && content) return charset_in_content(*content);
+  return std::nullopt;
+}
+
+// The position of `what` (lower case) in `s` from `at`, letter case aside,
+// or the end.
+std::size_t find_lower(std::string_view s, std::size_t at, std::string_view what) {
+  for (; at + what.size() <= s.size(); ++at) {
+    std::size_t k = 0;
+    while (k < what.size() && lower(s[at + k]) == what[k]) ++k;
+    if (k == what.size()) return at;
+  }
+  return s.size();
+}
+
+// The elements that may come before the body without starting it; of
+// them, those whose content is text up to their end tag.
+bool head_element(std::string_view name) {
+  for (std::string_view known : {"html", "head", "meta", "link", "base", "basefont", "bgsound",
+                                 "title", "script", "style", "noscript", "template"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+bool raw_text_element(std::string_view name) {
+  return name == "title" || name == "script" || name == "style" || name == "noscript";
+}
+
 }  // namespace
 
-std::optional<Charset> charset_of_label(std::string_view text) {
-  std::string label = lower_trimmed(text);
-  if (label.empty()) return std::nullopt;
-  for (const Label& known : LABELS) {
-    if (known.label == label) return Charset{known.encoding, {}};
-  }
-  // A name that could not be a charset's is not handed on.
-  for (char ch : label) {
-    bool fits = (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' ||
-                ch == '.' || ch == ':';
-    if (!fits) return std::nullopt;
-  }
-  if (label.size() > 40) return std::nullopt;
-  return Charset{Encoding::Other, label};
+std::optional<Charset> charset_of_label(std::string_view label) {
+  return charset_of(label, false);
+}
+
+std::optional<Charset> forced_charset(std::string_view label) {
+  return charset_of(label, true);
 }
 
 std::optional<Bom> find_bom(std::string_view head) {
@@ -125,8 +165,6 @@ std::optional<Bom> find_bom(std::string_view head) {
 std::optional<std::string> prescan_meta(std::string_view head) {
   if (head.size() > PRESCAN_BYTES) head = head.substr(0, PRESCAN_BYTES);
   std::size_t at = 0;
-  std::string name;
-  std::string value;
   while (at < head.size()) {
     at = find_from(head, at, "<");
     if (at >= head.size()) break;
@@ -143,19 +181,75 @@ std::optional<std::string> prescan_meta(std::string_view head) {
       at = tag;
       continue;
     }
-    std::optional<std::string> charset;
-    std::optional<std::string> content;
-    bool content_type = false;
-    while (next_attribute(head, tag, name, value)) {
-      if (name == "charset" && !charset) charset = lower_trimmed(value);
-      if (name == "content" && !content) content = value;
-      if (name == "http-equiv" && lower_trimmed(value) == "content-type") content_type = true;
-    }
-    if (charset && !charset->empty()) return charset;
-    if (content_type && content) {
-      if (auto label = charset_in_content(*content)) return label;
-    }
+    if (auto label = meta_label(head, tag)) return label;
     at = tag;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> xml_declaration(std::string_view head) {
+  if (head.size() > PRESCAN_BYTES) head = head.substr(0, PRESCAN_BYTES);
+  if (!head.starts_with("<?xml")) return std::nullopt;
+  std::size_t end = head.find('>');
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view declaration = head.substr(0, end);
+  std::size_t at = find_lower(declaration, 5, "encoding");
+  if (at >= declaration.size()) return std::nullopt;
+  at += 8;
+  auto control_or_blank = [&](std::size_t k) {
+    return k < declaration.size() && static_cast<unsigned char>(declaration[k]) <= 0x20;
+  };
+  while (control_or_blank(at)) ++at;
+  if (at >= declaration.size() || declaration[at] != '=') return std::nullopt;
+  ++at;
+  while (control_or_blank(at)) ++at;
+  if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) {
+    return std::nullopt;
+  }
+  const char quote = declaration[at++];
+  std::size_t close = declaration.find(quote, at);
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string_view label = declaration.substr(at, close - at);
+  for (char ch : label) {
+    if (static_cast<unsigned char>(ch) <= 0x20) return std::nullopt;
+  }
+  if (label.empty()) return std::nullopt;
+  return lower_trimmed(label);
+}
+
+std::optional<std::string> late_meta(std::string_view page) {
+  if (page.size() > SNIFF_BYTES) page = page.substr(0, SNIFF_BYTES);
+  std::size_t at = 0;
+  while (at < page.size()) {
+    const std::size_t open = find_from(page, at, "<");
+    // Text before the tag: anything but blanks starts the body.
+    for (std::size_t k = at; k < open; ++k) {
+      if (!is_blank(page[k])) return std::nullopt;
+    }
+    if (open >= page.size()) break;
+    std::string_view rest = page.substr(open);
+    if (rest.starts_with("<!--")) {
+      at = find_from(page, open + 4, "-->") + 3;
+      continue;
+    }
+    if (rest.starts_with("<!") || rest.starts_with("<?") || rest.starts_with("</")) {
+      at = find_from(page, open + 1, ">") + 1;
+      continue;
+    }
+    std::size_t tag = open + 1;
+    std::string name;
+    while (tag < page.size() && !is_blank(page[tag]) && page[tag] != '>' && page[tag] != '/') {
+      name += lower(page[tag++]);
+    }
+    if (name.empty()) return std::nullopt;  // a "<" of the text
+    if (!head_element(name)) return std::nullopt;
+    if (name == "meta") {
+      if (auto label = meta_label(page, tag); label && charset_of_label(*label)) return label;
+      at = find_from(page, tag, ">") + 1;
+      continue;
+    }
+    at = find_from(page, tag, ">") + 1;
+    if (raw_text_element(name)) at = find_lower(page, at, "</" + name);
   }
   return std::nullopt;
 }
@@ -197,6 +291,8 @@ std::string charset_name(const Charset& charset) {
     case Encoding::Utf16Be: return "utf-16be";
     case Encoding::Windows1252: return "windows-1252";
     case Encoding::Other: return charset.name;
+    case Encoding::Replacement: return "replacement";
+    case Encoding::UserDefined: return "x-user-defined";
   }
   return charset.name;
 }

@@ -16,51 +16,62 @@
 namespace vornik::modern {
 namespace {
 
-// A charset a label names, if one of ours or one the parser converts.
-std::optional<Charset> usable(std::string_view label) {
-  auto charset = charset_of_label(label);
-  if (charset && charset->encoding == Encoding::Other && !parser_knows_encoding(charset->name)) {
-    return std::nullopt;
-  }
-  return charset;
-}
-
 // Chooses the charset of the page whose first bytes are `head`, reports
 // the choice, and takes a byte-order mark off `head`.
 Charset choose_charset(const Context& c, std::string& head) {
+  auto ignored = [&c](const std::string& label) {
+    c.report("Jeu de caract\xe8res inconnu : " + label.substr(0, 60) + " (ignor\xe9)");
+  };
   if (!c.options().charset.empty()) {
-    if (auto forced = usable(c.options().charset)) {
+    if (auto forced = forced_charset(c.options().charset)) {
       c.report("Jeu de caract\xe8res : " + charset_name(*forced) + " (impos\xe9)");
       if (auto bom = find_bom(head); bom && bom->encoding == forced->encoding)
         head.erase(0, bom->length);
       return *forced;
     }
-    c.report("Jeu de caract\xe8res inconnu : " + c.options().charset.substr(0, 60) +
-             " (ignor\xe9)");
+    ignored(c.options().charset);
   }
   if (auto bom = find_bom(head)) {
     head.erase(0, bom->length);
-    Charset found{bom->encoding, {}};
+    Charset found{bom->encoding, {}, {}, false};
     c.report("Jeu de caract\xe8res : " + charset_name(found) + " (marque d'ordre des octets)");
     return found;
   }
   if (auto label = prescan_meta(head)) {
-    if (auto declared = usable(*label)) {
+    if (auto declared = charset_of_label(*label)) {
       c.report("Jeu de caract\xe8res : " + charset_name(*declared) +
                " (d\xe9"
                "clar\xe9 par la page)");
       return *declared;
     }
-    c.report("Jeu de caract\xe8res inconnu : " + label->substr(0, 60) + " (ignor\xe9)");
+    ignored(*label);
+  } else if (auto xml = xml_declaration(head)) {
+    if (auto declared = charset_of_label(*xml)) {
+      c.report("Jeu de caract\xe8res : " + charset_name(*declared) +
+               " (d\xe9"
+               "claration XML de la page)");
+      return *declared;
+    }
+    ignored(*xml);
+  }
+  // A <meta> the parser would meet later in the head: browsers read the
+  // page again with its charset, which is read here from the start.
+  if (auto label = late_meta(head)) {
+    if (auto declared = charset_of_label(*label)) {
+      c.report("Jeu de caract\xe8res : " + charset_name(*declared) +
+               " (d\xe9"
+               "clar\xe9 par la page plus loin dans l'en-t\xeate)");
+      return *declared;
+    }
   }
   if (valid_utf8(head)) {
     c.report("Jeu de caract\xe8res : utf-8 (octets UTF-8 valides)");
-    return Charset{Encoding::Utf8, {}};
+    return Charset{Encoding::Utf8, {}, {}, false};
   }
   c.report(
       "Jeu de caract\xe8res : windows-1252 (par d\xe9"
       "faut)");
-  return Charset{Encoding::Windows1252, {}};
+  return Charset{Encoding::Windows1252, {}, {}, false};
 }
 
 }  // namespace
@@ -81,11 +92,16 @@ Prologue convert_body(const Context& c) {
     if (head.size() >= SNIFF_BYTES) break;
   }
   Charset charset = choose_charset(c, head);
-  Decoder decoder(charset.encoding);
-  ReferenceTranslator references(charset.encoding != Encoding::Other, [&c](std::string_view name) {
+  // The parser is always given UTF-8.
+  Decoder decoder(charset);
+  if (!decoder.ready()) {
+    c.report("Convertisseur " + charset.converter + " indisponible : " + charset.name +
+             " lu en windows-1252");
+  }
+  ReferenceTranslator references(true, [&c](std::string_view name) {
     c.report("caract\xe8re non trait\xe9 : &" + std::string(name) + ";");
   });
-  HtmlParser parser(walker, charset.encoding == Encoding::Other ? charset.name : std::string());
+  HtmlParser parser(walker, std::string_view());
   if (!parser.ready()) c.report("Analyseur HTML indisponible : page non lue");
 
   std::string decoded;
@@ -115,6 +131,10 @@ Prologue convert_body(const Context& c) {
   if (auto invalid = decoder.first_invalid()) {
     c.report("Octet non UTF-8 \xe0 la position " + std::to_string(*invalid) +
              " : lu en windows-1252, comme les suivants");
+  }
+  if (decoder.replaced() != 0) {
+    c.report("Octets illisibles en " + charset_name(charset) + " : " +
+             std::to_string(decoder.replaced()) + ", remplac\xe9s par U+FFFD");
   }
   out.finish();
   return [info](platform::Writer& writer) { write_modern_prologue(writer, *info); };

@@ -2,7 +2,9 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/encoding.h>
+#include <libxml/globals.h>
 #include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 #include <climits>
 #include <cstring>
@@ -41,6 +43,34 @@ void on_raw_text(void*, const xmlChar*, int) {}
 // The parser's complaints about the page: dropped.
 void on_message(void*, const char*, ...) {}
 void on_structured_error(void*, xmlErrorPtr) {}
+
+// Some complaints (those of the converters, of memory) go to the generic
+// handlers rather than the context's: while the parser works, those are
+// ours, which drop them. They belong to the calling thread, and are given
+// back behind it.
+class QuietErrors {
+ public:
+  QuietErrors()
+      : generic_(xmlGenericError),
+        generic_context_(xmlGenericErrorContext),
+        structured_(xmlStructuredError),
+        structured_context_(xmlStructuredErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, on_message);
+    xmlSetStructuredErrorFunc(nullptr, on_structured_error);
+  }
+  ~QuietErrors() {
+    xmlSetGenericErrorFunc(generic_context_, generic_);
+    xmlSetStructuredErrorFunc(structured_context_, structured_);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  xmlGenericErrorFunc generic_;
+  void* generic_context_;
+  xmlStructuredErrorFunc structured_;
+  void* structured_context_;
+};
 
 htmlSAXHandler make_handler() {
   htmlSAXHandler handler;
@@ -99,6 +129,7 @@ std::optional<std::string_view> Attributes::get(std::string_view name) const {
 }
 
 HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding) {
+  QuietErrors quiet;
   htmlSAXHandler handler = make_handler();
   // The handler is copied into the context.
   htmlParserCtxtPtr context =
@@ -124,12 +155,14 @@ HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding) {
 }
 
 HtmlParser::~HtmlParser() {
+  QuietErrors quiet;
   if (context_ != nullptr) htmlFreeParserCtxt(static_cast<htmlParserCtxtPtr>(context_));
 }
 
 void HtmlParser::feed(std::string_view bytes) {
   if (context_ == nullptr) return;
   auto* context = static_cast<htmlParserCtxtPtr>(context_);
+  QuietErrors quiet;
   while (!bytes.empty()) {
     std::size_t part = bytes.size() < INT_MAX / 2 ? bytes.size() : INT_MAX / 2;
     forget_look_ahead(context);
@@ -140,10 +173,12 @@ void HtmlParser::feed(std::string_view bytes) {
 
 void HtmlParser::finish() {
   if (context_ == nullptr) return;
+  QuietErrors quiet;
   htmlParseChunk(static_cast<htmlParserCtxtPtr>(context_), nullptr, 0, 1);
 }
 
 bool parser_knows_encoding(std::string_view name) {
+  QuietErrors quiet;
   std::string text(name);
   xmlCharEncodingHandlerPtr converter = xmlFindCharEncodingHandler(text.c_str());
   if (converter == nullptr) return false;
