@@ -94,6 +94,13 @@ inline constexpr long MAX_PICTURE_TWIPS = 31680;
 // pixels besides the file and the PNG. A hostile file declares any size;
 // the size is read from the file's header before the decoder sees it.
 inline constexpr std::uint64_t MAX_CONVERTED_PIXELS = std::uint64_t{4096} * 4096;
+// The most bytes of data a GIF's first image is read from: this many a
+// pixel and the slack. Even codes that each stand for one pixel take under
+// two bytes a pixel; giflib's work on a clear code is that of hundreds of
+// pixels, and a file of nothing but clear codes is cut off here (the pixels
+// reached are kept).
+inline constexpr std::uint32_t MAX_GIF_DATA_PER_PIXEL = 2;
+inline constexpr std::uint64_t GIF_DATA_SLACK = 4096;
 // The largest file converted: it is held whole while it is decoded.
 inline constexpr std::size_t MAX_CONVERTED_FILE_BYTES = std::size_t{64} * 1024 * 1024;
 // The longest picture name a diagnostic shows.
