@@ -3,7 +3,7 @@
 # (with examples/TRACE.DOC beside it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgdk-pixbuf-2.0-dev
+scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgif-dev libpng-dev
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"
 rm -f examples/sample.RTF

@@ -5,7 +5,7 @@
 # UndefinedBehaviorSanitizer, then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgdk-pixbuf-2.0-dev libgtest-dev libgmock-dev
+scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgif-dev libpng-dev libgtest-dev libgmock-dev
 jobs=$(nproc)
 
 echo "== Formatting"

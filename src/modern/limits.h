@@ -100,6 +100,13 @@ inline constexpr std::uint64_t MAX_CONVERTED_PIXELS = std::uint64_t{4096} * 4096
 // million pixels) still goes in; a header that claims 30000 x 30000 pixels
 // in a small file does not.
 inline constexpr std::uint64_t MAX_EMBEDDED_PIXELS = std::uint64_t{8192} * 8192;
+// The most bytes of data a GIF's first image is read from: this many a
+// pixel and the slack. Even codes that each stand for one pixel take under
+// two bytes a pixel; giflib's work on a clear code is that of hundreds of
+// pixels, and a file of nothing but clear codes is cut off here (the pixels
+// reached are kept).
+inline constexpr std::uint32_t MAX_GIF_DATA_PER_PIXEL = 2;
+inline constexpr std::uint64_t GIF_DATA_SLACK = 4096;
 // The largest file converted: it is held whole while it is decoded.
 inline constexpr std::size_t MAX_CONVERTED_FILE_BYTES = std::size_t{64} * 1024 * 1024;
 // The longest picture name a diagnostic shows.

@@ -1,6 +1,7 @@
-// GIF and BMP pictures turned into PNG, which every RTF reader shows; the
-// decoding is gdk-pixbuf's (its GIF and BMP readers only, chosen by name,
-// never by guessing from the bytes).
+// GIF and BMP pictures turned into PNG, which every RTF reader shows: a GIF
+// is decoded by giflib (its first picture only), a BMP by our own reader
+// (modern/bmp_reader.h), and the PNG is written by libpng. The kind is the
+// one the bytes gave, never guessed from a name.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ struct ConvertedPicture {
 };
 
 // Converts a GIF (its first picture only: an animation's other frames are
-// dropped before decoding) or a BMP held whole in `bytes` into PNG.
+// never read) or a BMP held whole in `bytes` into PNG.
 ConvertedPicture convert_to_png(PictureKind kind, std::string_view bytes);
 
 }  // namespace vornik::modern
