@@ -99,6 +99,9 @@ class PageWalker : public ParseEvents {
     bool in_caption = false;
     bool in_group = false;
     TableRow group;
+    // The number of the rows' group: one more at each start and end of a
+    // row group.
+    int groups = 0;
     // Bytes gathered: the cells' content and records, its nested tables'
     // included.
     std::size_t bytes = 0;

@@ -47,13 +47,17 @@ void PageWalker::row_group_open(std::string_view name, const Attributes& attribu
   open.group = TableRow{};
   read_row_attributes(open.group, [&](std::string_view n) { return attributes.get(n); });
   open.group.in_head = name == "thead";
+  open.group.group = ++open.groups;
   open.in_group = true;
 }
 
 void PageWalker::row_group_close() {
   if (tables_.empty()) return;
   row_close();
-  tables_.back().in_group = false;
+  OpenTable& open = tables_.back();
+  open.in_group = false;
+  // The rows that follow outside any group are a group of their own.
+  ++open.groups;
 }
 
 void PageWalker::row_open(const Attributes* attributes) {
@@ -65,6 +69,7 @@ void PageWalker::row_open(const Attributes* attributes) {
   TableRow& row = open.table.rows.emplace_back();
   open.bytes += sizeof(TableRow);
   if (open.in_group) row = open.group;
+  row.group = open.groups;
   if (attributes != nullptr && !attributes->empty()) {
     read_row_attributes(row, [&](std::string_view n) { return attributes->get(n); });
   }

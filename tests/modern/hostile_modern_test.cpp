@@ -104,6 +104,35 @@ TEST(ModernHostile, ALongRowKeepsEveryCellInOneRowOfTheWidestGrid) {
   EXPECT_EQ(modern_malformation(out.rtf), "");
 }
 
+// A rowspan ends at the last row of its group with cells of its own: the
+// empty rows a page adds under it write nothing, whatever it spans.
+TEST(ModernHostile, RowSpansMakeNoRowsOfTheirOwn) {
+  struct Case {
+    const char* what;
+    std::string html;
+    std::size_t rows, merged;
+  } cases[] = {
+      {"huge spans over 100,000 empty rows",
+       "<table><tr>" + repeat("<td rowspan=2147483647>a", 63) + "<tr><td>b" +
+           repeat("<tr></tr>", 100000) + "</table>",
+       2, 63},
+      {"the largest span read, under empty rows between two rows with cells",
+       "<table><tr><td rowspan=65534>a<td>b" + repeat("<tr>", 60000) + "<tr><td>c</table>", 2, 1},
+      {"a span ends with its row group",
+       "<table><tbody><tr><td rowspan=0>a<td rowspan=9>b</tbody><tbody><tr><td>c<td>d"
+       "</tbody></table>",
+       2, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Converted out = convert_modern(k.html);
+    EXPECT_EQ(modern_malformation(out.rtf), "");
+    EXPECT_LT(out.rtf.size(), 16u * 1024);
+    EXPECT_EQ(count(out.rtf, "\\row"), k.rows);
+    EXPECT_EQ(count(out.rtf, "\\clvmrg"), k.merged);
+  }
+}
+
 TEST(ModernHostile, TheParserPrintsNothing) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
