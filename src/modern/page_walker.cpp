@@ -89,6 +89,9 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     start_frame(kind, name, attributes, frame);
     if (!declarations.empty()) apply_style(frame, declarations);
     if (auto id = attributes.get("id")) out_.bookmark(*id);
+    // What an element writes into a cell (a bookmark, an item's marker, a
+    // rule, a picture) counts as its text does.
+    if (!tables_.empty()) check_table_size();
   }
   frames_.push_back(std::move(frame));
 }

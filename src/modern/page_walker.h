@@ -113,9 +113,13 @@ class PageWalker : public ParseEvents {
   std::string* target(std::size_t count, int& depth);
   // The body writer writes into the current target from now on.
   void enter_target();
-  // The outermost table has gathered too much: what it holds is written
-  // and it goes on as a new table (in a new row, or in the middle of the
-  // row in a new cell).
+  // The table written into the body (the innermost of depth 1; the index
+  // in tables_), of which the tables open above it are nested tables.
+  std::size_t written_table() const;
+  // The table written into the body has gathered too much, with the
+  // tables open inside it: what it holds is written and it goes on as a
+  // new table (in a new row, in the middle of the row in a new cell, or
+  // in a new cell holding the rest of its nested tables).
   void check_table_size();
   void write_part(OpenTable& open);
 

@@ -133,6 +133,43 @@ TEST(ModernHostile, RowSpansMakeNoRowsOfTheirOwn) {
   }
 }
 
+// Every open cell counts against the table's budget, its own record
+// included: a table of many empty cells, or of a cell filled by elements
+// without text, is written in parts as a table of big cells is, nested
+// tables too.
+TEST(ModernHostile, EmptyCellsAndElementsWithoutTextAreWrittenInParts) {
+  struct Case {
+    const char* what;
+    std::string html;
+    const char* row_mark;
+  } cases[] = {
+      {"a row of 200,000 empty cells", "<table><tr>" + repeat("<td>", 200000) + "</table>",
+       "\\row\r\n"},
+      {"a nested table of 200,000 empty cells",
+       "<table><tr><td>a<table><tr>" + repeat("<td>", 200000) + "</table>b</table>", "\\nestrow"},
+      {"a cell of 300,000 bookmarks", "<table><tr><td>" + repeat("<a id=k></a>", 300000),
+       "\\row\r\n"},
+      {"a cell of a nested table of 100,000 items",
+       "<table><tr><td><table><tr><td><ul>" + repeat("<li>", 100000) + "</table></table>",
+       "\\nestrow"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Converted out = convert_modern(k.html);
+    EXPECT_EQ(modern_malformation(out.rtf), "");
+    EXPECT_GE(count(out.rtf, k.row_mark), 2u);
+    std::vector<std::string> lines = modern_diagnostics(out.trace);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Tableau trop grand : \xe9"
+                         "crit en plusieurs tableaux de m\xeame colonnes"),
+              1);
+  }
+  // The cells past the grid's last column still are paragraphs of its
+  // last cell: a row of empty cells writes no more than a row of 63.
+  Converted out = convert_modern("<table><tr>" + repeat("<td>", 200000) + "</table>");
+  EXPECT_LT(out.rtf.size(), 64u * 1024);
+}
+
 TEST(ModernHostile, TheParserPrintsNothing) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
