@@ -192,7 +192,7 @@ void ListTable::open_list(bool ordered, std::string_view type, long start) {
 }
 
 void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute) {
-  std::string type;
+  std::string_view type;
   if (auto t = attribute("type")) type = *t;
   if (auto style = attribute("style")) {
     std::vector<Declaration> declarations = parse_style(*style);

@@ -25,11 +25,13 @@ bool all_blank(std::string_view text) {
 }
 
 // A link target as a browser reads the attribute: blanks at its ends and
-// line ends and tabs inside it taken out.
+// line ends and tabs inside it taken out; one longer than LONGEST_TARGET
+// is only read one byte past it.
 std::string clean_target(std::string_view href) {
   std::string out;
   for (char ch : trimmed(href)) {
     if (ch != '\n' && ch != '\r' && ch != '\t') out += ch;
+    if (out.size() > LONGEST_TARGET) break;
   }
   return out;
 }
@@ -68,16 +70,22 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   frame.hidden = top().hidden;
   if (kind == Kind::Title) ++in_title_;
   if (kind == Kind::Meta) {
-    std::string meta = lowered(trimmed(attributes.get("name").value_or("")));
+    std::string_view meta = trimmed(attributes.get("name").value_or(""));
     std::string_view content = attributes.get("content").value_or("");
-    if (meta == "author" && info_.author.empty()) info_text(info_.author, trimmed(content));
-    if (meta == "description" && info_.description.empty())
+    if (equals_lowered(meta, "author") && info_.author.empty())
+      info_text(info_.author, trimmed(content));
+    if (equals_lowered(meta, "description") && info_.description.empty())
       info_text(info_.description, trimmed(content));
   }
   if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden"))) {
     frame.hidden = true;
   }
   std::vector<Declaration> declarations;
+  if (auto css = attributes.get("style"); css && css->size() > LONGEST_STYLE && !style_reported_) {
+    style_reported_ = true;
+    report("Attribut style trop long : seuls ses " + std::to_string(LONGEST_STYLE) +
+           " premiers octets sont lus");
+  }
   if (auto css = attributes.get("style"); css && !frame.hidden) {
     declarations = parse_style(*css);
     if (auto display = style_value(declarations, "display");

@@ -133,6 +133,8 @@ class PageWalker : public ParseEvents {
   std::vector<Frame> frames_;
   std::size_t overflow_ = 0;
   bool overflow_reported_ = false;
+  // A style attribute was longer than LONGEST_STYLE.
+  bool style_reported_ = false;
   // Inside <title>, and a title was already taken.
   int in_title_ = 0;
   bool title_done_ = false;

@@ -1,6 +1,7 @@
 // The peak memory of a run of the program on pages made of elements
-// without text, as the system counts it for the child process: whatever
-// the page repeats, the modern reading holds no more than its budgets.
+// without text or of a huge attribute, as the system counts it for the
+// child process: whatever the page repeats, the modern reading holds no
+// more than its budgets.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -71,6 +72,7 @@ TEST(PeakMemory, PagesOfElementsWithoutTextStayWithinTheBudgets) {
       {"a nested cell of 350,000 bookmarks",
        "<table><tr><td><table><tr><td>" + repeat("<a id=k></a>", 350000) + "</table></table>",
        true},
+      {"a style attribute of 8 MB", "<p style=\"" + repeat("color:red;", 800000) + "\">x", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

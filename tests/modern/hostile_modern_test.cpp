@@ -170,6 +170,21 @@ TEST(ModernHostile, EmptyCellsAndElementsWithoutTextAreWrittenInParts) {
   EXPECT_LT(out.rtf.size(), 64u * 1024);
 }
 
+// A huge style attribute is read only as far as its first bytes, and
+// said once in the trace however many elements have one.
+TEST(ModernHostile, AHugeStyleIsReadInPartAndSaidOnce) {
+  std::string huge = "color:red;" + std::string(200000, ' ') + "font-weight:bold";
+  Converted out = convert_modern("<p style=\"" + huge + "\">one<p style=\"" + huge + "\">two");
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+  std::string body = modern_body(out.rtf);
+  EXPECT_NE(body.find("\\cf"), std::string::npos) << body;
+  EXPECT_EQ(body.find("\\b "), std::string::npos) << body;
+  std::vector<std::string> lines = modern_diagnostics(out.trace);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Attribut style trop long : seuls ses 65536 premiers octets sont lus"),
+            1);
+}
+
 TEST(ModernHostile, TheParserPrintsNothing) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
