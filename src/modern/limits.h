@@ -59,6 +59,12 @@ inline constexpr int LIST_LEVELS = 9;
 // numbers, 1 for letters and roman numerals) as that lowest.
 inline constexpr long MAX_LIST_NUMBER = 32767;
 
+// The most RTF lists the list table holds (each list of its own and each
+// item whose value the count does not reach makes one): further ones go
+// on in the last one made, their markers still showing the page's
+// numbers as text.
+inline constexpr std::size_t MOST_LISTS = 4096;
+
 // --- Tables.
 
 // Most bytes a table gathers before what it holds is written out and the

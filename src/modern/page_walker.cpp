@@ -361,6 +361,14 @@ void PageWalker::finish() {
 
 void PageWalker::list_open(bool ordered, const Attributes& attributes) {
   lists_.open_list_element(ordered, [&](std::string_view n) { return attributes.get(n); });
+  report_full_lists();
+}
+
+void PageWalker::report_full_lists() {
+  if (!lists_.full() || lists_reported_) return;
+  lists_reported_ = true;
+  report("Trop de listes : au-del\xe0 de " + std::to_string(MOST_LISTS) +
+         ", les suivantes continuent la derni\xe8re");
 }
 
 void PageWalker::list_close() {
@@ -370,6 +378,7 @@ void PageWalker::list_close() {
 void PageWalker::list_item(const Attributes& attributes) {
   std::string start = lists_.item_start(
       ListTable::item_value([&](std::string_view n) { return attributes.get(n); }));
+  report_full_lists();
   // The paragraph controls go behind the paragraph's own, the marker
   // before its text.
   std::size_t marker = start.find("{\\listtext");

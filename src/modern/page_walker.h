@@ -78,6 +78,8 @@ class PageWalker : public ParseEvents {
   void list_open(bool ordered, const Attributes& attributes);
   void list_close();
   void list_item(const Attributes& attributes);
+  // Once, when the list table is full.
+  void report_full_lists();
   void table_open(const Attributes& attributes);
   void row_group_open(std::string_view name, const Attributes& attributes);
   void row_group_close();
@@ -133,8 +135,10 @@ class PageWalker : public ParseEvents {
   std::vector<Frame> frames_;
   std::size_t overflow_ = 0;
   bool overflow_reported_ = false;
-  // A style attribute was longer than LONGEST_STYLE.
+  // A style attribute was longer than LONGEST_STYLE; the list table was
+  // full.
   bool style_reported_ = false;
+  bool lists_reported_ = false;
   // Inside <title>, and a title was already taken.
   int in_title_ = 0;
   bool title_done_ = false;

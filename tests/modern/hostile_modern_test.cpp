@@ -185,6 +185,19 @@ TEST(ModernHostile, AHugeStyleIsReadInPartAndSaidOnce) {
             1);
 }
 
+// Lists past the list table's bound are said once, and their items keep
+// their numbers.
+TEST(ModernHostile, ListsPastTheListTableAreSaidOnce) {
+  Converted out = convert_modern(repeat("<ol><li>a</ol>", 5000) + "<ol start=7><li>b</ol>");
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+  EXPECT_NE(out.rtf.find("{\\listtext 7.\\tab}b"), std::string::npos);
+  std::vector<std::string> lines = modern_diagnostics(out.trace);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Trop de listes : au-del\xe0 de 4096, les suivantes continuent la "
+                       "derni\xe8re"),
+            1);
+}
+
 TEST(ModernHostile, TheParserPrintsNothing) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
