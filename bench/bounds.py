@@ -11,8 +11,9 @@ Usage: bench/bounds.py [--vornik PROGRAM] [--sizes "10 100"] [--pages "cells ...
   --vornik PROGRAM  the program measured (default build/rel/vornik)
   --sizes LIST      page sizes in MB (default "10 100")
   --pages LIST      which pages (default all): cells, nested-cells, rows,
-                    items, items-in-cell, bookmarks, ids, ids-in-cell,
-                    style, empty-styles, rowspan
+                    items, items-in-cell, item-values, empty-lists,
+                    bookmarks, ids, ids-in-cell, style, empty-styles,
+                    rowspan
   --no-file         the filter run only
   --keep DIR        write the pages into DIR and leave them there
 
@@ -34,6 +35,8 @@ PAGES = {
     "rows": ("<table>", "<tr><td>", "</table>"),
     "items": ("<ul>", "<li>", "</ul>"),
     "items-in-cell": ("<table><tr><td><ul>", "<li>", "</ul></table>"),
+    "item-values": ("<ol>", "<li value=1>", "</ol>"),
+    "empty-lists": ("", "<ol></ol>", ""),
     "bookmarks": ("", "<a name=n></a>", ""),
     "ids": ("", "<p id=n>", ""),
     "ids-in-cell": ("<table><tr><td>", "<b id=n></b>", "</table>"),
