@@ -373,6 +373,7 @@ void BodyWriter::line_break(const Style& style) {
   for (; newlines_ > 0; --newlines_) out_.control("\\line ");
   out_.control("\\line ");
   line_start_ = true;
+  maybe_flush();
 }
 
 void BodyWriter::tab(const Style& style) {
@@ -382,6 +383,7 @@ void BodyWriter::tab(const Style& style) {
   ensure_run(style.chars);
   out_.control("\\tab ");
   line_start_ = false;
+  maybe_flush();
 }
 
 void BodyWriter::block_boundary() {
@@ -412,6 +414,7 @@ void BodyWriter::bookmark(std::string_view name) {
     // Not inside the result of a link that has ended.
     if (field_open_ && field_link_ != live_link_) close_field();
     write_bookmarks();
+    maybe_flush();
   }
 }
 
@@ -426,6 +429,7 @@ void BodyWriter::item(std::string_view controls, std::string_view marker) {
     Style plain;
     plain.para = para_;
     open_paragraph(plain);
+    maybe_flush();
   }
   boundary_ = true;
   item_ = true;

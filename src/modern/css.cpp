@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "modern/ascii_text.h"
+#include "modern/limits.h"
 
 namespace vornik::modern {
 namespace {
@@ -28,6 +29,10 @@ std::string without_comments(std::string_view style) {
 
 std::vector<Declaration> parse_style(std::string_view style) {
   std::vector<Declaration> out;
+  // Of a longer attribute, what ends within its first bytes: the
+  // declaration they cut is left out.
+  const bool cut = style.size() > LONGEST_STYLE;
+  if (cut) style = style.substr(0, LONGEST_STYLE);
   std::string text = without_comments(style);
   std::string_view rest = text;
   while (!rest.empty()) {
@@ -49,6 +54,7 @@ std::vector<Declaration> parse_style(std::string_view style) {
         break;
       }
     }
+    if (cut && end == rest.size()) break;
     std::string_view item = rest.substr(0, end);
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
     std::size_t colon = item.find(':');

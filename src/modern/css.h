@@ -17,8 +17,9 @@ struct Declaration {
 };
 
 // The declarations of a style attribute in their order. Comments are left
-// out, and so is a declaration without a name or a colon; a later one of
-// the same name wins when looked up with style_value.
+// out, and so is a declaration without a name or a colon, or one that
+// ends past the first LONGEST_STYLE bytes; a later one of the same name
+// wins when looked up with style_value.
 std::vector<Declaration> parse_style(std::string_view style);
 
 // The value of the last declaration named `name` (lower case), if any.

@@ -103,6 +103,18 @@ void forget_look_ahead(htmlParserCtxtPtr context) {
   context->hasPErefs &= ~1;
 }
 
+// The parser lets go of the bytes it has read only while it reads text:
+// a page of tags alone (empty cells, items, anchors) would be held whole.
+// After each block, what it has read is let go of as it lets go of it
+// itself, once there is this much of it.
+constexpr std::ptrdiff_t MOST_BYTES_READ_KEPT = 64 * 1024;
+
+void let_go_of_read_bytes(htmlParserCtxtPtr context) {
+  xmlParserInputPtr input = context->input;
+  if (input == nullptr || input->buf == nullptr || input->base == nullptr) return;
+  if (input->cur - input->base > MOST_BYTES_READ_KEPT) xmlParserInputShrink(input);
+}
+
 constexpr int OPTIONS = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
                         HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
 
@@ -167,6 +179,7 @@ void HtmlParser::feed(std::string_view bytes) {
     std::size_t part = bytes.size() < INT_MAX / 2 ? bytes.size() : INT_MAX / 2;
     forget_look_ahead(context);
     htmlParseChunk(context, bytes.data(), static_cast<int>(part), 0);
+    let_go_of_read_bytes(context);
     bytes.remove_prefix(part);
   }
 }

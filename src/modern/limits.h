@@ -36,6 +36,9 @@ inline constexpr long LARGEST_STYLE_NUMBER = 999999999;
 // The longest face name a page adds to the font table; a longer one is
 // the body face.
 inline constexpr std::size_t LONGEST_FACE = 64;
+// The bytes of a style attribute read: the declarations that end past
+// them are left out, so that a huge attribute costs no more than this.
+inline constexpr std::size_t LONGEST_STYLE = 64 * 1024;
 // Most faces a page can add to the standard ones.
 inline constexpr std::size_t MOST_PAGE_FONTS = 64;
 // The most colours a colour table takes, so that a page cannot grow it
@@ -55,6 +58,12 @@ inline constexpr int LIST_LEVELS = 9;
 // as this one, and one below the lowest a style shows (0 for decimal
 // numbers, 1 for letters and roman numerals) as that lowest.
 inline constexpr long MAX_LIST_NUMBER = 32767;
+
+// The most RTF lists the list table holds (each list of its own and each
+// item whose value the count does not reach makes one): further ones go
+// on in the last one made, their markers still showing the page's
+// numbers as text.
+inline constexpr std::size_t MOST_LISTS = 4096;
 
 // --- Tables.
 

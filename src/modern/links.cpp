@@ -3,6 +3,7 @@
 #include <array>
 
 #include "modern/ascii_text.h"
+#include "modern/limits.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -40,10 +41,19 @@ bool slash(char ch) {
 std::string clean_target(std::string_view href) {
   std::string out;
   std::size_t pos = 0;
+  // Where the kept text begins and ends without its blanks: a target that
+  // grows past LONGEST_TARGET is read no further (it is written as text).
+  std::size_t first = std::string::npos, end = 0;
   while (pos < href.size()) {
     std::size_t from = pos;
     char32_t cp = rtf::next_utf8(href, pos);
-    if (!dropped(cp)) out.append(href.substr(from, pos - from));
+    if (dropped(cp)) continue;
+    out.append(href.substr(from, pos - from));
+    if (cp != ' ') {
+      if (first == std::string::npos) first = out.size() - (pos - from);
+      end = out.size();
+      if (end - first > LONGEST_TARGET) break;
+    }
   }
   // Blanks at the ends, once the characters around them are gone: only
   // spaces are left of the blanks.

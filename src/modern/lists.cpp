@@ -160,6 +160,10 @@ std::string list_marker(ListStyle style, long number) {
 }
 
 std::size_t ListTable::new_definition(int level, ListStyle style, long start) {
+  if (definitions_.size() >= MOST_LISTS) {
+    full_ = true;
+    return definitions_.size() - 1;
+  }
   Definition definition;
   for (int k = 0; k < LIST_LEVELS; ++k) {
     definition[static_cast<std::size_t>(k)].style = list_style(false, "", k);
@@ -192,7 +196,7 @@ void ListTable::open_list(bool ordered, std::string_view type, long start) {
 }
 
 void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute) {
-  std::string type;
+  std::string_view type;
   if (auto t = attribute("type")) type = *t;
   if (auto style = attribute("style")) {
     std::vector<Declaration> declarations = parse_style(*style);
@@ -232,7 +236,10 @@ std::string ListTable::item_start(std::optional<long> value) {
   long number = list.next;
   if (value && numbered(list.style)) {
     long wanted = clamp_number(list.style, *value);
-    if (wanted != number) {
+    if (wanted != number && definitions_.size() >= MOST_LISTS) {
+      full_ = true;
+      number = wanted;
+    } else if (wanted != number) {
       // A value the count does not reach: the list goes on in a copy of
       // its RTF list that starts at that number.
       Definition copy = definitions_[list.definition];

@@ -67,6 +67,8 @@ class ListTable {
   void close_list();
   // How many lists are open.
   int depth() const { return static_cast<int>(open_.size()); }
+  // A list or an item found the list table full (MOST_LISTS).
+  bool full() const { return full_; }
 
   // What begins the first paragraph of an item of the innermost list:
   // "\lsN\ilvlL\fi-360\liX\jclisttab\txX " and, unless the style is None,
@@ -102,6 +104,7 @@ class ListTable {
 
   std::vector<Definition> definitions_;
   std::vector<OpenList> open_;
+  bool full_ = false;
 };
 
 }  // namespace vornik::modern

@@ -59,16 +59,22 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   frame.hidden = top().hidden;
   if (kind == Kind::Title) ++in_title_;
   if (kind == Kind::Meta) {
-    std::string meta = lowered(trimmed(attributes.get("name").value_or("")));
+    std::string_view meta = trimmed(attributes.get("name").value_or(""));
     std::string_view content = attributes.get("content").value_or("");
-    if (meta == "author" && info_.author.empty()) info_text(info_.author, trimmed(content));
-    if (meta == "description" && info_.description.empty())
+    if (equals_lowered(meta, "author") && info_.author.empty())
+      info_text(info_.author, trimmed(content));
+    if (equals_lowered(meta, "description") && info_.description.empty())
       info_text(info_.description, trimmed(content));
   }
   if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden"))) {
     frame.hidden = true;
   }
   std::vector<Declaration> declarations;
+  if (auto css = attributes.get("style"); css && css->size() > LONGEST_STYLE && !style_reported_) {
+    style_reported_ = true;
+    report("Attribut style trop long : seuls ses " + std::to_string(LONGEST_STYLE) +
+           " premiers octets sont lus");
+  }
   if (auto css = attributes.get("style"); css && !frame.hidden) {
     declarations = parse_style(*css);
     if (auto display = style_value(declarations, "display");
@@ -80,6 +86,9 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     start_frame(kind, name, attributes, frame);
     if (!declarations.empty()) apply_style(frame, declarations);
     if (auto id = attributes.get("id")) out_.bookmark(*id);
+    // What an element writes into a cell (a bookmark, an item's marker, a
+    // rule, a picture) counts as its text does.
+    if (!tables_.empty()) check_table_size();
   }
   frames_.push_back(std::move(frame));
 }
@@ -343,6 +352,14 @@ void PageWalker::finish() {
 
 void PageWalker::list_open(bool ordered, const Attributes& attributes) {
   lists_.open_list_element(ordered, [&](std::string_view n) { return attributes.get(n); });
+  report_full_lists();
+}
+
+void PageWalker::report_full_lists() {
+  if (!lists_.full() || lists_reported_) return;
+  lists_reported_ = true;
+  report("Trop de listes : au-del\xe0 de " + std::to_string(MOST_LISTS) +
+         ", les suivantes continuent la derni\xe8re");
 }
 
 void PageWalker::list_close() {
@@ -352,6 +369,7 @@ void PageWalker::list_close() {
 void PageWalker::list_item(const Attributes& attributes) {
   std::string start = lists_.item_start(
       ListTable::item_value([&](std::string_view n) { return attributes.get(n); }));
+  report_full_lists();
   // The paragraph controls go behind the paragraph's own, the marker
   // before its text.
   std::size_t marker = start.find("{\\listtext");

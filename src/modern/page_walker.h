@@ -78,6 +78,8 @@ class PageWalker : public ParseEvents {
   void list_open(bool ordered, const Attributes& attributes);
   void list_close();
   void list_item(const Attributes& attributes);
+  // Once, when the list table is full.
+  void report_full_lists();
   void table_open(const Attributes& attributes);
   void row_group_open(std::string_view name, const Attributes& attributes);
   void row_group_close();
@@ -99,6 +101,9 @@ class PageWalker : public ParseEvents {
     bool in_caption = false;
     bool in_group = false;
     TableRow group;
+    // The number of the rows' group: one more at each start and end of a
+    // row group.
+    int groups = 0;
     // Bytes gathered: the cells' content and records, its nested tables'
     // included.
     std::size_t bytes = 0;
@@ -110,9 +115,13 @@ class PageWalker : public ParseEvents {
   std::string* target(std::size_t count, int& depth);
   // The body writer writes into the current target from now on.
   void enter_target();
-  // The outermost table has gathered too much: what it holds is written
-  // and it goes on as a new table (in a new row, or in the middle of the
-  // row in a new cell).
+  // The table written into the body (the innermost of depth 1; the index
+  // in tables_), of which the tables open above it are nested tables.
+  std::size_t written_table() const;
+  // The table written into the body has gathered too much, with the
+  // tables open inside it: what it holds is written and it goes on as a
+  // new table (in a new row, in the middle of the row in a new cell, or
+  // in a new cell holding the rest of its nested tables).
   void check_table_size();
   void write_part(OpenTable& open);
 
@@ -126,6 +135,10 @@ class PageWalker : public ParseEvents {
   std::vector<Frame> frames_;
   std::size_t overflow_ = 0;
   bool overflow_reported_ = false;
+  // A style attribute was longer than LONGEST_STYLE; the list table was
+  // full.
+  bool style_reported_ = false;
+  bool lists_reported_ = false;
   // Inside <title>, and a title was already taken.
   int in_title_ = 0;
   bool title_done_ = false;

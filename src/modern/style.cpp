@@ -97,7 +97,8 @@ int PageWalker::font_number(std::string_view faces) {
   for (std::size_t start = 0; start <= faces.size();) {
     std::size_t comma = std::min(faces.find(',', start), faces.size());
     first = face_name(faces.substr(start, comma - start));
-    name = lowered(first);
+    // No face a reader has, nor one the page adds, is longer.
+    name = lowered(first.substr(0, LONGEST_FACE + 1));
     if (!unavailable_face(name)) break;
     first = {};
     name.clear();

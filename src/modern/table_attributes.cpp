@@ -120,7 +120,8 @@ void read_table_attributes(Table& table, const AttributeLookup& attribute) {
     // A border attribute without a number still asks for a border.
     table.border = html_integer(*b, MAX_BORDER_PX).value_or(1);
   }
-  if (auto r = attribute("rules")) table.rules = lowered(trimmed_word(*r));
+  // A longer value than "groups" names no rules: seven bytes tell it.
+  if (auto r = attribute("rules")) table.rules = lowered(trimmed_word(*r).substr(0, 7));
   if (auto c = attribute("cellpadding"))
     table.cellpadding_px = html_integer(*c, MAX_CELLPADDING_PX).value_or(-1);
 }

@@ -47,13 +47,17 @@ void PageWalker::row_group_open(std::string_view name, const Attributes& attribu
   open.group = TableRow{};
   read_row_attributes(open.group, [&](std::string_view n) { return attributes.get(n); });
   open.group.in_head = name == "thead";
+  open.group.group = ++open.groups;
   open.in_group = true;
 }
 
 void PageWalker::row_group_close() {
   if (tables_.empty()) return;
   row_close();
-  tables_.back().in_group = false;
+  OpenTable& open = tables_.back();
+  open.in_group = false;
+  // The rows that follow outside any group are a group of their own.
+  ++open.groups;
 }
 
 void PageWalker::row_open(const Attributes* attributes) {
@@ -65,6 +69,7 @@ void PageWalker::row_open(const Attributes* attributes) {
   TableRow& row = open.table.rows.emplace_back();
   open.bytes += sizeof(TableRow);
   if (open.in_group) row = open.group;
+  row.group = open.groups;
   if (attributes != nullptr && !attributes->empty()) {
     read_row_attributes(row, [&](std::string_view n) { return attributes->get(n); });
   }
@@ -75,6 +80,8 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
   cell_close();
   caption_close();
   if (!tables_.back().in_row) row_open(nullptr);
+  // A row of many cells, even empty ones, is cut between two of them.
+  check_table_size();
   OpenTable& open = tables_.back();
   TableRow& row = open.table.rows.back();
   // A row has as many cells as the one above, most of the time.
@@ -98,8 +105,11 @@ void PageWalker::cell_close() {
   if (tables_.empty() || !tables_.back().in_cell) return;
   OpenTable& open = tables_.back();
   out_.end_cell();
-  // What the cell holds, its own record included.
-  open.bytes += open.table.rows.back().cells.back().content.capacity() + sizeof(TableCell);
+  // What the cell holds, its own record included; an empty cell keeps no
+  // room for content.
+  TableCell& cell = open.table.rows.back().cells.back();
+  if (cell.content.empty()) std::string().swap(cell.content);
+  open.bytes += cell.content.capacity() + sizeof(TableCell);
   open.in_cell = false;
   enter_target();
 }
@@ -150,22 +160,84 @@ void PageWalker::write_part(OpenTable& open) {
   open.bytes = 0;
 }
 
+std::size_t PageWalker::written_table() const {
+  std::size_t base = tables_.size() - 1;
+  while (base > 0 && tables_[base].table.depth != 1) --base;
+  return base;
+}
+
 void PageWalker::check_table_size() {
-  OpenTable& open = tables_.back();
-  if (open.table.depth != 1 || !open.in_cell) return;
-  const TableRow& row = open.table.rows.back();
+  if (tables_.empty()) return;
+  // What the table written into the body and the tables open inside it
+  // gather, their open cells included.
+  const std::size_t base = written_table();
+  std::size_t gathered = 0;
+  for (std::size_t i = base; i < tables_.size(); ++i) {
+    const OpenTable& open = tables_[i];
+    // A caption is never cut.
+    if (open.in_caption) return;
+    gathered += open.bytes;
+    if (open.in_cell) gathered += open.table.rows.back().cells.back().content.size();
+  }
   // Parts end between rows when they can (see row_open); a row that alone
   // holds too much is cut.
-  if (open.bytes + row.cells.back().content.size() <= 2 * MOST_TABLE_BYTES) return;
-  // The row goes on in the next part, in a cell like the one cut.
+  if (gathered <= 2 * MOST_TABLE_BYTES) return;
   out_.end_cell();
-  TableRow next;
-  static_cast<RowLook&>(next) = row;
-  TableCell more;
-  static_cast<CellLook&>(more) = row.cells.back();
-  write_part(open);
-  open.table.rows.push_back(std::move(next));
-  open.table.rows.back().cells.push_back(std::move(more));
+  // Where each table stands, to go on there in the next part: the tables
+  // open inside the written one end where they stand, in their cells, and
+  // go on as tables of the same look in the cells that go on with those.
+  struct Standing {
+    TableLook look;
+    bool in_row, in_cell, in_group;
+    TableRow group;
+    int groups;
+    RowLook row;
+    CellLook cell;
+  };
+  std::vector<Standing> standing;
+  for (std::size_t i = base; i < tables_.size(); ++i) {
+    const OpenTable& open = tables_[i];
+    Standing& s = standing.emplace_back();
+    s.look = open.table;
+    s.in_row = open.in_row && !open.table.rows.empty();
+    s.in_cell = s.in_row && open.in_cell && !open.table.rows.back().cells.empty();
+    s.in_group = open.in_group;
+    s.group = open.group;
+    s.groups = open.groups;
+    if (s.in_row) s.row = open.table.rows.back();
+    if (s.in_cell) s.cell = open.table.rows.back().cells.back();
+  }
+  while (tables_.size() > base + 1) {
+    OpenTable inner = std::move(tables_.back());
+    tables_.pop_back();
+    for (std::size_t i = tables_.size(); i > base; --i) {
+      OpenTable& holder = tables_[i - 1];
+      if (!holder.in_cell) continue;
+      TableCell& cell = holder.table.rows.back().cells.back();
+      cell.content += NESTED_TABLE_MARK;
+      cell.nested.push_back(std::move(inner.table));
+      break;
+    }
+  }
+  write_part(tables_.back());
+  for (std::size_t k = 0; k < standing.size(); ++k) {
+    const Standing& s = standing[k];
+    OpenTable& open = k == 0 ? tables_.back() : tables_.emplace_back();
+    if (k > 0) static_cast<TableLook&>(open.table) = s.look;
+    open.in_group = s.in_group;
+    open.group = s.group;
+    open.groups = s.groups;
+    open.in_row = s.in_row;
+    open.in_cell = s.in_cell;
+    if (s.in_row) {
+      TableRow& row = open.table.rows.emplace_back();
+      static_cast<RowLook&>(row) = s.row;
+    }
+    if (s.in_cell) {
+      TableCell& cell = open.table.rows.back().cells.emplace_back();
+      static_cast<CellLook&>(cell) = s.cell;
+    }
+  }
   enter_target();
 }
 

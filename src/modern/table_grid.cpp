@@ -16,6 +16,19 @@ Grid place_cells(const Table& table) {
   // already placed; owner[c]: that cell.
   std::vector<int> covered_until(MOST_GRID_COLUMNS, -1);
   std::vector<std::size_t> owner(MOST_GRID_COLUMNS, 0);
+  // Where a span from row r may end: last_of_group[r], the last row of r's
+  // group; real_at[r], the last row up to r that has cells of its own.
+  std::vector<int> last_of_group(table.rows.size());
+  std::vector<int> real_at(table.rows.size());
+  for (int r = row_count - 1; r >= 0; --r) {
+    const auto i = static_cast<std::size_t>(r);
+    const bool group_ends = r + 1 == row_count || table.rows[i + 1].group != table.rows[i].group;
+    last_of_group[i] = group_ends ? r : last_of_group[i + 1];
+  }
+  for (int r = 0; r < row_count; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    real_at[i] = !table.rows[i].cells.empty() ? r : r > 0 ? real_at[i - 1] : 0;
+  }
   grid.row_start.reserve(table.rows.size() + 1);
   for (int r = 0; r < row_count; ++r) {
     grid.row_start.push_back(grid.placed.size());
@@ -39,7 +52,9 @@ Grid place_cells(const Table& table) {
         ++free_end;
       }
       span = free_end - col;
-      int rows = cell.rowspan <= 0 ? row_count - r : std::min(cell.rowspan, row_count - r);
+      const int group_end = last_of_group[static_cast<std::size_t>(r)];
+      const int end = cell.rowspan <= 0 ? group_end : std::min(r + (cell.rowspan - 1), group_end);
+      const int rows = real_at[static_cast<std::size_t>(end)] - r + 1;
       for (int c = col; c < col + span; ++c) {
         covered_until[static_cast<std::size_t>(c)] = r + rows - 1;
         owner[static_cast<std::size_t>(c)] = grid.placed.size();

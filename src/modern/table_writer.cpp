@@ -195,15 +195,9 @@ struct Writer {
     }
   }
 
-  // A row is written when it has a cell of its own or one merged from above.
-  bool written(int r, const std::vector<int>& covered_until) const {
-    if (grid.row_start[static_cast<std::size_t>(r)] !=
-        grid.row_start[static_cast<std::size_t>(r) + 1]) {
-      return true;
-    }
-    return std::any_of(covered_until.begin(), covered_until.begin() + grid.columns,
-                       [r](int until) { return until >= r; });
-  }
+  // A row is written when it has cells of its own (the cells past the
+  // last column, folded into others, count).
+  bool written(int r) const { return !table.rows[static_cast<std::size_t>(r)].cells.empty(); }
 
   void write_rows() {
     const int row_count = static_cast<int>(table.rows.size());
@@ -213,7 +207,7 @@ struct Writer {
     std::vector<Slot> slots;
     std::string out;
     for (int r = 0; r < row_count; ++r) {
-      if (!written(r, covered_until)) continue;
+      if (!written(r)) continue;
       slots_of(r, slots, covered_until, owner);
       out.clear();
       if (!nested) {
@@ -337,7 +331,7 @@ std::vector<long> write_table(const Table& table, long text_width_twips, ColorTa
     std::vector<Slot> slots;
     w.first_row = -1;
     for (int r = 0; r < row_count; ++r) {
-      if (!w.written(r, covered_until)) continue;
+      if (!w.written(r)) continue;
       if (w.first_row < 0) w.first_row = r;
       w.last_row = r;
       w.slots_of(r, slots, covered_until, owner);

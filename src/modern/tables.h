@@ -68,7 +68,9 @@ struct TableCell : CellLook {
   // RTF of the cell's paragraphs (see the contract above).
   std::string content;
   // As the attributes give them; 0 or less counts as 1 for colspan, and
-  // rowspan 0 spans to the last row of the table.
+  // rowspan 0 spans to the last row of the row group. A rowspan ends at the
+  // last row of its group that has cells of its own, as browsers end it:
+  // it never makes rows of its own.
   int colspan = 1;
   int rowspan = 1;
   // The tables nested in the cell, in the order of their marks in
@@ -84,6 +86,10 @@ struct RowLook {
   char valign = 0;
   // The row comes from thead.
   bool in_head = false;
+  // The row group it belongs to (thead, tbody, tfoot, or the rows between
+  // them): rows of one group have the same number, and the next group
+  // another.
+  int group = 0;
 };
 
 struct TableRow : RowLook {
@@ -155,8 +161,11 @@ std::string cell_keywords(int depth);
 char cell_align(const TableRow& row, const TableCell& cell);
 
 // Writes the whole table through `emit`: the caption above it, then every
-// row on one grid of columns (colspan as one wider cell, rowspan as merged
-// cells, short rows padded with one empty cell to the grid's right edge),
+// row that has cells of its own on one grid of columns (colspan as one
+// wider cell, rowspan as merged cells, short rows padded with one empty
+// cell to the grid's right edge): a row without cells has no height in a
+// browser, and is left out even where a cell from above spans it, so that
+// the rows written are never more than the page's own.
 // widths from the width attributes and styles and, for the rest, a share
 // of the width by the length of the content; borders only where the page
 // asks; shading from the cell's, else the row's, else the table's

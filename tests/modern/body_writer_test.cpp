@@ -120,5 +120,33 @@ TEST(BodyWriter, LongTextCollapsesAndEscapesTheSameAtEveryPlace) {
   }
 }
 
+// Whatever a page repeats without text (items, bookmarks, line breaks,
+// tabs), the body goes to its sink in blocks of a bounded size: none of
+// it is held until the next text.
+TEST(BodyWriter, RepeatedCallsWithoutTextAreSentOnInBoundedBlocks) {
+  struct Case {
+    const char* what;
+    void (*call)(BodyWriter&, const Style&);
+  } cases[] = {
+      {"list items", [](BodyWriter& out, const Style&) { out.item("\\ls1", "{\\listtext x}"); }},
+      {"bookmarks", [](BodyWriter& out, const Style&) { out.bookmark("name"); }},
+      {"line breaks", [](BodyWriter& out, const Style& style) { out.line_break(style); }},
+      {"tabs", [](BodyWriter& out, const Style& style) { out.tab(style); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::size_t total = 0, largest = 0;
+    BodyWriter out([&](std::string_view part) {
+      total += part.size();
+      largest = std::max(largest, part.size());
+    });
+    Style plain;
+    for (int i = 0; i < 200000; ++i) k.call(out, plain);
+    out.finish();
+    EXPECT_GT(total, 1000000u);
+    EXPECT_LT(largest, 256u * 1024);
+  }
+}
+
 }  // namespace
 }  // namespace vornik::modern

@@ -66,6 +66,31 @@ TEST(Css, DeclarationsOfAStyleAttribute) {
   EXPECT_TRUE(parse_style("/* never closed; color: red").empty());
 }
 
+// Of a longer style attribute, the declarations that end within its first
+// LONGEST_STYLE bytes: the one cut there and all behind it are left out.
+TEST(Css, OnlyTheFirstBytesOfAHugeStyleAreRead) {
+  struct Case {
+    const char* what;
+    std::string tail;  // behind LONGEST_STYLE - 16 bytes of blanks
+    std::size_t declarations;
+    const char* color;
+  } cases[] = {
+      {"a declaration that ends before the cut", "color:red;" + std::string(100000, 'x'), 1, "red"},
+      {"one cut in the middle", "color:" + std::string(30, 'b') + ";color:red;", 0, nullptr},
+      {"one whose quote runs past the cut", "color:'" + std::string(1000000, ';'), 0, nullptr},
+      {"an open parenthesis", "color:rgb(" + std::string(100000, ';') + ")", 0, nullptr},
+      {"a comment never closed", "color:red;/*" + std::string(100000, ';'), 1, "red"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string style = std::string(LONGEST_STYLE - 16, ' ') + k.tail;
+    auto d = parse_style(style);
+    EXPECT_EQ(d.size(), k.declarations);
+    EXPECT_EQ(style_value(d, "color"),
+              k.color ? std::optional<std::string_view>(k.color) : std::nullopt);
+  }
+}
+
 TEST(Css, Lengths) {
   struct Case {
     const char* text;

@@ -104,6 +104,100 @@ TEST(ModernHostile, ALongRowKeepsEveryCellInOneRowOfTheWidestGrid) {
   EXPECT_EQ(modern_malformation(out.rtf), "");
 }
 
+// A rowspan ends at the last row of its group with cells of its own: the
+// empty rows a page adds under it write nothing, whatever it spans.
+TEST(ModernHostile, RowSpansMakeNoRowsOfTheirOwn) {
+  struct Case {
+    const char* what;
+    std::string html;
+    std::size_t rows, merged;
+  } cases[] = {
+      {"huge spans over 100,000 empty rows",
+       "<table><tr>" + repeat("<td rowspan=2147483647>a", 63) + "<tr><td>b" +
+           repeat("<tr></tr>", 100000) + "</table>",
+       2, 63},
+      {"the largest span read, under empty rows between two rows with cells",
+       "<table><tr><td rowspan=65534>a<td>b" + repeat("<tr>", 60000) + "<tr><td>c</table>", 2, 1},
+      {"a span ends with its row group",
+       "<table><tbody><tr><td rowspan=0>a<td rowspan=9>b</tbody><tbody><tr><td>c<td>d"
+       "</tbody></table>",
+       2, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Converted out = convert_modern(k.html);
+    EXPECT_EQ(modern_malformation(out.rtf), "");
+    EXPECT_LT(out.rtf.size(), 16u * 1024);
+    EXPECT_EQ(count(out.rtf, "\\row"), k.rows);
+    EXPECT_EQ(count(out.rtf, "\\clvmrg"), k.merged);
+  }
+}
+
+// Every open cell counts against the table's budget, its own record
+// included: a table of many empty cells, or of a cell filled by elements
+// without text, is written in parts as a table of big cells is, nested
+// tables too.
+TEST(ModernHostile, EmptyCellsAndElementsWithoutTextAreWrittenInParts) {
+  struct Case {
+    const char* what;
+    std::string html;
+    const char* row_mark;
+  } cases[] = {
+      {"a row of 200,000 empty cells", "<table><tr>" + repeat("<td>", 200000) + "</table>",
+       "\\row\r\n"},
+      {"a nested table of 200,000 empty cells",
+       "<table><tr><td>a<table><tr>" + repeat("<td>", 200000) + "</table>b</table>", "\\nestrow"},
+      {"a cell of 300,000 bookmarks", "<table><tr><td>" + repeat("<a id=k></a>", 300000),
+       "\\row\r\n"},
+      {"a cell of a nested table of 100,000 items",
+       "<table><tr><td><table><tr><td><ul>" + repeat("<li>", 100000) + "</table></table>",
+       "\\nestrow"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Converted out = convert_modern(k.html);
+    EXPECT_EQ(modern_malformation(out.rtf), "");
+    EXPECT_GE(count(out.rtf, k.row_mark), 2u);
+    std::vector<std::string> lines = modern_diagnostics(out.trace);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Tableau trop grand : \xe9"
+                         "crit en plusieurs tableaux de m\xeame colonnes"),
+              1);
+  }
+  // The cells past the grid's last column still are paragraphs of its
+  // last cell: a row of empty cells writes no more than a row of 63.
+  Converted out = convert_modern("<table><tr>" + repeat("<td>", 200000) + "</table>");
+  EXPECT_LT(out.rtf.size(), 64u * 1024);
+}
+
+// A huge style attribute is read only as far as its first bytes, and
+// said once in the trace however many elements have one.
+TEST(ModernHostile, AHugeStyleIsReadInPartAndSaidOnce) {
+  std::string huge = "color:red;" + std::string(200000, ' ') + "font-weight:bold";
+  Converted out = convert_modern("<p style=\"" + huge + "\">one<p style=\"" + huge + "\">two");
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+  std::string body = modern_body(out.rtf);
+  EXPECT_NE(body.find("\\cf"), std::string::npos) << body;
+  EXPECT_EQ(body.find("\\b "), std::string::npos) << body;
+  std::vector<std::string> lines = modern_diagnostics(out.trace);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Attribut style trop long : seuls ses 65536 premiers octets sont lus"),
+            1);
+}
+
+// Lists past the list table's bound are said once, and their items keep
+// their numbers.
+TEST(ModernHostile, ListsPastTheListTableAreSaidOnce) {
+  Converted out = convert_modern(repeat("<ol><li>a</ol>", 5000) + "<ol start=7><li>b</ol>");
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+  EXPECT_NE(out.rtf.find("{\\listtext 7.\\tab}b"), std::string::npos);
+  std::vector<std::string> lines = modern_diagnostics(out.trace);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Trop de listes : au-del\xe0 de 4096, les suivantes continuent la "
+                       "derni\xe8re"),
+            1);
+}
+
 TEST(ModernHostile, TheParserPrintsNothing) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();

@@ -168,6 +168,34 @@ TEST(Lists, DeeperThanNineLevelsStayAtTheLast) {
   EXPECT_EQ(lists.depth(), 0);
 }
 
+// The list table holds at most MOST_LISTS lists, whatever makes them (new
+// lists, values the count does not reach): past it the lists go on in
+// the last one, and the markers still show the page's numbers.
+TEST(Lists, TheListTableIsBounded) {
+  ListTable lists;
+  const std::string last = "ls" + std::to_string(MOST_LISTS);
+  for (std::size_t i = 0; i < MOST_LISTS + 10; ++i) {
+    lists.open_list(true, "", 1);
+    lists.item_start();
+    lists.close_list();
+  }
+  EXPECT_TRUE(lists.full());
+  lists.open_list(true, "", 4);
+  EXPECT_EQ(item(lists.item_start()), last + " L0 4.");
+  EXPECT_EQ(item(lists.item_start(9)), last + " L0 9.") << "a value past the count";
+  EXPECT_EQ(item(lists.item_start()), last + " L0 10.");
+  std::string out;
+  lists.write_tables([&](std::string_view s) { out += s; });
+  EXPECT_NE(out.find("\\listid" + std::to_string(MOST_LISTS) + "}"), std::string::npos);
+  EXPECT_EQ(out.find("\\listid" + std::to_string(MOST_LISTS + 1) + "}"), std::string::npos);
+
+  ListTable values;
+  values.open_list(true, "", 1);
+  for (std::size_t i = 0; i < MOST_LISTS + 10; ++i) values.item_start(1);
+  EXPECT_TRUE(values.full());
+  EXPECT_EQ(item(values.item_start(1)), last + " L0 1.");
+}
+
 TEST(Lists, TablesForThePrologue) {
   ListTable lists;
   std::string out;

@@ -119,6 +119,13 @@ std::vector<std::string> grid_of(const WrittenRows& rows) {
   return out;
 }
 
+// A row of the row group numbered `group`.
+TableRow grouped(int group, std::vector<TableCell> cells) {
+  TableRow r = row(std::move(cells));
+  r.group = group;
+  return r;
+}
+
 TEST(Tables, CellsLineUpOnOneGrid) {
   struct Case {
     const char* name;
@@ -132,9 +139,16 @@ TEST(Tables, CellsLineUpOnOneGrid) {
       {"rowspan merges the cells below",
        {row({cell("A", 1, 3), cell("B")}), row({cell("C")}), row({cell("D")})},
        {"^A@0 B@1", "v@0 C@1", "v@0 D@1"}},
-      {"rowspan 0 and one past the last row end at the last row",
+      {"rowspan 0 and one past the last row end at the last row, the empty row left out",
        {row({cell("A", 1, 0), cell("B", 1, 9)}), row({}), row({cell("C")})},
-       {"^A@0 ^B@1 @2", "v@0 v@1 @2", "v@0 v@1 C@2"}},
+       {"^A@0 ^B@1 @2", "v@0 v@1 C@2"}},
+      {"a span past the last row with cells ends there",
+       {row({cell("A", 1, 65534), cell("B", 1, 0)}), row({cell("C", 1, 3)}), row({}), row({})},
+       {"^A@0 ^B@1 @2", "v@0 v@1 C@2"}},
+      {"a span ends with its row group",
+       {grouped(1, {cell("A", 1, 3), cell("B", 1, 0)}), grouped(1, {cell("C")}),
+        grouped(2, {cell("D")}), grouped(2, {cell("E")})},
+       {"^A@0 ^B@1 @2", "v@0 v@1 C@2", "D@0 @2", "E@0 @2"}},
       {"a wide merged cell",
        {row({cell("A", 2, 2), cell("B")}), row({cell("C")}),
         row({cell("D"), cell("E"), cell("F")})},

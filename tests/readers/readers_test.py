@@ -932,6 +932,30 @@ def same_target(page_target, exported):
     return norm(page_target) == norm(exported)
 
 
+INVISIBLE = re.compile("[\x00-\x20\x7f-\x9f\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5"
+                       "\u180b-\u180f\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufe00-\ufe0f"
+                       "\ufeff\uffa0\ufff0-\ufff8]")
+
+
+def clean_target(target):
+    """A link's target as a reader takes it: without the characters it
+    drops or ignores (controls, blanks at the ends, invisible marks)."""
+    inner = INVISIBLE.sub(lambda m: " " if m.group() == " " else "", target)
+    return inner.strip(" ")
+
+
+def clickable(target):
+    """True for the targets the modern reading makes clickable: http, https,
+    mailto and ftp, fragments and relative targets."""
+    t = clean_target(target)
+    if t.startswith(("//", "\\\\", "/\\")):
+        return False
+    head = re.split(r"[/?#]", t, maxsplit=1)[0]
+    if ":" not in head:
+        return True
+    return head.split(":", 1)[0].lower() in ("http", "https", "mailto", "ftp")
+
+
 def structure_check(structured, work, failures):
     """LibreOffice turns each modern fixture's document into HTML: every
     link of the page must come out as a link to its target, every picture
@@ -958,9 +982,16 @@ def structure_check(structured, work, failures):
             continue
         want = PageStructure(page)
         got = ExportedStructure(exported_file.read_text(encoding="utf-8", errors="replace"))
-        lost = [t for t in want.links if not any(same_target(t, e) for e in got.links)]
+        # A link of a scheme that is not safe to click stays its text: it must
+        # not come out as a link at all.
+        safe = [t for t in want.links if clickable(t)]
+        lost = [t for t in safe if not any(same_target(t, e) for e in got.links)]
         if lost:
             failures.append(f"{label}: LibreOffice reads no link to {lost[:5]}")
+        live = [t for t in want.links if not clickable(t)
+                and any(same_target(clean_target(t), e) for e in got.links)]
+        if live:
+            failures.append(f"{label}: LibreOffice reads a link that must be text: {live[:5]}")
         # A picture the trace reports is written as its alternative text.
         embedded = [src for src in want.pictures if f": {src[:60]}" not in trace]
         files = [src for src in got.pictures if (out / src).is_file()]
