@@ -60,6 +60,9 @@ Peak run_measured(const Dir& dir, const std::vector<std::string>& args, const st
 }
 
 TEST(PeakMemory, PagesOfElementsWithoutTextStayWithinTheBudgets) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory counts with the program's";
+#endif
   struct Case {
     const char* what;
     std::string html;

@@ -932,6 +932,22 @@ def same_target(page_target, exported):
     return norm(page_target) == norm(exported)
 
 
+def same_link(page_target, exported, document_dir, export_dir):
+    """same_target, with what LibreOffice changes in a link it exports: the
+    scheme in lower case, and a relative target made relative to the folder
+    of the export instead of that of the document."""
+    if same_target(page_target, exported):
+        return True
+    head = re.split(r"[/?#]", page_target, maxsplit=1)[0]
+    if ":" in head:
+        scheme, _, rest = page_target.partition(":")
+        return same_target(scheme.lower() + ":" + rest, exported)
+    if page_target.startswith("#") or ":" in exported:
+        return False
+    return (os.path.normpath(os.path.join(document_dir, page_target)) ==
+            os.path.normpath(os.path.join(export_dir, exported)))
+
+
 INVISIBLE = re.compile("[\x00-\x20\x7f-\x9f\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5"
                        "\u180b-\u180f\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufe00-\ufe0f"
                        "\ufeff\uffa0\ufff0-\ufff8]")
@@ -985,7 +1001,8 @@ def structure_check(structured, work, failures):
         # A link of a scheme that is not safe to click stays its text: it must
         # not come out as a link at all.
         safe = [t for t in want.links if clickable(t)]
-        lost = [t for t in safe if not any(same_target(t, e) for e in got.links)]
+        lost = [t for t in safe
+                if not any(same_link(clean_target(t), e, batch, out) for e in got.links)]
         if lost:
             failures.append(f"{label}: LibreOffice reads no link to {lost[:5]}")
         live = [t for t in want.links if not clickable(t)
