@@ -44,6 +44,7 @@ void PageWalker::info_text(std::string& into, std::string_view text) {
 
 void PageWalker::start_element(std::string_view name, const Attributes& attributes) {
   Kind kind = kind_of(name);
+  if (name == "style" || name == "link") sheet_element(name, attributes);
   if (frames_.size() >= MOST_NESTING) {
     ++overflow_;
     if (!overflow_reported_) {
@@ -68,9 +69,10 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden"))) {
     frame.hidden = true;
   }
+  cascade_.open(name, attributes);
   std::vector<Declaration> declarations;
-  if (auto css = attributes.get("style"); css && !frame.hidden) {
-    declarations = parse_style(*css);
+  if (!frame.hidden) {
+    declarations = cascade_.declarations(attributes.get("style"));
     if (auto display = style_value(declarations, "display");
         display && lowered(trimmed(*display)) == "none") {
       frame.hidden = true;
@@ -78,7 +80,7 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   }
   if (!frame.hidden) {
     start_frame(kind, name, attributes, frame);
-    if (!declarations.empty()) apply_style(frame, declarations);
+    if (!declarations.empty()) apply_style(frame, top().style, declarations);
     if (auto id = attributes.get("id")) out_.bookmark(*id);
   }
   frames_.push_back(std::move(frame));
@@ -250,7 +252,8 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
   }
 }
 
-void PageWalker::end_element(std::string_view) {
+void PageWalker::end_element(std::string_view name) {
+  if (in_style_ && name == "style") style_end();
   if (overflow_ > 0) {
     --overflow_;
     return;
@@ -258,6 +261,7 @@ void PageWalker::end_element(std::string_view) {
   if (frames_.size() <= 1) return;
   Frame frame = std::move(frames_.back());
   frames_.pop_back();
+  cascade_.close();
   if (frame.kind == Kind::Title && in_title_ > 0) {
     --in_title_;
     if (!info_.title.empty()) title_done_ = true;
