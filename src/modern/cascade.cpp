@@ -1,6 +1,8 @@
 #include "modern/cascade.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "modern/ascii_text.h"
 #include "modern/limits.h"
@@ -10,13 +12,17 @@ namespace {
 
 // The properties the walker lays text out by (those apply_style reads,
 // and display): a rule's other declarations are not kept.
-bool used_property(std::string_view name) {
-  static constexpr std::string_view NAMES[] = {
-      "color",       "background-color",     "font-weight", "font-style",
-      "font-size",   "font-family",          "text-align",  "text-decoration",
-      "white-space", "text-decoration-line", "display",
-  };
-  return std::find(std::begin(NAMES), std::end(NAMES), name) != std::end(NAMES);
+constexpr std::string_view PROPERTIES[] = {
+    "color",       "background-color",     "font-weight", "font-style",
+    "font-size",   "font-family",          "text-align",  "text-decoration",
+    "white-space", "text-decoration-line", "display",
+};
+constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
+
+// The number of a property among those, PROPERTY_COUNT for another.
+std::size_t property_number(std::string_view name) {
+  return static_cast<std::size_t>(std::find(std::begin(PROPERTIES), std::end(PROPERTIES), name) -
+                                  std::begin(PROPERTIES));
 }
 
 // The style attribute's declarations, its !important ones behind the rest.
@@ -26,7 +32,29 @@ void split_style(std::string_view style, std::vector<Declaration>& normal,
     (d.important ? important : normal).push_back(std::move(d));
 }
 
+// The place of a name (kind 't'), id ('#') or class ('.') in the ancestor
+// filter.
+std::uint16_t filter_place(char kind, std::string_view text) {
+  std::uint32_t hash = 2166136261u ^ static_cast<unsigned char>(kind);
+  hash *= 16777619u;
+  for (char ch : text) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 16777619u;
+  }
+  return static_cast<std::uint16_t>((hash ^ (hash >> 16)) % 4096);
+}
+
 }  // namespace
+
+void Cascade::filter_element(const ElementFacts& facts, bool add) {
+  auto count = [&](char kind, std::string_view text) {
+    std::uint32_t& slot = filter_[filter_place(kind, text)];
+    slot = add ? slot + 1 : slot - 1;
+  };
+  count('t', facts.name);
+  if (!facts.id.empty()) count('#', facts.id);
+  for (const std::string& name : facts.classes) count('.', name);
+}
 
 Cascade::Cascade() {
   levels_.reserve(MOST_NESTING + 1);
@@ -37,11 +65,18 @@ bool Cascade::add(StyleRule&& rule) {
   if (selectors_.size() + rule.selectors.size() > MOST_STYLE_SELECTORS) return false;
   Block block;
   for (Declaration& d : rule.declarations) {
-    if (!used_property(d.name)) continue;
-    (d.important ? block.important : block.normal).push_back(std::move(d));
+    std::size_t property = property_number(d.name);
+    if (property == PROPERTY_COUNT) continue;
+    bool important = d.important;
+    (important ? block.important : block.normal).push_back({property, std::move(d)});
   }
   ++rules_;
   if (block.normal.empty() && block.important.empty()) return true;
+  if (filter_.empty()) {
+    // The elements already open enter the filter.
+    filter_.assign(FILTER_SIZE, 0);
+    for (std::size_t d = 1; d <= open_; ++d) filter_element(levels_[d].facts, true);
+  }
   blocks_.push_back(std::move(block));
   for (Selector& selector : rule.selectors) {
     if (selector.never) continue;
@@ -52,8 +87,20 @@ bool Cascade::add(StyleRule&& rule) {
 }
 
 void Cascade::index(const Selector& selector, const Block& block, std::uint64_t order) {
-  Entry entry{&selector, &block, std::uint64_t{selector.specificity} << 32 | order};
+  Entry entry{&selector, &block, std::uint64_t{selector.specificity} << 32 | order, {}, 0};
   if (selector.siblings) siblings_ = true;
+  for (std::size_t k = 0; k + 1 < selector.compounds.size(); ++k) {
+    Combinator c = selector.combinators[k];
+    if (c != Combinator::Descendant && c != Combinator::Child) continue;
+    const Compound& compound = selector.compounds[k];
+    auto need = [&](char kind, std::string_view text) {
+      if (entry.ancestor_count < entry.ancestors.size())
+        entry.ancestors[entry.ancestor_count++] = filter_place(kind, text);
+    };
+    for (const std::string& id : compound.ids) need('#', id);
+    for (const std::string& name : compound.classes) need('.', name);
+    if (!compound.type.empty()) need('t', compound.type);
+  }
   for (const Compound& compound : selector.compounds) note_attributes(compound);
   const Compound& last = selector.compounds.back();
   auto put = [&](Index& index, const std::string& key) {
@@ -67,6 +114,8 @@ void Cascade::index(const Selector& selector, const Block& block, std::uint64_t 
     put(by_class_, last.classes.front());
   } else if (!last.type.empty()) {
     put(by_type_, last.type);
+  } else if (!last.attributes.empty()) {
+    put(by_attribute_, last.attributes.front().name);
   } else {
     universal_.push_back(entry);
   }
@@ -99,11 +148,26 @@ void Cascade::open(std::string_view name, const Attributes& attributes) {
   if (levels_.size() <= open_) levels_.emplace_back();
   Level& level = levels_[open_];
   level.children = 0;
-  level.closed.clear();
+  if (!level.closed.empty()) level.closed.clear();
   ElementFacts& facts = level.facts;
   facts.name.assign(name);
-  facts.id.assign(attributes.get("id").value_or(""));
+  facts.index = index;
+  facts.id.clear();
   facts.classes.clear();
+  facts.attributes.clear();
+  facts.link = false;
+  if (open_ == 1) {
+    root_attributes_.clear();
+    attributes.for_each([&](std::string_view n, std::string_view v) {
+      if (root_attributes_.size() < MOST_SELECTOR_ATTRIBUTES) root_attributes_.emplace_back(n, v);
+    });
+  }
+  // Most elements have no attribute at all.
+  if (attributes.empty()) {
+    if (!filter_.empty()) filter_element(facts, true);
+    return;
+  }
+  if (auto id = attributes.get("id")) facts.id.assign(*id);
   if (auto classes = attributes.get("class")) {
     std::string_view rest = *classes;
     while (!rest.empty()) {
@@ -118,22 +182,16 @@ void Cascade::open(std::string_view name, const Attributes& attributes) {
       rest.remove_prefix(end);
     }
   }
-  facts.attributes.clear();
   for (const std::string& n : attribute_names_) {
     if (auto value = attributes.get(n)) facts.attributes.emplace_back(n, *value);
   }
-  facts.index = index;
   facts.link = (name == "a" || name == "area") && attributes.get("href").has_value();
-  if (open_ == 1) {
-    root_attributes_.clear();
-    attributes.for_each([&](std::string_view n, std::string_view v) {
-      if (root_attributes_.size() < MOST_SELECTOR_ATTRIBUTES) root_attributes_.emplace_back(n, v);
-    });
-  }
+  if (!filter_.empty()) filter_element(facts, true);
 }
 
 void Cascade::close() {
   if (open_ == 0) return;
+  if (!filter_.empty()) filter_element(levels_[open_].facts, false);
   if (siblings_) {
     std::deque<ElementFacts>& closed = levels_[open_ - 1].closed;
     closed.push_back(std::move(levels_[open_].facts));
@@ -191,6 +249,10 @@ bool Cascade::match(const Selector& selector, std::size_t k, Node node) {
 void Cascade::try_entries(const std::vector<Entry>& entries, std::size_t depth) {
   for (const Entry& entry : entries) {
     if (steps_ > MOST_MATCH_STEPS) return;
+    bool possible = true;
+    for (std::uint8_t i = 0; i < entry.ancestor_count && possible; ++i)
+      possible = filter_[entry.ancestors[i]] != 0;
+    if (!possible) continue;
     if (match(*entry.selector, entry.selector->compounds.size() - 1, {depth, OPEN}))
       matched_.emplace_back(entry.key, entry.block);
   }
@@ -230,16 +292,34 @@ std::vector<Declaration> Cascade::declarations_at(std::size_t depth,
   }
   if (auto found = by_type_.find(std::string_view(element.name)); found != by_type_.end())
     try_entries(found->second, depth);
+  for (const auto& [name, value] : element.attributes) {
+    if (auto found = by_attribute_.find(std::string_view(name)); found != by_attribute_.end())
+      try_entries(found->second, depth);
+  }
   try_entries(universal_, depth);
   std::sort(matched_.begin(), matched_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [key, block] : matched_)
-    out.insert(out.end(), block->normal.begin(), block->normal.end());
-  std::vector<Declaration> style_important;
-  if (style) split_style(*style, out, style_important);
-  for (const auto& [key, block] : matched_)
-    out.insert(out.end(), block->important.begin(), block->important.end());
-  for (Declaration& d : style_important) out.push_back(std::move(d));
+  // Of each property, the declaration that wins: the last one in the
+  // order of the cascade.
+  std::array<const Declaration*, PROPERTY_COUNT> chosen{};
+  auto take = [&](const std::vector<Kept>& list) {
+    for (const Kept& kept : list) chosen[kept.property] = &kept.declaration;
+  };
+  for (const auto& [key, block] : matched_) take(block->normal);
+  std::vector<Declaration> attribute;
+  if (style) attribute = parse_style(*style);
+  auto take_attribute = [&](bool marked) {
+    for (const Declaration& d : attribute) {
+      std::size_t property = property_number(d.name);
+      if (d.important == marked && property != PROPERTY_COUNT) chosen[property] = &d;
+    }
+  };
+  take_attribute(false);
+  for (const auto& [key, block] : matched_) take(block->important);
+  take_attribute(true);
+  for (const Declaration* d : chosen) {
+    if (d != nullptr) out.push_back(*d);
+  }
   return out;
 }
 

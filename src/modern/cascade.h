@@ -6,6 +6,7 @@
 // in which the later ones win.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,6 +43,7 @@ class Cascade {
   // the style attribute, the sheets' !important ones in the same order,
   // the style attribute's !important ones. The last of a name wins.
   std::vector<Declaration> declarations(std::optional<std::string_view> style) {
+    if (!style && selectors_.empty()) return {};
     return declarations_at(open_, style);
   }
   // The same for the root element, with its own style attribute: it is
@@ -49,15 +51,26 @@ class Cascade {
   std::vector<Declaration> root_declarations();
 
  private:
+  // A declaration of a property the walker reads, with the property's
+  // number among those.
+  struct Kept {
+    std::size_t property;
+    Declaration declaration;
+  };
   struct Block {
-    std::vector<Declaration> normal;
-    std::vector<Declaration> important;
+    std::vector<Kept> normal;
+    std::vector<Kept> important;
   };
   struct Entry {
     const Selector* selector;
     const Block* block;
     // Specificity << 32 | the rule's place in source order.
     std::uint64_t key;
+    // Names, ids and classes some open element must have for the
+    // selector to match (of its compounds left of a descendant or child
+    // combinator): their places in the ancestor filter.
+    std::array<std::uint16_t, 4> ancestors{};
+    std::uint8_t ancestor_count = 0;
   };
   struct Level {
     ElementFacts facts;
@@ -95,7 +108,15 @@ class Cascade {
   Index by_id_;
   Index by_class_;
   Index by_type_;
+  Index by_attribute_;
   std::vector<Entry> universal_;
+  // How many open elements have each name, id and class, by the place
+  // its hash gives (a counting Bloom filter, as browsers keep): a
+  // selector whose ancestors' names are missing is passed over untried.
+  // Kept from the first rule on.
+  static constexpr std::size_t FILTER_SIZE = 4096;
+  std::vector<std::uint32_t> filter_;
+  void filter_element(const ElementFacts& facts, bool add);
   // The attribute names the selectors ask about.
   std::vector<std::string> attribute_names_;
   bool siblings_ = false;

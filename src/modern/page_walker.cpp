@@ -73,7 +73,7 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   std::vector<Declaration> declarations;
   if (!frame.hidden) {
     declarations = cascade_.declarations(attributes.get("style"));
-    if (auto display = style_value(declarations, "display");
+    if (auto display = declarations.empty() ? std::nullopt : style_value(declarations, "display");
         display && lowered(trimmed(*display)) == "none") {
       frame.hidden = true;
     }

@@ -285,6 +285,8 @@ TEST(CascadeSheets, StyleElementsWhereTheyStand) {
   } cases[] = {
       {"a sheet after elements styles those that follow",
        "<p>a</p><style>p{font-weight:bold}</style><p>b</p>", par("a") + par(bold("b"))},
+      {"elements open before the first sheet are ancestors all the same",
+       "<div class=k><style>.k p{font-weight:bold}</style><p>a</p></div>", par(bold("a"))},
       {"a sheet for print only", "<style media=print>p{font-weight:bold}</style><p>a</p>",
        par("a")},
       {"a sheet for the screen",
