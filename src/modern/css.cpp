@@ -62,12 +62,16 @@ std::vector<Declaration> parse_style(std::string_view style) {
     std::string_view name = trimmed(item.substr(0, colon));
     std::string_view value = trimmed(item.substr(colon + 1));
     if (name.empty()) continue;
-    std::string lower_value = lowered(value);
-    std::size_t important = lower_value.rfind("!important");
-    if (important != std::string::npos && important + 10 == lower_value.size()) {
-      value = trimmed(value.substr(0, important));
+    // "!important", blanks allowed between its parts.
+    bool important = false;
+    if (value.size() >= 9 && equals_lowered(value.substr(value.size() - 9), "important")) {
+      std::string_view before = trimmed(value.substr(0, value.size() - 9));
+      if (before.ends_with('!')) {
+        important = true;
+        value = trimmed(before.substr(0, before.size() - 1));
+      }
     }
-    out.push_back({lowered(name), std::string(value)});
+    out.push_back({lowered(name), std::string(value), important});
   }
   return out;
 }

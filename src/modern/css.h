@@ -9,11 +9,13 @@
 
 namespace vornik::modern {
 
-// One "name: value" of a style attribute; the name in lower case, the
-// value with blanks and "!important" taken off its ends.
+// One "name: value" of a style attribute or a style rule; the name in
+// lower case, the value with blanks and "!important" taken off its ends.
 struct Declaration {
   std::string name;
   std::string value;
+  // It was marked "!important".
+  bool important = false;
 };
 
 // The declarations of a style attribute in their order. Comments are left

@@ -37,8 +37,13 @@ void on_text(void* user, const xmlChar* text, int length) {
 }
 
 // The contents of script and style: never shown (without a handler of
-// their own they would come as text).
-void on_raw_text(void*, const xmlChar*, int) {}
+// their own they would come as text); the walker reads style sheets in
+// them.
+void on_raw_text(void* user, const xmlChar* text, int length) {
+  if (length <= 0) return;
+  events_of(user).raw_text(
+      std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+}
 
 // The parser's complaints about the page: dropped.
 void on_message(void*, const char*, ...) {}

@@ -24,6 +24,14 @@ class Attributes {
   std::optional<std::string_view> get(std::string_view name) const;
   // The element has no attribute at all (most cells and rows of a table).
   bool empty() const { return pairs_ == nullptr || pairs_[0] == nullptr; }
+  // Calls `f(name, value)` for each attribute in its order.
+  template <typename F>
+  void for_each(F f) const {
+    if (pairs_ == nullptr) return;
+    for (const unsigned char* const* at = pairs_; at[0] != nullptr; at += 2) {
+      f(text_of(at[0]), text_of(at[1]));
+    }
+  }
 
  private:
   // The bit of a name's first byte: one for each of 'a' to 'z', one for
@@ -31,6 +39,11 @@ class Attributes {
   static std::uint32_t initial_bit(unsigned char first) {
     const unsigned letter = first - unsigned{'a'};
     return std::uint32_t{1} << (letter < 26 ? letter : 26);
+  }
+
+  static std::string_view text_of(const unsigned char* text) {
+    return text == nullptr ? std::string_view()
+                           : std::string_view(reinterpret_cast<const char*>(text));
   }
 
   const unsigned char* const* pairs_;
@@ -48,6 +61,9 @@ class ParseEvents {
   virtual void end_element(std::string_view name) = 0;
   // Text, UTF-8; the text of one element may come in several pieces.
   virtual void text(std::string_view utf8) = 0;
+  // The raw text of a script or style element (never shown), UTF-8, in
+  // one or several pieces.
+  virtual void raw_text(std::string_view utf8) { static_cast<void>(utf8); }
 };
 
 class HtmlParser {

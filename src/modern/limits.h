@@ -121,4 +121,36 @@ inline constexpr std::size_t MAX_CONVERTED_FILE_BYTES = std::size_t{64} * 1024 *
 // The longest picture name a diagnostic shows.
 inline constexpr std::size_t MAX_SHOWN_NAME = 120;
 
+// --- Style sheets.
+
+// The largest style sheet read, a <style> element's text or a file: a
+// larger file is not read, and a <style> element's text beyond it is
+// dropped.
+inline constexpr std::size_t MOST_SHEET_BYTES = 1024 * 1024;
+// Most style sheet files a page reads, <link> and @import together, and
+// how deep an @import reads @imports of its own.
+inline constexpr std::size_t MOST_SHEET_FILES = 64;
+inline constexpr int MOST_IMPORT_DEPTH = 8;
+// How deep @media blocks nest inside each other: deeper ones are dropped.
+inline constexpr int MOST_BLOCK_NESTING = 8;
+// Most selectors a page's rules hold together (each selector of a list
+// counts): later rules are dropped. A list of more than
+// MOST_SELECTORS_PER_RULE keeps its first ones; a selector of more than
+// MOST_COMPOUNDS compounds, or :not() and :is() nested deeper than
+// MOST_SELECTOR_NESTING, is malformed and drops its rule.
+inline constexpr std::size_t MOST_STYLE_SELECTORS = 32768;
+inline constexpr std::size_t MOST_SELECTORS_PER_RULE = 512;
+inline constexpr std::size_t MOST_COMPOUNDS = 16;
+inline constexpr int MOST_SELECTOR_NESTING = 4;
+// Most compounds tested while the selectors of one element are matched:
+// a hostile sheet of selectors that fail late costs no more than this an
+// element. No page that styles its text comes near it.
+inline constexpr std::size_t MOST_MATCH_STEPS = 65536;
+// How many earlier siblings of each open element are remembered for the
+// + and ~ combinators; a ~ looks no further back than these.
+inline constexpr std::size_t MOST_REMEMBERED_SIBLINGS = 32;
+// Most attribute names the selectors ask about that are kept of each
+// element (attribute selectors with further names never match).
+inline constexpr std::size_t MOST_SELECTOR_ATTRIBUTES = 64;
+
 }  // namespace vornik::modern

@@ -44,6 +44,7 @@ void PageWalker::info_text(std::string& into, std::string_view text) {
 
 void PageWalker::start_element(std::string_view name, const Attributes& attributes) {
   Kind kind = kind_of(name);
+  if (name == "style" || name == "link") sheet_element(name, attributes);
   if (frames_.size() >= MOST_NESTING) {
     ++overflow_;
     if (!overflow_reported_) {
@@ -69,22 +70,23 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden"))) {
     frame.hidden = true;
   }
+  cascade_.open(name, attributes);
   std::vector<Declaration> declarations;
   if (auto css = attributes.get("style"); css && css->size() > LONGEST_STYLE && !style_reported_) {
     style_reported_ = true;
     report("Attribut style trop long : seuls ses " + std::to_string(LONGEST_STYLE) +
            " premiers octets sont lus");
   }
-  if (auto css = attributes.get("style"); css && !frame.hidden) {
-    declarations = parse_style(*css);
-    if (auto display = style_value(declarations, "display");
+  if (!frame.hidden) {
+    declarations = cascade_.declarations(attributes.get("style"));
+    if (auto display = declarations.empty() ? std::nullopt : style_value(declarations, "display");
         display && lowered(trimmed(*display)) == "none") {
       frame.hidden = true;
     }
   }
   if (!frame.hidden) {
     start_frame(kind, name, attributes, frame);
-    if (!declarations.empty()) apply_style(frame, declarations);
+    if (!declarations.empty()) apply_style(frame, top().style, declarations);
     if (auto id = attributes.get("id")) out_.bookmark(*id);
     // What an element writes into a cell (a bookmark, an item's marker, a
     // rule, a picture) counts as its text does.
@@ -259,7 +261,8 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
   }
 }
 
-void PageWalker::end_element(std::string_view) {
+void PageWalker::end_element(std::string_view name) {
+  if (in_style_ && name == "style") style_end();
   if (overflow_ > 0) {
     --overflow_;
     return;
@@ -267,6 +270,7 @@ void PageWalker::end_element(std::string_view) {
   if (frames_.size() <= 1) return;
   Frame frame = std::move(frames_.back());
   frames_.pop_back();
+  cascade_.close();
   if (frame.kind == Kind::Title && in_title_ > 0) {
     --in_title_;
     if (!info_.title.empty()) title_done_ = true;

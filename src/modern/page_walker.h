@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "modern/body_writer.h"
+#include "modern/cascade.h"
 #include "modern/context.h"
 #include "modern/css.h"
 #include "modern/elements.h"
@@ -40,6 +41,7 @@ class PageWalker : public ParseEvents {
   void start_element(std::string_view name, const Attributes& attributes) override;
   void end_element(std::string_view name) override;
   void text(std::string_view utf8) override;
+  void raw_text(std::string_view utf8) override;
 
   // Closes what is still open (the parser closes every element, but a
   // page cut short may leave the walker's own hooks open).
@@ -67,12 +69,21 @@ class PageWalker : public ParseEvents {
   void end_frame(const Frame& frame);
   // The declarations of a style attribute that change the text's layout:
   // colour, background (of text), weight, style, decoration, size, family,
-  // alignment and white-space; display: none is taken before.
-  void apply_style(Frame& frame, const std::vector<Declaration>& declarations);
+  // alignment and white-space; display: none is taken before. `parent`:
+  // the style inherit and unset take.
+  void apply_style(Frame& frame, const Style& parent, const std::vector<Declaration>& declarations);
   // The size, face and colour of a font element.
   void font_open(const Attributes& attributes, CharFormat& chars);
   int font_number(std::string_view faces);
   void info_text(std::string& into, std::string_view text);
+
+  // --- The page's style sheets (page_sheets.cpp): <style> and <link
+  // rel=stylesheet>, and the files they import.
+  void sheet_element(std::string_view name, const Attributes& attributes);
+  void style_end();
+  void read_rules(std::string_view text, std::string_view address);
+  void restyle_root();
+  std::optional<SheetText> load_sheet(const std::string& address);
 
   // --- The hooks of lists, tables and pictures.
   void list_open(bool ordered, const Attributes& attributes);
@@ -151,6 +162,13 @@ class PageWalker : public ParseEvents {
   bool split_reported_ = false;
   // Open q elements, for the quotation marks of nested quotations.
   int quotes_ = 0;
+  // The rules of the page's style sheets and the open elements they match.
+  Cascade cascade_;
+  // Inside a <style> that applies, and its text so far.
+  bool in_style_ = false;
+  std::string style_text_;
+  std::size_t sheet_files_ = 0;
+  bool sheets_reported_ = false;
 };
 
 }  // namespace vornik::modern

@@ -127,7 +127,8 @@ int PageWalker::font_number(std::string_view faces) {
   return static_cast<int>(info_.fonts.size()) + 2;
 }
 
-void PageWalker::apply_style(Frame& frame, const std::vector<Declaration>& declarations) {
+void PageWalker::apply_style(Frame& frame, const Style& parent,
+                             const std::vector<Declaration>& declarations) {
   Style& style = frame.style;
   CharFormat& chars = style.chars;
   auto value = [&](std::string_view name) -> std::optional<std::string> {
@@ -135,39 +136,83 @@ void PageWalker::apply_style(Frame& frame, const std::vector<Declaration>& decla
     if (!found) return std::nullopt;
     return lowered(trimmed(*found));
   };
-  if (auto color = style_value(declarations, "color")) {
-    if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
+  // inherit, initial, unset and revert: the parent's value, the
+  // property's own, either of them as the
+  // property is inherited or not, the element's before any declaration.
+  const Style defaults = style;
+  auto keyword = [&](std::string_view name, bool inherited, auto field, auto initial) {
+    auto v = value(name);
+    if (!v) return false;
+    if (*v == "unset") *v = inherited ? "inherit" : "initial";
+    if (*v == "inherit") {
+      field(style) = field(parent);
+    } else if (*v == "initial") {
+      field(style) = initial;
+    } else if (*v == "revert" || *v == "revert-layer") {
+      field(style) = field(defaults);
+    } else {
+      return false;
+    }
+    return true;
+  };
+  if (!keyword(
+          "color", true, [](auto& s) -> auto& { return s.chars.color; }, 0)) {
+    if (auto color = style_value(declarations, "color")) {
+      if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
+    }
   }
-  if (is_inline(frame.kind)) {
+  // No background of its own shows the parent's.
+  if (is_inline(frame.kind) &&
+      !keyword(
+          "background-color", false, [](auto& s) -> auto& { return s.chars.highlight; },
+          parent.chars.highlight)) {
     if (auto background = style_value(declarations, "background-color")) {
       if (auto rgb = parse_color(*background)) chars.highlight = info_.colors.index(*rgb);
     }
   }
-  if (auto weight = value("font-weight")) {
+  if (keyword(
+          "font-weight", true, [](auto& s) -> auto& { return s.chars.bold; }, false)) {
+  } else if (auto weight = value("font-weight")) {
     if (*weight == "bold" || *weight == "bolder") chars.bold = true;
     if (*weight == "normal" || *weight == "lighter") chars.bold = false;
     if (auto number = leading_number(*weight, LARGEST_STYLE_NUMBER, false))
       chars.bold = number->value >= 600;
   }
-  if (auto font_style = value("font-style")) {
+  if (keyword(
+          "font-style", true, [](auto& s) -> auto& { return s.chars.italic; }, false)) {
+  } else if (auto font_style = value("font-style")) {
     if (*font_style == "italic" || *font_style == "oblique") chars.italic = true;
     if (*font_style == "normal") chars.italic = false;
   }
   for (std::string_view property : {"text-decoration", "text-decoration-line"}) {
-    if (auto decoration = value(property)) {
+    if (keyword(
+            property, false, [](auto& s) -> auto& { return s.chars.underline; }, false)) {
+      keyword(
+          property, false, [](auto& s) -> auto& { return s.chars.strike; }, false);
+    } else if (auto decoration = value(property)) {
       if (*decoration == "none") chars.underline = chars.strike = false;
       if (decoration->find("underline") != std::string::npos) chars.underline = true;
       if (decoration->find("line-through") != std::string::npos) chars.strike = true;
     }
   }
-  if (auto size = style_value(declarations, "font-size")) {
+  if (keyword(
+          "font-size", true, [](auto& s) -> auto& { return s.chars.size; }, 24)) {
+  } else if (auto size = style_value(declarations, "font-size")) {
     if (auto half_points = font_size(*size, chars.size)) chars.size = *half_points;
   }
-  if (auto family = style_value(declarations, "font-family")) chars.font = font_number(*family);
-  if (auto align = value("text-align")) {
+  if (keyword(
+          "font-family", true, [](auto& s) -> auto& { return s.chars.font; }, BODY_FONT)) {
+  } else if (auto family = style_value(declarations, "font-family")) {
+    chars.font = font_number(*family);
+  }
+  if (keyword(
+          "text-align", true, [](auto& s) -> auto& { return s.para.align; }, 'l')) {
+  } else if (auto align = value("text-align")) {
     if (char letter = alignment_of(*align)) style.para.align = letter;
   }
-  if (auto white_space = value("white-space")) {
+  if (keyword(
+          "white-space", true, [](auto& s) -> auto& { return s.pre; }, false)) {
+  } else if (auto white_space = value("white-space")) {
     if (white_space->starts_with("pre")) style.pre = true;
     if (*white_space == "normal" || *white_space == "nowrap") style.pre = false;
   }

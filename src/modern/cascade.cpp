@@ -1,0 +1,326 @@
+#include "modern/cascade.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "modern/ascii_text.h"
+#include "modern/limits.h"
+
+namespace vornik::modern {
+namespace {
+
+// The properties the walker lays text out by (those apply_style reads,
+// and display): a rule's other declarations are not kept.
+constexpr std::string_view PROPERTIES[] = {
+    "color",       "background-color",     "font-weight", "font-style",
+    "font-size",   "font-family",          "text-align",  "text-decoration",
+    "white-space", "text-decoration-line", "display",
+};
+constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
+
+// The number of a property among those, PROPERTY_COUNT for another.
+std::size_t property_number(std::string_view name) {
+  return static_cast<std::size_t>(std::find(std::begin(PROPERTIES), std::end(PROPERTIES), name) -
+                                  std::begin(PROPERTIES));
+}
+
+// The style attribute's declarations, its !important ones behind the rest.
+void split_style(std::string_view style, std::vector<Declaration>& normal,
+                 std::vector<Declaration>& important) {
+  for (Declaration& d : parse_style(style))
+    (d.important ? important : normal).push_back(std::move(d));
+}
+
+// The place of a name (kind 't'), id ('#') or class ('.') in the ancestor
+// filter.
+std::uint16_t filter_place(char kind, std::string_view text) {
+  std::uint32_t hash = 2166136261u ^ static_cast<unsigned char>(kind);
+  hash *= 16777619u;
+  for (char ch : text) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 16777619u;
+  }
+  return static_cast<std::uint16_t>((hash ^ (hash >> 16)) % 4096);
+}
+
+}  // namespace
+
+void Cascade::filter_element(const ElementFacts& facts, bool add) {
+  auto count = [&](char kind, std::string_view text) {
+    std::uint32_t& slot = filter_[filter_place(kind, text)];
+    slot = add ? slot + 1 : slot - 1;
+  };
+  count('t', facts.name);
+  if (!facts.id.empty()) count('#', facts.id);
+  for (const std::string& name : facts.classes) count('.', name);
+}
+
+Cascade::Cascade() {
+  levels_.reserve(MOST_NESTING + 1);
+  levels_.emplace_back();
+}
+
+bool Cascade::add(StyleRule&& rule) {
+  if (selectors_.size() + rule.selectors.size() > MOST_STYLE_SELECTORS) return false;
+  Block block;
+  for (Declaration& d : rule.declarations) {
+    std::size_t property = property_number(d.name);
+    if (property == PROPERTY_COUNT) continue;
+    bool important = d.important;
+    (important ? block.important : block.normal).push_back({property, std::move(d)});
+  }
+  ++rules_;
+  if (block.normal.empty() && block.important.empty()) return true;
+  if (filter_.empty()) {
+    // The elements already open enter the filter.
+    filter_.assign(FILTER_SIZE, 0);
+    for (std::size_t d = 1; d <= open_; ++d) filter_element(levels_[d].facts, true);
+  }
+  blocks_.push_back(std::move(block));
+  for (Selector& selector : rule.selectors) {
+    if (selector.never) continue;
+    selectors_.push_back(std::move(selector));
+    index(selectors_.back(), blocks_.back(), rules_);
+  }
+  return true;
+}
+
+void Cascade::index(const Selector& selector, const Block& block, std::uint64_t order) {
+  Entry entry{&selector, &block, std::uint64_t{selector.specificity} << 32 | order, {}, 0};
+  if (selector.siblings) siblings_ = true;
+  for (std::size_t k = 0; k + 1 < selector.compounds.size(); ++k) {
+    Combinator c = selector.combinators[k];
+    if (c != Combinator::Descendant && c != Combinator::Child) continue;
+    const Compound& compound = selector.compounds[k];
+    auto need = [&](char kind, std::string_view text) {
+      if (entry.ancestor_count < entry.ancestors.size())
+        entry.ancestors[entry.ancestor_count++] = filter_place(kind, text);
+    };
+    for (const std::string& id : compound.ids) need('#', id);
+    for (const std::string& name : compound.classes) need('.', name);
+    if (!compound.type.empty()) need('t', compound.type);
+  }
+  for (const Compound& compound : selector.compounds) note_attributes(compound);
+  const Compound& last = selector.compounds.back();
+  auto put = [&](Index& index, const std::string& key) {
+    auto found = index.find(key);
+    if (found == index.end()) found = index.emplace(key, std::vector<Entry>()).first;
+    found->second.push_back(entry);
+  };
+  if (!last.ids.empty()) {
+    put(by_id_, last.ids.front());
+  } else if (!last.classes.empty()) {
+    put(by_class_, last.classes.front());
+  } else if (!last.type.empty()) {
+    put(by_type_, last.type);
+  } else if (!last.attributes.empty()) {
+    put(by_attribute_, last.attributes.front().name);
+  } else {
+    universal_.push_back(entry);
+  }
+}
+
+void Cascade::note_attributes(const Compound& compound) {
+  for (const AttributeTest& test : compound.attributes) {
+    if (std::find(attribute_names_.begin(), attribute_names_.end(), test.name) !=
+        attribute_names_.end())
+      continue;
+    if (attribute_names_.size() >= MOST_SELECTOR_ATTRIBUTES) continue;
+    attribute_names_.push_back(test.name);
+    // The root element, open before the sheet was read, is known whole.
+    if (open_ >= 1) {
+      for (const auto& [name, value] : root_attributes_) {
+        if (name == test.name) levels_[1].facts.attributes.emplace_back(name, value);
+      }
+    }
+  }
+  for (const PseudoClass& pseudo : compound.pseudos) {
+    for (const Compound& inner : pseudo.list) note_attributes(inner);
+  }
+}
+
+void Cascade::open(std::string_view name, const Attributes& attributes) {
+  Level& parent = levels_[open_];
+  ++parent.children;
+  std::size_t index = parent.children;
+  ++open_;
+  if (levels_.size() <= open_) levels_.emplace_back();
+  Level& level = levels_[open_];
+  level.children = 0;
+  if (!level.closed.empty()) level.closed.clear();
+  ElementFacts& facts = level.facts;
+  facts.name.assign(name);
+  facts.index = index;
+  facts.id.clear();
+  facts.classes.clear();
+  facts.attributes.clear();
+  facts.link = false;
+  if (open_ == 1) {
+    root_attributes_.clear();
+    attributes.for_each([&](std::string_view n, std::string_view v) {
+      if (root_attributes_.size() < MOST_SELECTOR_ATTRIBUTES) root_attributes_.emplace_back(n, v);
+    });
+  }
+  // Most elements have no attribute at all.
+  if (attributes.empty()) {
+    if (!filter_.empty()) filter_element(facts, true);
+    return;
+  }
+  if (auto id = attributes.get("id")) facts.id.assign(*id);
+  if (auto classes = attributes.get("class")) {
+    std::string_view rest = *classes;
+    while (!rest.empty()) {
+      std::size_t start = 0;
+      while (start < rest.size() && is_blank(rest[start])) ++start;
+      std::size_t end = start;
+      while (end < rest.size() && !is_blank(rest[end])) ++end;
+      std::string_view one = rest.substr(start, end - start);
+      if (!one.empty() &&
+          std::find(facts.classes.begin(), facts.classes.end(), one) == facts.classes.end())
+        facts.classes.emplace_back(one);
+      rest.remove_prefix(end);
+    }
+  }
+  for (const std::string& n : attribute_names_) {
+    if (auto value = attributes.get(n)) facts.attributes.emplace_back(n, *value);
+  }
+  facts.link = (name == "a" || name == "area") && attributes.get("href").has_value();
+  if (!filter_.empty()) filter_element(facts, true);
+}
+
+void Cascade::close() {
+  if (open_ == 0) return;
+  if (!filter_.empty()) filter_element(levels_[open_].facts, false);
+  if (siblings_) {
+    std::deque<ElementFacts>& closed = levels_[open_ - 1].closed;
+    closed.push_back(std::move(levels_[open_].facts));
+    if (closed.size() > MOST_REMEMBERED_SIBLINGS) closed.pop_front();
+  }
+  --open_;
+}
+
+bool Cascade::inside(std::string_view name) const {
+  for (std::size_t d = 1; d <= open_; ++d) {
+    if (levels_[d].facts.name == name) return true;
+  }
+  return false;
+}
+
+const ElementFacts& Cascade::facts(Node node) const {
+  return node.slot == OPEN ? levels_[node.depth].facts : levels_[node.depth - 1].closed[node.slot];
+}
+
+std::optional<Cascade::Node> Cascade::previous(Node node) const {
+  const std::deque<ElementFacts>& closed = levels_[node.depth - 1].closed;
+  std::size_t slot = node.slot == OPEN ? closed.size() : node.slot;
+  if (slot == 0 || closed[slot - 1].index + 1 != facts(node).index) return std::nullopt;
+  return Node{node.depth, slot - 1};
+}
+
+// Right to left: the compound `k` against `node`, then the compounds on
+// its left against the elements its combinator leads to.
+bool Cascade::match(const Selector& selector, std::size_t k, Node node) {
+  if (++steps_ > MOST_MATCH_STEPS) return false;
+  if (!matches_compound(selector.compounds[k], facts(node), node.depth == 1)) return false;
+  if (k == 0) return true;
+  switch (selector.combinators[k - 1]) {
+    case Combinator::Child: return node.depth > 1 && match(selector, k - 1, {node.depth - 1, OPEN});
+    case Combinator::Descendant:
+      for (std::size_t d = node.depth - 1; d >= 1; --d) {
+        if (match(selector, k - 1, {d, OPEN})) return true;
+        if (steps_ > MOST_MATCH_STEPS) return false;
+      }
+      return false;
+    case Combinator::Next: {
+      auto before = previous(node);
+      return before && match(selector, k - 1, *before);
+    }
+    case Combinator::Subsequent:
+      for (auto before = previous(node); before; before = previous(*before)) {
+        if (match(selector, k - 1, *before)) return true;
+        if (steps_ > MOST_MATCH_STEPS) return false;
+      }
+      return false;
+  }
+  return false;
+}
+
+void Cascade::try_entries(const std::vector<Entry>& entries, std::size_t depth) {
+  for (const Entry& entry : entries) {
+    if (steps_ > MOST_MATCH_STEPS) return;
+    bool possible = true;
+    for (std::uint8_t i = 0; i < entry.ancestor_count && possible; ++i)
+      possible = filter_[entry.ancestors[i]] != 0;
+    if (!possible) continue;
+    if (match(*entry.selector, entry.selector->compounds.size() - 1, {depth, OPEN}))
+      matched_.emplace_back(entry.key, entry.block);
+  }
+}
+
+std::vector<Declaration> Cascade::root_declarations() {
+  std::optional<std::string_view> style;
+  for (const auto& [name, value] : root_attributes_) {
+    if (name == "style") {
+      style = value;
+      break;
+    }
+  }
+  return declarations_at(std::min<std::size_t>(open_, 1), style);
+}
+
+std::vector<Declaration> Cascade::declarations_at(std::size_t depth,
+                                                  std::optional<std::string_view> style) {
+  std::vector<Declaration> out;
+  std::vector<Declaration> important;
+  if (selectors_.empty() || depth == 0) {
+    if (!style) return out;
+    split_style(*style, out, important);
+    for (Declaration& d : important) out.push_back(std::move(d));
+    return out;
+  }
+  matched_.clear();
+  steps_ = 0;
+  const ElementFacts& element = levels_[depth].facts;
+  if (!element.id.empty()) {
+    if (auto found = by_id_.find(std::string_view(element.id)); found != by_id_.end())
+      try_entries(found->second, depth);
+  }
+  for (const std::string& name : element.classes) {
+    if (auto found = by_class_.find(std::string_view(name)); found != by_class_.end())
+      try_entries(found->second, depth);
+  }
+  if (auto found = by_type_.find(std::string_view(element.name)); found != by_type_.end())
+    try_entries(found->second, depth);
+  for (const auto& [name, value] : element.attributes) {
+    if (auto found = by_attribute_.find(std::string_view(name)); found != by_attribute_.end())
+      try_entries(found->second, depth);
+  }
+  try_entries(universal_, depth);
+  std::sort(matched_.begin(), matched_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Of each property, the declaration that wins: the last one in the
+  // order of the cascade.
+  std::array<const Declaration*, PROPERTY_COUNT> chosen{};
+  auto take = [&](const std::vector<Kept>& list) {
+    for (const Kept& kept : list) chosen[kept.property] = &kept.declaration;
+  };
+  for (const auto& [key, block] : matched_) take(block->normal);
+  std::vector<Declaration> attribute;
+  if (style) attribute = parse_style(*style);
+  auto take_attribute = [&](bool marked) {
+    for (const Declaration& d : attribute) {
+      std::size_t property = property_number(d.name);
+      if (d.important == marked && property != PROPERTY_COUNT) chosen[property] = &d;
+    }
+  };
+  take_attribute(false);
+  for (const auto& [key, block] : matched_) take(block->important);
+  take_attribute(true);
+  for (const Declaration* d : chosen) {
+    if (d != nullptr) out.push_back(*d);
+  }
+  return out;
+}
+
+}  // namespace vornik::modern

@@ -1,0 +1,137 @@
+// The cascade of the page's style sheets: their rules indexed by the
+// rightmost compound of each selector (its id, else a class, else its
+// type, else among the rules every element is tried against, as browsers
+// index them), the open elements with what matching needs of them, and
+// the declarations that apply to the element just opened, in the order
+// in which the later ones win.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "modern/css.h"
+#include "modern/html_parser.h"
+#include "modern/selectors.h"
+#include "modern/stylesheet.h"
+
+namespace vornik::modern {
+
+class Cascade {
+ public:
+  Cascade();
+
+  // Adds a rule of a sheet, after those already added (source order).
+  // False when the page has MOST_STYLE_SELECTORS already: it is dropped.
+  bool add(StyleRule&& rule);
+  bool empty() const { return selectors_.empty(); }
+
+  // The walker opens and closes each element that has a frame of its own.
+  void open(std::string_view name, const Attributes& attributes);
+  void close();
+  // An element named `name` is open (the one last opened included).
+  bool inside(std::string_view name) const;
+
+  // The declarations that apply to the element last opened, `style` its
+  // style attribute: the sheets' rules by specificity then source order,
+  // the style attribute, the sheets' !important ones in the same order,
+  // the style attribute's !important ones. The last of a name wins.
+  std::vector<Declaration> declarations(std::optional<std::string_view> style) {
+    if (!style && selectors_.empty()) return {};
+    return declarations_at(open_, style);
+  }
+  // The same for the root element, with its own style attribute: it is
+  // open before the sheets of its head are read.
+  std::vector<Declaration> root_declarations();
+
+ private:
+  // A declaration of a property the walker reads, with the property's
+  // number among those.
+  struct Kept {
+    std::size_t property;
+    Declaration declaration;
+  };
+  struct Block {
+    std::vector<Kept> normal;
+    std::vector<Kept> important;
+  };
+  struct Entry {
+    const Selector* selector;
+    const Block* block;
+    // Specificity << 32 | the rule's place in source order.
+    std::uint64_t key;
+    // Names, ids and classes some open element must have for the
+    // selector to match (of its compounds left of a descendant or child
+    // combinator): their places in the ancestor filter.
+    std::array<std::uint16_t, 4> ancestors{};
+    std::uint8_t ancestor_count = 0;
+  };
+  struct Level {
+    ElementFacts facts;
+    // Its elements opened so far.
+    std::size_t children = 0;
+    // Its last closed elements (when a selector uses + or ~).
+    std::deque<ElementFacts> closed;
+  };
+  // An element matching looks at: the open one at `depth`, or the
+  // closed sibling `slot` of the open element at `depth`.
+  static constexpr std::size_t OPEN = static_cast<std::size_t>(-1);
+  struct Node {
+    std::size_t depth;
+    std::size_t slot;
+  };
+
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, std::vector<Entry>, Hash, std::equal_to<>>;
+
+  void index(const Selector& selector, const Block& block, std::uint64_t order);
+  void note_attributes(const Compound& compound);
+  const ElementFacts& facts(Node node) const;
+  std::optional<Node> previous(Node node) const;
+  bool match(const Selector& selector, std::size_t k, Node node);
+  void try_entries(const std::vector<Entry>& entries, std::size_t depth);
+  std::vector<Declaration> declarations_at(std::size_t depth,
+                                           std::optional<std::string_view> style);
+
+  std::deque<Block> blocks_;
+  std::deque<Selector> selectors_;
+  std::size_t rules_ = 0;
+  Index by_id_;
+  Index by_class_;
+  Index by_type_;
+  Index by_attribute_;
+  std::vector<Entry> universal_;
+  // How many open elements have each name, id and class, by the place
+  // its hash gives (a counting Bloom filter, as browsers keep): a
+  // selector whose ancestors' names are missing is passed over untried.
+  // Kept from the first rule on.
+  static constexpr std::size_t FILTER_SIZE = 4096;
+  std::vector<std::uint32_t> filter_;
+  void filter_element(const ElementFacts& facts, bool add);
+  // The attribute names the selectors ask about.
+  std::vector<std::string> attribute_names_;
+  bool siblings_ = false;
+
+  // levels_[0] is the document; levels_[1..open_] the open elements.
+  std::vector<Level> levels_;
+  std::size_t open_ = 0;
+  // The root element's attributes, all of them: a sheet read inside the
+  // head may ask about them.
+  std::vector<std::pair<std::string, std::string>> root_attributes_;
+
+  // The rules matched for the element being styled, and the compounds
+  // tested for it.
+  std::vector<std::pair<std::uint64_t, const Block*>> matched_;
+  std::size_t steps_ = 0;
+};
+
+}  // namespace vornik::modern

@@ -1,0 +1,456 @@
+// The page's style sheets in the modern reading: each kind of selector,
+// each property, the order in which declarations win, the at-rules, and
+// where sheets are read from. Each page gives the style a browser shows.
+#include "modern/cascade.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "modern/picture_files.h"
+#include "modern/selectors.h"
+#include "modern/stylesheet.h"
+#include "platform/memory.h"
+#include "support.h"
+
+namespace vornik::test {
+namespace {
+
+// A paragraph of the body as the walker writes it.
+std::string par(const std::string& text) {
+  return "\\pard\\plain\\ql\\sa120 " + text + "\\par\r\n";
+}
+std::string bold(const std::string& text) {
+  return "{\\b " + text + "}";
+}
+std::string italic(const std::string& text) {
+  return "{\\i " + text + "}";
+}
+
+// The body of a page whose head holds the sheet `css`.
+std::string styled(const std::string& css, const std::string& body) {
+  return modern_body_of("<html><head><style>" + css + "</style></head><body>" + body +
+                        "</body></html>");
+}
+
+struct Case {
+  const char* what;
+  std::string css;
+  std::string body;
+  std::string rtf;
+};
+
+void expect_cases(const std::vector<Case>& cases) {
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.what) + ": " + k.css + " | " + k.body);
+    EXPECT_EQ(styled(k.css, k.body), k.rtf);
+  }
+}
+
+constexpr const char* B = "{font-weight:bold}";
+
+TEST(CascadeSelectors, EachKindOfSelector) {
+  auto css = [](const char* selector) { return std::string(selector) + B; };
+  expect_cases({
+      {"type", css("p"), "<p>a</p><div>b</div>", par(bold("a")) + "\\pard\\plain\\ql b\\par\r\n"},
+      {"type, any letter case", css("P"), "<p>a</p>", par(bold("a"))},
+      {"class among several", css(".x"), "<p class=' y  x '>a</p><p class=xx>b</p>",
+       par(bold("a")) + par("b")},
+      {"classes are case-sensitive", css(".X"), "<p class=x>a</p>", par("a")},
+      {"two classes", css(".x.y"), "<p class='x y'>a</p><p class=x>b</p>",
+       par(bold("a")) + par("b")},
+      {"id", css("#i"), "<p id=j>a</p><p id=i>b</p>",
+       "\\pard\\plain\\ql\\sa120 {\\*\\bkmkstart j}{\\*\\bkmkend j}a\\par\r\n"
+       "\\pard\\plain\\ql\\sa120 {\\*\\bkmkstart i}{\\*\\bkmkend i}{\\b b}\\par\r\n"},
+      {"universal", css("*"), "<p>a</p>", par(bold("a"))},
+      {"universal with a class", css("*.x"), "<p class=x>a</p><p>b</p>", par(bold("a")) + par("b")},
+      {"escaped class", css(".md\\:x"), "<p class='md:x'>a</p>", par(bold("a"))},
+      {"attribute present", css("[title]"), "<p title>a</p><p>b</p>", par(bold("a")) + par("b")},
+      {"attribute equal", css("[lang=en]"), "<p lang=en>a</p><p lang=en-gb>b</p>",
+       par(bold("a")) + par("b")},
+      {"attribute word", css("[class~=k]"), "<p class='j k'>a</p><p class=jk>b</p>",
+       par(bold("a")) + par("b")},
+      {"attribute dash", css("[lang|=en]"), "<p lang=en-gb>a</p><p lang=eng>b</p>",
+       par(bold("a")) + par("b")},
+      {"attribute prefix", css("[data-k^=ab]"), "<p data-k=abc>a</p><p data-k=cab>b</p>",
+       par(bold("a")) + par("b")},
+      {"attribute suffix", css("[data-k$='bc']"), "<p data-k=abc>a</p><p data-k=bca>b</p>",
+       par(bold("a")) + par("b")},
+      {"attribute substring", css("[data-k*=\"b\"]"), "<p data-k=abc>a</p><p data-k=ac>b</p>",
+       par(bold("a")) + par("b")},
+      {"attribute value case", css("[data-k=AB]"), "<p data-k=ab>a</p>", par("a")},
+      {"attribute value case ignored", css("[data-k=AB i]"), "<p data-k=ab>a</p>", par(bold("a"))},
+      {"descendant", css("div p"), "<div><section><p>a</p></section></div><p>b</p>",
+       "\\pard\\plain\\ql\\sa120 {\\b a}\\par\r\n" + par("b")},
+      {"child", css("div > p"), "<div><p>a</p><section><p>b</p></section></div>",
+       par(bold("a")) + par("b")},
+      {"next sibling", css("h2 + p"), "<h2>h</h2><p>a</p><p>b</p>",
+       "\\pard\\plain\\s2\\outlinelevel1\\keepn\\ql\\sb240\\sa120\\b\\fs36 h\\par\r\n" +
+           par(bold("a")) + par("b")},
+      {"subsequent sibling", css("h2 ~ p"), "<p>z</p><h2>h</h2><p>a</p><div>d</div><p>b</p>",
+       par("z") + "\\pard\\plain\\s2\\outlinelevel1\\keepn\\ql\\sb240\\sa120\\b\\fs36 h\\par\r\n" +
+           par(bold("a")) + "\\pard\\plain\\ql d\\par\r\n" + par(bold("b"))},
+      {"sibling then descendant", css(".t + div span"),
+       "<p class=t>t</p><div><span>a</span></div><div><span>b</span></div>",
+       par("t") + "\\pard\\plain\\ql {\\b a}\\par\r\n\\pard\\plain\\ql b\\par\r\n"},
+      {"grouping", css("h3, .x"), "<p class=x>a</p><p>b</p>", par(bold("a")) + par("b")},
+      {"first child", css("p:first-child"), "<div><p>a</p><p>b</p></div>",
+       par(bold("a")) + par("b")},
+      {"not", css("p:not(.x)"), "<p class=x>a</p><p>b</p>", par("a") + par(bold("b"))},
+      {"is", css(":is(h3, p).x"), "<p class=x>a</p><p>b</p>", par(bold("a")) + par("b")},
+      {"root", ":root{font-style:italic}", "<p>a</p>", par(italic("a"))},
+      {"root is the html element only", "body:root{font-style:italic}", "<p>a</p>", par("a")},
+      {"hover never shows", css("p:hover"), "<p>a</p>", par("a")},
+      {"last-child is not known when the element starts", css("p:last-child"), "<p>a</p>",
+       par("a")},
+      {"a pseudo-element styles no element", css("p::before, p:after"), "<p>a</p>", par("a")},
+  });
+}
+
+// Lists and links, whose bodies are longer: each item or link's text only.
+TEST(CascadeSelectors, NthChildLinkAndNotOfAList) {
+  struct Piece {
+    const char* css;
+    const char* body;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"li:nth-child(odd){font-weight:bold}",
+       "<ol><li>one<li>two<li>three</ol>",
+       {"{\\b one}", "}two\\par", "{\\b three}"},
+       {"{\\b two}"}},
+      {"li:nth-child(even){font-weight:bold}",
+       "<ol><li>one<li>two<li>three</ol>",
+       {"}one\\par", "{\\b two}"},
+       {"{\\b one}", "{\\b three}"}},
+      {"li:nth-child(-n+2){font-weight:bold}",
+       "<ol><li>one<li>two<li>three</ol>",
+       {"{\\b one}", "{\\b two}"},
+       {"{\\b three}"}},
+      {"li:nth-child(3){font-weight:bold}",
+       "<ol><li>one<li>two<li>three</ol>",
+       {"{\\b three}"},
+       {"{\\b one}", "{\\b two}"}},
+      {"li:nth-child( 2n + 1 ){font-weight:bold}",
+       "<ol><li>one<li>two<li>three</ol>",
+       {"{\\b one}", "{\\b three}"},
+       {"{\\b two}"}},
+      {"a:link{font-weight:bold}",
+       "<a href=x>one</a> <a name=n>two</a>",
+       {"{\\b\\ul\\cf1 one}"},
+       {"\\b two"}},
+      {"p:not(.x, #y){font-weight:bold}",
+       "<p class=x>one</p><p id=y>two</p><p>three</p>",
+       {"{\\b three}"},
+       {"\\b one", "\\b two"}},
+  };
+  for (const Piece& k : cases) {
+    SCOPED_TRACE(std::string(k.css) + " | " + k.body);
+    std::string body = styled(k.css, k.body);
+    for (const std::string& p : k.present) EXPECT_NE(body.find(p), std::string::npos) << p;
+    for (const std::string& a : k.absent) EXPECT_EQ(body.find(a), std::string::npos) << a;
+  }
+}
+
+TEST(CascadeSelectors, MalformedRulesAreDroppedAsBrowsersDropThem) {
+  expect_cases({
+      {"one unknown selector drops its whole list", "p, p:unknown{font-weight:bold}", "<p>a</p>",
+       par("a")},
+      {"two dots", "p..x{font-weight:bold}", "<p class=x>a</p>", par("a")},
+      {"a class cannot start with a digit", ".1x{font-weight:bold}", "<p class=1x>a</p>", par("a")},
+      {"a combinator with nothing after it", "p >{font-weight:bold}", "<p>a</p>", par("a")},
+      {"an empty selector of a list", "p,{font-weight:bold}", "<p>a</p>", par("a")},
+      {"the next rule still applies", "p:unknown{font-style:italic} p{font-weight:bold}",
+       "<p>a</p>", par(bold("a"))},
+      {"a stray brace swallows the next rule only", "} p{font-style:italic} p{font-weight:bold}",
+       "<p>a</p>", par(bold("a"))},
+      {"an unclosed block still applies", "p{font-weight:bold", "<p>a</p>", par(bold("a"))},
+      {"a bad declaration is dropped, the rest kept", "p{font-weight:bold; :; font-style italic}",
+       "<p>a</p>", par(bold("a"))},
+      {"comments and markup comments", "<!-- /* p{color:red} */ p{font-weight:bold} -->",
+       "<p>a</p>", par(bold("a"))},
+  });
+}
+
+TEST(CascadeOrder, SpecificitySourceOrderAndImportance) {
+  expect_cases({
+      {"a later rule of the same specificity wins", "p{font-weight:bold} p{font-weight:normal}",
+       "<p>a</p>", par("a")},
+      {"a class beats a later type", "p.x{font-weight:bold} p{font-weight:normal}",
+       "<p class=x>a</p>", par(bold("a"))},
+      {"an id beats many classes", "#i{font-weight:normal} .a.b.c.d{font-weight:bold}",
+       "<p id=i class='a b c d'>a</p>",
+       "\\pard\\plain\\ql\\sa120 {\\*\\bkmkstart i}{\\*\\bkmkend i}a\\par\r\n"},
+      {"the style attribute beats any rule", "#i.x{font-weight:bold}",
+       "<p id=i class=x style='font-weight:normal'>a</p>",
+       "\\pard\\plain\\ql\\sa120 {\\*\\bkmkstart i}{\\*\\bkmkend i}a\\par\r\n"},
+      {"an !important rule beats the style attribute", "p{font-weight:bold !important}",
+       "<p style='font-weight:normal'>a</p>", par(bold("a"))},
+      {"the !important style attribute beats an !important rule", "p{font-weight:bold!important}",
+       "<p style='font-weight:normal !important'>a</p>", par("a")},
+      {"an !important type beats a later id",
+       "p{font-weight:bold!important} #i{font-weight:normal}", "<p id=i>a</p>",
+       "\\pard\\plain\\ql\\sa120 {\\*\\bkmkstart i}{\\*\\bkmkend i}{\\b a}\\par\r\n"},
+      {"!important within one style attribute", "",
+       "<p style='font-weight:bold !important; font-weight:normal'>a</p>", par(bold("a"))},
+      {"a rule beats the element's own look", "h1{font-weight:normal; font-size:12pt}",
+       "<h1>a</h1>",
+       "\\pard\\plain\\s1\\outlinelevel0\\keepn\\ql\\sb240\\sa120\\b\\fs48 {\\b0\\fs24 "
+       "a}\\par\r\n"},
+      {"an inherited property reaches the descendants", "div{font-style:italic}",
+       "<div><p>a <b>b</b></p></div>", "\\pard\\plain\\ql\\sa120 {\\i a }{\\b\\i b}\\par\r\n"},
+      {":where() counts nothing", ":where(#i){font-weight:bold} p{font-weight:normal}",
+       "<p id=i>a</p>", "\\pard\\plain\\ql\\sa120 {\\*\\bkmkstart i}{\\*\\bkmkend i}a\\par\r\n"},
+      {":not() counts its argument", "p:not(#z){font-weight:bold} p.x{font-weight:normal}",
+       "<p class=x>a</p>", par(bold("a"))},
+  });
+}
+
+TEST(CascadeProperties, EachPropertyFromASheet) {
+  expect_cases({
+      {"color", "p{color:#ff0000}", "<p>a</p>", par("{\\cf1 a}")},
+      {"background-color of text", "span{background-color:yellow}", "<p><span>a</span></p>",
+       par("{\\highlight1 a}")},
+      {"font-weight by number", "p{font-weight:700}", "<p>a</p>", par(bold("a"))},
+      {"font-style", "p{font-style:italic}", "<p>a</p>", par(italic("a"))},
+      {"text-decoration", "p{text-decoration:underline line-through}", "<p>a</p>",
+       par("{\\ul\\strike a}")},
+      {"text-decoration-line", "p{text-decoration-line:underline}", "<p>a</p>", par("{\\ul a}")},
+      {"no underline on links", "a{text-decoration:none}", "<a href=x>a</a>",
+       "\\pard\\plain\\ql {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt {\\cf1 a}}}\\par\r\n"},
+      {"font-size", "p{font-size:18pt}", "<p>a</p>", par("{\\fs36 a}")},
+      {"font-family", "p{font-family:'Courier New', monospace}", "<p>a</p>", par("{\\f1 a}")},
+      {"text-align", "p{text-align:right}", "<p>a</p>", "\\pard\\plain\\qr\\sa120 a\\par\r\n"},
+      {"white-space", "p{white-space:pre}", "<p>a  b</p>", par("a  b")},
+      {"display none", ".ad{display:none}", "<p>a</p><p class=ad>b</p>", par("a")},
+      {"display none undone by the style attribute", ".ad{display:none}",
+       "<p class=ad style='display:block'>b</p>", par("b")},
+      {"properties not read are left alone", "p{margin:0; font-weight:bold; float:left}",
+       "<p>a</p>", par(bold("a"))},
+  });
+}
+
+TEST(CascadeProperties, InheritInitialUnsetRevert) {
+  expect_cases({
+      {"inherit takes the parent's, not the element's own", "h1{font-weight:inherit}", "<h1>a</h1>",
+       "\\pard\\plain\\s1\\outlinelevel0\\keepn\\ql\\sb240\\sa120\\b\\fs48 {\\b0 a}\\par\r\n"},
+      {"inherit of a styled parent",
+       "div{font-style:italic} b{font-style:normal} i{font-style:inherit}",
+       "<div><b>a<i>b</i></b></div>", "\\pard\\plain\\ql {\\b ab}\\par\r\n"},
+      {"initial", "div{font-size:20pt} p{font-size:initial}", "<div><p>a</p></div>", par("a")},
+      {"unset of an inherited property inherits", "div{font-style:italic} em{font-style:unset}",
+       "<div><p><em>a</em></p></div>", par(italic("a"))},
+      {"unset of text-decoration is none", "u{text-decoration:unset}", "<p><u>a</u></p>", par("a")},
+      {"initial colour", "body{color:red} p{color:initial}", "<p>a</p>", par("a")},
+      {"revert gives the element's own", "h1{font-weight:normal} h1.x{font-weight:revert}",
+       "<h1 class=x>a</h1>",
+       "\\pard\\plain\\s1\\outlinelevel0\\keepn\\ql\\sb240\\sa120\\b\\fs48 a\\par\r\n"},
+      {"inherit in a style attribute", "", "<h1 style='font-weight:inherit'>a</h1>",
+       "\\pard\\plain\\s1\\outlinelevel0\\keepn\\ql\\sb240\\sa120\\b\\fs48 {\\b0 a}\\par\r\n"},
+  });
+}
+
+TEST(CascadeAtRules, MediaAndSkippedRules) {
+  expect_cases({
+      {"screen", "@media screen{p{font-weight:bold}}", "<p>a</p>", par(bold("a"))},
+      {"all and a width the screen has", "@media all and (min-width:600px){p{font-weight:bold}}",
+       "<p>a</p>", par(bold("a"))},
+      {"a feature alone", "@media (max-width:600px){p{font-weight:bold}}", "<p>a</p>", par("a")},
+      {"a range", "@media (width >= 1000px){p{font-weight:bold}}", "<p>a</p>", par(bold("a"))},
+      {"print is left out", "@media print{p{font-weight:bold}}", "<p>a</p>", par("a")},
+      {"not print", "@media not print{p{font-weight:bold}}", "<p>a</p>", par(bold("a"))},
+      {"one query of a list", "@media print, screen{p{font-weight:bold}}", "<p>a</p>",
+       par(bold("a"))},
+      {"dark colours are not the screen's",
+       "@media (prefers-color-scheme:dark){p{font-weight:bold}}", "<p>a</p>", par("a")},
+      {"a malformed query holds for no screen", "@media screen and{p{font-weight:bold}}",
+       "<p>a</p>", par("a")},
+      {"nested media", "@media screen{@media (min-width:100px){p{font-weight:bold}}}", "<p>a</p>",
+       par(bold("a"))},
+      {"font faces, key frames, supports and unknown rules are skipped",
+       "@font-face{font-family:x; font-weight:bold} @keyframes k{from{font-weight:bold}} "
+       "@supports (display:grid){p{font-style:italic}} @unknown x{p{color:red}} @page{margin:0} "
+       "@charset \"utf-8\"; @namespace x; p{font-weight:bold}",
+       "<p>a</p>", par(bold("a"))},
+  });
+}
+
+TEST(CascadeSheets, StyleElementsWhereTheyStand) {
+  struct Page {
+    const char* what;
+    std::string html;
+    std::string rtf;
+  } cases[] = {
+      {"a sheet after elements styles those that follow",
+       "<p>a</p><style>p{font-weight:bold}</style><p>b</p>", par("a") + par(bold("b"))},
+      {"elements open before the first sheet are ancestors all the same",
+       "<div class=k><style>.k p{font-weight:bold}</style><p>a</p></div>", par(bold("a"))},
+      {"a sheet for print only", "<style media=print>p{font-weight:bold}</style><p>a</p>",
+       par("a")},
+      {"a sheet for the screen",
+       "<style media='screen and (min-width: 10em)'>p{font-weight:bold}</style><p>a</p>",
+       par(bold("a"))},
+      {"a sheet of another language", "<style type=text/less>p{font-weight:bold}</style><p>a</p>",
+       par("a")},
+      {"a template's sheet is no part of the page",
+       "<template><style>p{font-weight:bold}</style></template><p>a</p>", par("a")},
+      {"two sheets in order",
+       "<style>p{font-weight:bold}</style><style>p{font-weight:normal}</style><p>a</p>", par("a")},
+      {"the root's attributes, read before the sheet",
+       "<html lang=fr class=js><head><style>html[lang=fr] p, .js i{font-weight:bold}</style>"
+       "</head><body><p>a <i>b</i></p></body></html>",
+       "\\pard\\plain\\ql\\sa120 {\\b a }{\\b\\i b}\\par\r\n"},
+  };
+  for (const Page& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(modern_body_of(k.html), k.rtf);
+  }
+}
+
+// A page and the files beside it, converted in the modern reading.
+struct Site {
+  platform::MemoryFileSystem fs;
+  std::string rtf;
+  std::string trace;
+
+  void convert(const std::string& page, const std::string& html, std::string images_from = {}) {
+    fs.put(page, html);
+    platform::ScriptedConsole console;
+    Options options = modern_options();
+    options.images_from = std::move(images_from);
+    run(fs, console, options, {page}, {});
+    rtf = modern_body(fs.content(page.substr(0, page.rfind('.') + 1) + "RTF"));
+    trace = fs.content(std::string(modern::folder_of(page)) + "TRACE.DOC");
+  }
+};
+
+TEST(CascadeSheets, LinkedAndImportedFilesFromThePagesFolderOnly) {
+  Site site;
+  site.fs.put("site/css/main.css", "@import url(\"more/extra.css\"); p{font-weight:bold}");
+  site.fs.put("site/css/more/extra.css", "@import '../../print.css' print; i{color:red}");
+  site.fs.put("site/print.css", "p{font-style:italic}");
+  site.fs.put("site/late.css", "p{font-weight:normal} @import 'print.css';");
+  site.fs.put("outside.css", "p{text-decoration:underline}");
+  site.fs.put("shared/shared.css", "p{text-align:center}");
+  site.convert("site/page.html",
+               "<link rel=stylesheet href=css/main.css><link rel='alternate stylesheet' "
+               "href=late.css><link rel=stylesheet href=../outside.css><link rel=stylesheet "
+               "href=http://example.com/x.css><link rel=stylesheet href=none.css>"
+               "<link rel=icon href=late.css><p>a <i>b</i></p>");
+  EXPECT_EQ(site.rtf, "\\pard\\plain\\ql\\sa120 {\\b a }{\\b\\i\\cf1 b}\\par\r\n");
+  EXPECT_NE(site.trace.find("Feuille de style hors du dossier de la page : ../outside.css"),
+            std::string::npos)
+      << site.trace;
+  EXPECT_NE(site.trace.find("Feuille de style distante non lue : http://example.com/x.css"),
+            std::string::npos);
+  EXPECT_NE(site.trace.find("Feuille de style absente : none.css"), std::string::npos);
+
+  // --images-from widens the trees sheets come from too.
+  Site wide;
+  wide.fs.put("shared/shared.css", "p{text-align:center}");
+  wide.convert("site/page.html", "<link rel=stylesheet href=../shared/shared.css><p>a</p>",
+               "shared");
+  EXPECT_EQ(wide.rtf, "\\pard\\plain\\qc\\sa120 a\\par\r\n");
+}
+
+TEST(CascadeSheets, ImportsThatLoopOrComeLateAreBounded) {
+  Site site;
+  site.fs.put("site/a.css", "@import 'a.css'; p{font-weight:bold}");
+  site.fs.put("site/b.css", "p{color:red} @import 'c.css';");
+  site.fs.put("site/c.css", "p{font-style:italic}");
+  site.convert("site/page.html",
+               "<link rel=stylesheet href=a.css><style>@import 'b.css';</style><p>a</p>");
+  // The loop stops; the @import behind a rule is not read.
+  EXPECT_EQ(site.rtf, "\\pard\\plain\\ql\\sa120 {\\b\\cf1 a}\\par\r\n");
+}
+
+TEST(CascadeSheets, ASheetTooLargeIsNotRead) {
+  Site site;
+  site.fs.put("site/big.css", "p{font-weight:bold}" + std::string(modern::MOST_SHEET_BYTES, ' '));
+  site.convert("site/page.html", "<link rel=stylesheet href=big.css><p>a</p>");
+  EXPECT_EQ(site.rtf, par("a"));
+  EXPECT_NE(site.trace.find("Feuille de style trop grande"), std::string::npos);
+}
+
+TEST(Selectors, SpecificityOfEachKind) {
+  struct Weight {
+    const char* text;
+    std::uint32_t specificity;
+  } cases[] = {
+      {"*", 0},
+      {"p", 1},
+      {"p.x", (1u << 10) + 1},
+      {"#a p[x]:first-child", (1u << 20) + (2u << 10) + 1},
+      {"ul li + li ~ p", 4},
+      {":not(#a, .b)", 1u << 20},
+      {":is(p, .b)", 1u << 10},
+      {":where(#a) p", 1},
+      {"a:nth-child(2n+1)", (1u << 10) + 1},
+  };
+  for (const Weight& k : cases) {
+    SCOPED_TRACE(k.text);
+    auto list = modern::parse_selector_list(k.text);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ((*list)[0].specificity, k.specificity);
+  }
+}
+
+TEST(Selectors, LongOrDeepSelectorsAreBounded) {
+  std::string deep;
+  for (std::size_t i = 0; i <= modern::MOST_COMPOUNDS; ++i) deep += "div ";
+  EXPECT_FALSE(modern::parse_selector_list(deep));
+  std::string nested = "p";
+  for (int i = 0; i <= modern::MOST_SELECTOR_NESTING; ++i) nested = ":not(" + nested + ")";
+  EXPECT_FALSE(modern::parse_selector_list(nested));
+  std::string list = "p";
+  for (std::size_t i = 0; i < modern::MOST_SELECTORS_PER_RULE; ++i) list += ", p";
+  auto many = modern::parse_selector_list(list);
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->size(), modern::MOST_SELECTORS_PER_RULE);
+}
+
+TEST(Selectors, MediaQueries) {
+  struct Query {
+    const char* list;
+    bool holds;
+  } cases[] = {
+      {"", true},
+      {"all", true},
+      {"SCREEN", true},
+      {"only screen and (min-width: 768px)", true},
+      {"screen and (max-width: 767px)", false},
+      {"print", false},
+      {"speech", false},
+      {"not screen", false},
+      {"not print and (min-width: 1px)", true},
+      {"(min-width: 40em)", true},
+      {"(min-width: 100em)", false},
+      {"(orientation: landscape)", true},
+      {"(hover: hover) and (pointer: fine)", true},
+      {"(400px < width <= 1280px)", true},
+      {"(max-width: 600px) or (min-width: 1000px)", true},
+      {"not (max-width: 600px)", true},
+      {"screen and", false},
+      {"(min-resolution: 2dppx)", false},
+      {"print, screen", true},
+      {"screen)", false},
+  };
+  for (const Query& k : cases) {
+    SCOPED_TRACE(k.list);
+    EXPECT_EQ(modern::media_matches(k.list), k.holds);
+  }
+}
+
+TEST(Selectors, AddressOfAnImport) {
+  EXPECT_EQ(modern::joined_address("", "a.css"), "a.css");
+  EXPECT_EQ(modern::joined_address("css/main.css", "b.css"), "css/b.css");
+  EXPECT_EQ(modern::joined_address("css/main.css?v=1", "../b.css"), "css/../b.css");
+  EXPECT_EQ(modern::joined_address("css/main.css", "/b.css"), "/b.css");
+  EXPECT_EQ(modern::joined_address("css/main.css", "http://x/b.css"), "http://x/b.css");
+}
+
+}  // namespace
+}  // namespace vornik::test
