@@ -100,9 +100,9 @@ TEST(CommandLine, RefusedLines) {
     std::string error;
   } cases[] = {
       {{"--x"}, "vornik: unknown option '--x'"},
-      {{"-x", "--help"}, "vornik: unknown option '-x'"},
+      {{"-x", "page.htm"}, "vornik: unknown option '-x'"},
       {{"--Help"}, "vornik: unknown option '--Help'"},
-      {{"--modern=yes"}, "vornik: unknown option '--modern=yes'"},
+      {{"--modern=yes"}, "vornik: option '--modern' doesn't allow an argument"},
       {{"-o"}, "vornik: option '-o' requires an argument"},
       {{"--output"}, "vornik: option '--output' requires an argument"},
       {{"--charset="}, "vornik: option '--charset' requires an argument"},
