@@ -258,8 +258,9 @@ struct Reading {
       }
       std::string shown = std::string("-") + arg[at];
       if (spec == nullptr) {
+        // The letters after it are still read: --help among them wins.
         fault("unknown option '" + shown + "'");
-        return;
+        continue;
       }
       if (!spec->takes_value) {
         apply(*spec, shown, {});
