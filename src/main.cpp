@@ -8,6 +8,7 @@
 #include "driver/batch.h"
 #include "driver/command_line.h"
 #include "platform/posix.h"
+#include "platform/streams.h"
 
 namespace {
 
@@ -30,10 +31,14 @@ int main(int argc, char** argv) {
       return print(stderr, line.error + "\nTry 'vornik --help'.\n", vornik::USAGE_ERROR);
     case vornik::CommandLine::Action::Convert: break;
   }
-  // The filter writes its document to standard output: when that was
-  // closed, the document would go nowhere and the run still say it was
-  // written.
-  if (closed.output && std::find(line.files.begin(), line.files.end(), "-") != line.files.end()) {
+  for (const std::string& warning : line.warnings) print(stderr, warning + "\n", 0);
+  // The filter, and "-o -", write their document to standard output: when
+  // that was closed, the document would go nowhere and the run still say
+  // it was written.
+  bool to_standard_output =
+      line.options.output == "-" ||
+      std::find(line.files.begin(), line.files.end(), "-") != line.files.end();
+  if (closed.output && to_standard_output) {
     return print(stderr, "vornik: standard output is closed: the document would be lost\n", 1);
   }
   auto fs = vornik::platform::make_posix_file_system();
@@ -41,8 +46,10 @@ int main(int argc, char** argv) {
   // first one starts.
   std::string clash = vornik::clashing_files(*fs, line.options, line.files);
   if (!clash.empty()) return print(stderr, clash + "\n", vornik::USAGE_ERROR);
-  auto console = vornik::platform::make_posix_console();
-  vornik::Exit status = vornik::run_files(*fs, *console, line.options, line.files);
+  // With the document on standard output, the console is standard error.
+  auto console = vornik::platform::make_posix_console(to_standard_output);
+  auto errors = vornik::platform::make_diagnostic_console();
+  vornik::Exit status = vornik::run_files(*fs, *console, line.options, line.files, errors.get());
   console->flush();
   return static_cast<int>(status);
 }

@@ -21,8 +21,19 @@ struct Options : ConvertOptions {
   // -f, --force: an existing document is replaced without a question.
   bool force = false;
   // --trace=FILE: where the trace goes; empty for TRACE.DOC beside the
-  // document.
+  // page (in the modern reading, for no trace).
   std::string trace;
+  // -O DIR, --output-dir=DIR: the folder the documents go under, each in
+  // its page's folder as named; empty for beside the page.
+  std::string output_dir;
+  // -n, --no-ask: no question is put; what would be asked ends the run
+  // with a message on standard error. Always so in the modern reading.
+  bool no_ask = false;
+  // -q, --quiet: nothing is shown but the errors.
+  bool quiet = false;
+  // -v, --verbose: the modern reading shows its diagnostics on standard
+  // error.
+  bool verbose = false;
 };
 
 // The options of a run that was given none.

@@ -24,13 +24,12 @@ struct RunNames {
 RunNames names_of(platform::FileSystem& fs, const Options& options, const std::string& given) {
   RunNames r;
   r.given = given;
-  r.input = input_name(given);
-  r.output = options.output.empty() ? default_output_name(r.input) : options.output;
-  r.trace = options.trace.empty() ? std::string(input_directory(r.input)) + std::string(TRACE_NAME)
-                                  : options.trace;
+  r.input = opened_name(fs, options, given);
+  r.output = options.output.empty() ? document_name(options, r.input).value_or("") : options.output;
+  r.trace = trace_name(options, r.input);
   r.input_id = fs.identity(r.input);
   r.output_id = fs.identity(r.output);
-  r.trace_id = fs.identity(r.trace);
+  if (!r.trace.empty()) r.trace_id = fs.identity(r.trace);
   return r;
 }
 
@@ -52,7 +51,7 @@ std::string replaces_page(const RunNames& a, const RunNames& b) {
     return "converting " + a.given + " would replace " + shown(a.output, b) +
            ", which is to be converted too";
   }
-  if (writes_over(a.trace, a.trace_id, b.input, b.input_id)) {
+  if (!a.trace.empty() && writes_over(a.trace, a.trace_id, b.input, b.input_id)) {
     return "the trace of " + a.given + " would replace " + shown(a.trace, b) +
            ", which is to be converted too";
   }
@@ -78,10 +77,18 @@ std::string clash(const RunNames& a, const RunNames& b) {
 
 std::string clashing_files(platform::FileSystem& fs, const Options& options,
                            const std::vector<std::string>& files) {
-  if (files.size() < 2) return {};
   std::vector<RunNames> runs;
   runs.reserve(files.size());
-  for (const std::string& file : files) runs.push_back(names_of(fs, options, file));
+  for (const std::string& file : files) {
+    if (file == "-") continue;
+    runs.push_back(names_of(fs, options, file));
+    // -O keeps each document in its page's folder as named, under its own
+    // folder: never out of it.
+    if (runs.back().output.empty()) {
+      return "vornik: " + file + ": its document would be out of the folder -O names (" +
+             options.output_dir + "); nothing was converted";
+    }
+  }
   for (std::size_t later = 1; later < runs.size(); ++later) {
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
       std::string why = clash(runs[earlier], runs[later]);
@@ -92,11 +99,29 @@ std::string clashing_files(platform::FileSystem& fs, const Options& options,
 }
 
 Exit run_files(platform::FileSystem& fs, platform::Console& console, const Options& options,
-               const std::vector<std::string>& files) {
-  if (files.empty()) return run(fs, console, options, files);
+               const std::vector<std::string>& files, platform::Console* errors) {
+  RunSetting setting;
+  setting.errors = errors;
+  if (files.empty()) return run(fs, console, options, files, {}, setting);
   Exit worst = Exit::Done;
+  // The traces this call has written: a later run that writes one of them
+  // adds its lines after the earlier ones.
+  std::vector<platform::FileId> traces;
   for (const std::string& file : files) {
-    Exit status = file == "-" ? run_filter(fs, options) : run(fs, console, options, {file});
+    Exit status = Exit::Done;
+    if (file == "-") {
+      status = run_filter(fs, options);
+    } else {
+      std::string trace = trace_name(options, opened_name(fs, options, file));
+      std::optional<platform::FileId> id;
+      if (!trace.empty()) id = fs.identity(trace);
+      setting.trace_appends = id && std::find(traces.begin(), traces.end(), *id) != traces.end();
+      status = run(fs, console, options, {file}, {}, setting);
+      // A trace put in place is a new file: it is known by its new identity.
+      if (status == Exit::Done && !trace.empty()) {
+        if (auto written = fs.identity(trace)) traces.push_back(*written);
+      }
+    }
     console.flush();
     worst = std::max(worst, status);
   }

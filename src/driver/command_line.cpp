@@ -21,15 +21,27 @@ constexpr std::string_view USAGE =
     "FILE '-', alone, is standard input: the document goes to standard output,\n"
     "the diagnostics to standard error, and no other file is written.\n"
     "\n"
+    "  -o, --output=FILE  name the document FILE (one input only); '-' is\n"
+    "                     standard output, the console then on standard error\n"
+    "  -O, --output-dir=DIR\n"
+    "                     put each document under DIR, in its page's folder\n"
+    "                     as named (created when missing)\n"
+    "  -f, --force        replace an existing document without a question\n"
+    "  -n, --no-ask       ask nothing: what would be asked ends the run with a\n"
+    "                     message on standard error (66: no input, 73: the\n"
+    "                     document exists or would replace the page)\n"
+    "  -q, --quiet        show nothing but the errors\n"
+    "  -v, --verbose      with --modern: show the diagnostics on standard error\n"
+    "      --trace=FILE   write the trace into FILE instead of TRACE.DOC\n"
+    "                     (with '-' or --modern, the trace is written only so;\n"
+    "                     of several files, each file's lines in turn)\n"
     "      --modern       read the page as today's browsers do: a real HTML\n"
-    "                     parser, every character kept, clickable links\n"
+    "                     parser, every character kept, clickable links; no\n"
+    "                     question, nothing shown but the errors, a name that\n"
+    "                     exists taken as given\n"
     "      --charset=NAME with --modern: read the page in the character set\n"
     "                     NAME (utf-8, windows-1252, iso-8859-2...) whatever\n"
     "                     the page says\n"
-    "  -o, --output=FILE  name the document FILE (one input only)\n"
-    "  -f, --force        replace an existing document without a question\n"
-    "      --trace=FILE   write the trace into FILE instead of TRACE.DOC\n"
-    "                     (with '-', the trace is written only so)\n"
     "      --no-images    with --modern: embed no picture, only its alt text\n"
     "      --images-from=DIR\n"
     "                     with --modern: pictures may also come from DIR's tree,\n"
@@ -43,37 +55,59 @@ constexpr std::string_view USAGE =
     "  -V, --version      show the version and exit\n"
     "  --                 end of the options: what follows is a file name\n"
     "\n"
+    "Short options may be bundled (-fq, -fo FILE); a long one may be cut short\n"
+    "where no other begins the same way (--out is --output). --help and\n"
+    "--version win over everything else on the line.\n"
     "A file whose name begins with '-' is given as ./-name or after --.\n"
     "Programs convert pages with libvornik: see <vornik/vornik.h>.\n"
     "\n"
     "Exit status: 0 when the document was written or the dialogue ended it,\n"
     "1 when a file operation failed (or the reader of standard output went\n"
     "away), 2 when the console input ended at a question, 64 when the\n"
-    "command line cannot be used; of several files, the highest. See vornik(1).\n";
+    "command line cannot be used, 66 when an input cannot be opened and 73\n"
+    "when the document may not be written, with nothing asked (-n, --modern);\n"
+    "of several files, the highest. See vornik(1).\n";
 
-// The long options that take a value, and where it goes.
-struct ValueOption {
-  std::string_view name;
-  std::string Options::*field;
+// What each option sets.
+enum class Id {
+  Help,
+  Version,
+  Output,
+  OutputDir,
+  Force,
+  NoAsk,
+  Quiet,
+  Verbose,
+  Trace,
+  Modern,
+  Charset,
+  NoImages,
+  ImagesFrom,
+  MaxImages,
 };
 
-constexpr ValueOption VALUE_OPTIONS[] = {
-    {"--charset", &Options::charset},
-    {"--images-from", &Options::images_from},
-    {"--output", &Options::output},
-    {"--trace", &Options::trace},
+struct Spec {
+  std::string_view name;  // the long name, without "--"
+  char letter;            // the short one, or 0
+  bool takes_value;
+  Id id;
 };
 
-struct FlagOption {
-  std::string_view name;
-  bool Options::*field;
-  bool value;
-};
-
-constexpr FlagOption FLAG_OPTIONS[] = {
-    {"--modern", &Options::modern, true},
-    {"--no-images", &Options::images, false},
-    {"--force", &Options::force, true},
+constexpr Spec SPECS[] = {
+    {"help", 'h', false, Id::Help},
+    {"version", 'V', false, Id::Version},
+    {"output", 'o', true, Id::Output},
+    {"output-dir", 'O', true, Id::OutputDir},
+    {"force", 'f', false, Id::Force},
+    {"no-ask", 'n', false, Id::NoAsk},
+    {"quiet", 'q', false, Id::Quiet},
+    {"verbose", 'v', false, Id::Verbose},
+    {"trace", 0, true, Id::Trace},
+    {"modern", 0, false, Id::Modern},
+    {"charset", 0, true, Id::Charset},
+    {"no-images", 0, false, Id::NoImages},
+    {"images-from", 0, true, Id::ImagesFrom},
+    {"max-images", 0, true, Id::MaxImages},
 };
 
 // SIZE of --max-images: digits, then K, M or G (either case) for 2^10,
@@ -105,6 +139,154 @@ std::optional<std::size_t> parse_size(std::string_view text) {
   return n * scale;
 }
 
+// The options that only the modern reading reads.
+constexpr Id MODERN_ONLY[] = {Id::Charset, Id::NoImages, Id::ImagesFrom, Id::MaxImages};
+
+// The line as it is read: what was given, and the first fault found.
+struct Reading {
+  CommandLine line;
+  std::optional<CommandLine::Action> info;
+  std::string error;
+  std::vector<Id> given;
+
+  void fault(std::string message) {
+    if (error.empty()) error = "vornik: " + std::move(message);
+  }
+
+  void apply(const Spec& spec, std::string_view shown, const std::string& value) {
+    Options& o = line.options;
+    given.push_back(spec.id);
+    if (spec.takes_value && value.empty()) {
+      fault("option '" + std::string(shown) + "' requires an argument");
+      return;
+    }
+    switch (spec.id) {
+      case Id::Help:
+        if (!info) info = CommandLine::Action::Help;
+        break;
+      case Id::Version:
+        if (!info) info = CommandLine::Action::Version;
+        break;
+      case Id::Output: o.output = value; break;
+      case Id::OutputDir: o.output_dir = value; break;
+      case Id::Force: o.force = true; break;
+      case Id::NoAsk: o.no_ask = true; break;
+      // Of -q and -v, the last given counts.
+      case Id::Quiet:
+        o.quiet = true;
+        o.verbose = false;
+        break;
+      case Id::Verbose:
+        o.verbose = true;
+        o.quiet = false;
+        break;
+      case Id::Trace: o.trace = value; break;
+      case Id::Modern: o.modern = true; break;
+      case Id::Charset: o.charset = value; break;
+      case Id::NoImages: o.images = false; break;
+      case Id::ImagesFrom: o.images_from = value; break;
+      case Id::MaxImages:
+        if (std::optional<std::size_t> size = parse_size(value)) {
+          o.max_image_bytes = *size;
+        } else {
+          fault("option '--max-images' takes a size in bytes (with K, M or G), not '" + value +
+                "'");
+        }
+        break;
+    }
+  }
+
+  // "--name", "--name=value" or "--name value"; a name may be cut short
+  // where no other option begins the same way.
+  void long_option(const std::vector<std::string>& args, std::size_t& i) {
+    std::string_view arg = std::string_view(args[i]).substr(2);
+    std::size_t equals = arg.find('=');
+    std::string_view name = arg.substr(0, equals);
+    std::vector<const Spec*> found;
+    for (const Spec& spec : SPECS) {
+      if (spec.name == name) {
+        found = {&spec};
+        break;
+      }
+      if (spec.name.starts_with(name)) found.push_back(&spec);
+    }
+    if (found.empty()) {
+      fault("unknown option '" + args[i] + "'");
+      return;
+    }
+    // A name cut short from two options of which one begins the other
+    // ("--out": --output and --output-dir) is the shorter one.
+    if (found.size() > 1) {
+      const Spec* shortest = found.front();
+      for (const Spec* spec : found) {
+        if (spec->name.size() < shortest->name.size()) shortest = spec;
+      }
+      bool begins_all = std::all_of(found.begin(), found.end(), [&](const Spec* spec) {
+        return spec->name.starts_with(shortest->name);
+      });
+      if (begins_all) found = {shortest};
+    }
+    if (found.size() > 1) {
+      std::string names;
+      for (const Spec* spec : found) names += " '--" + std::string(spec->name) + "'";
+      fault("option '--" + std::string(name) + "' is ambiguous; possibilities:" + names);
+      return;
+    }
+    const Spec& spec = *found.front();
+    std::string shown = "--" + std::string(spec.name);
+    if (equals != std::string_view::npos && !spec.takes_value) {
+      fault("option '" + shown + "' doesn't allow an argument");
+      return;
+    }
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = std::string(arg.substr(equals + 1));
+    } else if (spec.takes_value && i + 1 < args.size()) {
+      value = args[++i];
+    }
+    apply(spec, shown, value);
+  }
+
+  // "-abc": letters that take no value, bundled; one that takes a value
+  // takes the rest of the argument, or the next one.
+  void short_options(const std::vector<std::string>& args, std::size_t& i) {
+    std::string_view arg = args[i];
+    for (std::size_t at = 1; at < arg.size(); ++at) {
+      const Spec* spec = nullptr;
+      for (const Spec& candidate : SPECS) {
+        if (candidate.letter != 0 && candidate.letter == arg[at]) spec = &candidate;
+      }
+      std::string shown = std::string("-") + arg[at];
+      if (spec == nullptr) {
+        // The letters after it are still read: --help among them wins.
+        fault("unknown option '" + shown + "'");
+        continue;
+      }
+      if (!spec->takes_value) {
+        apply(*spec, shown, {});
+        continue;
+      }
+      std::string value;
+      if (at + 1 < arg.size()) {
+        value = std::string(arg.substr(at + 1));
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      apply(*spec, shown, value);
+      return;
+    }
+  }
+
+  bool was_given(Id id) const { return std::find(given.begin(), given.end(), id) != given.end(); }
+};
+
+std::string long_name(Id id) {
+  for (const Spec& spec : SPECS) {
+    if (spec.id == id) return "--" + std::string(spec.name);
+  }
+  return {};
+}
+
 CommandLine refused(std::string message) {
   CommandLine line;
   line.action = CommandLine::Action::Refused;
@@ -115,95 +297,58 @@ CommandLine refused(std::string message) {
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
-  CommandLine line;
-  std::optional<CommandLine::Action> info;
+  Reading r;
+  std::vector<std::string>& files = r.line.files;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (options_ended || arg == "-" || arg.empty() || arg.front() != '-') {
-      line.files.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
+      files.emplace_back(arg);
+    } else if (arg == "--") {
       options_ended = true;
-      continue;
+    } else if (arg.starts_with("--")) {
+      r.long_option(args, i);
+    } else {
+      r.short_options(args, i);
     }
-    if (arg == "-h" || arg == "--help") {
-      if (!info) info = CommandLine::Action::Help;
-      continue;
-    }
-    if (arg == "-V" || arg == "--version") {
-      if (!info) info = CommandLine::Action::Version;
-      continue;
-    }
-    if (arg == "-f") {
-      line.options.force = true;
-      continue;
-    }
-    if (arg.starts_with("-o")) {
-      // -o FILE or -oFILE.
-      if (arg.size() > 2) {
-        line.options.output = std::string(arg.substr(2));
-      } else if (i + 1 < args.size()) {
-        line.options.output = args[++i];
-      } else {
-        return refused("vornik: option '-o' requires an argument");
-      }
-      continue;
-    }
-    bool known = false;
-    for (const FlagOption& flag : FLAG_OPTIONS) {
-      if (arg == flag.name) {
-        line.options.*flag.field = flag.value;
-        known = true;
-      }
-    }
-    std::string_view name = arg.substr(0, arg.find('='));
-    if (name == "--max-images") {
-      std::string value;
-      if (name.size() < arg.size()) {
-        value = std::string(arg.substr(name.size() + 1));
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      }
-      if (value.empty()) return refused("vornik: option '--max-images' requires an argument");
-      std::optional<std::size_t> size = parse_size(value);
-      if (!size) {
-        return refused(
-            "vornik: option '--max-images' takes a size in bytes (with K, M or G), not '" + value +
-            "'");
-      }
-      line.options.max_image_bytes = *size;
-      continue;
-    }
-    for (const ValueOption& option : VALUE_OPTIONS) {
-      if (name != option.name) continue;
-      known = true;
-      if (name.size() < arg.size()) {
-        line.options.*option.field = std::string(arg.substr(name.size() + 1));
-      } else if (i + 1 < args.size()) {
-        line.options.*option.field = args[++i];
-      } else {
-        return refused("vornik: option '" + std::string(name) + "' requires an argument");
-      }
-      if ((line.options.*option.field).empty()) {
-        return refused("vornik: option '" + std::string(name) + "' requires an argument");
-      }
-    }
-    if (!known) return refused("vornik: unknown option '" + std::string(arg) + "'");
   }
-  if (info) {
-    line.action = *info;
-  } else if (!line.options.output.empty() && line.files.size() > 1) {
-    return refused("vornik: option '-o' names one document, but " +
-                   std::to_string(line.files.size()) + " files were given");
-  } else if (line.files.size() > 1 &&
-             std::find(line.files.begin(), line.files.end(), "-") != line.files.end()) {
+  // --help and --version win over everything else on the line, faults
+  // included.
+  if (r.info) {
+    r.line.action = *r.info;
+    return r.line;
+  }
+  if (!r.error.empty()) return refused(r.error);
+  const Options& o = r.line.options;
+  bool from_input = std::find(files.begin(), files.end(), "-") != files.end();
+  if (!o.output.empty() && files.size() > 1) {
+    return refused("vornik: option '-o' names one document, but " + std::to_string(files.size()) +
+                   " files were given");
+  }
+  if (!o.output.empty() && !o.output_dir.empty()) {
+    return refused("vornik: options '-o' and '-O' cannot be given together");
+  }
+  if (files.size() > 1 && from_input) {
     // The screens of the other runs would go into the document on
     // standard output.
     return refused("vornik: '-' (standard input) cannot be converted with other files");
   }
-  return line;
+  if (from_input && !o.output_dir.empty()) {
+    return refused("vornik: option '-O' has no name for the document of '-' (standard input)");
+  }
+  if (files.empty() && (o.no_ask || o.modern)) {
+    // Nothing may be asked, not even the name.
+    return refused("vornik: no file to convert (name one, or '-' for standard input)");
+  }
+  if (!o.modern) {
+    for (Id id : MODERN_ONLY) {
+      if (r.was_given(id)) {
+        r.line.warnings.push_back("vornik: warning: " + long_name(id) +
+                                  " has no effect without --modern");
+      }
+    }
+  }
+  return r.line;
 }
 
 std::string_view usage_text() {

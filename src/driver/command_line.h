@@ -1,10 +1,12 @@
 // The command line, parsed in one place: vornik [OPTION]... [FILE]...
 //
 // Options follow the usual conventions: long options may take their value
-// after "=" or as the next argument, short ones right behind the letter or
-// as the next argument; "--" ends the options; "-" alone is a file name
-// (standard input). A file whose name begins with "-" is given as "./-x"
-// or after "--".
+// after "=" or as the next argument and may be cut short where no other
+// begins the same way ("--out"); short ones take their value right behind
+// the letter or as the next argument, and those without a value may be
+// bundled ("-fq", "-fo x"); "--" ends the options; "-" alone is a file
+// name (standard input). A file whose name begins with "-" is given as
+// "./-x" or after "--".
 #pragma once
 
 #include <string>
@@ -35,12 +37,15 @@ struct CommandLine {
   std::vector<std::string> files;
   // What is wrong with a refused command line, one line without its end.
   std::string error;
+  // Lines for standard error about options given that do nothing here,
+  // without their ends.
+  std::vector<std::string> warnings;
 };
 
 // Parses the arguments after the program's name. --help and --version win
-// over files and other options wherever they stand (the first of the two
-// given counts); an unknown option, or one without its value, refuses the
-// whole line.
+// over files and other options wherever they stand, unknown ones included
+// (the first of the two given counts); otherwise an unknown or ambiguous
+// option, or one without its value, refuses the whole line.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The text --help prints.

@@ -36,8 +36,8 @@ Exit run_filter(platform::FileSystem& fs, const Options& options, const Tuning& 
   // Nothing can be asked: standard input is the page.
   if (!to_stdout && !options.force && fs.entry(options.output) != platform::Entry::None &&
       !fs.special(options.output)) {
-    return refuse(*errors, "the output file " + options.output +
-                               " already exists (-f replaces it without a question)");
+    refuse(*errors, options.output + ": exists (-f replaces it)");
+    return Exit::CannotCreate;
   }
   if (!to_stdout && traced && same_file(fs, options.output, options.trace)) {
     return refuse(*errors, "the output file and the trace file are the same: " + options.output);
@@ -48,7 +48,10 @@ Exit run_filter(platform::FileSystem& fs, const Options& options, const Tuning& 
   NamedOutput trace;
   StreamJob job;
   job.fs = &fs;
-  job.console = errors.get();
+  // The diagnostics are shown unless -q silences them; the modern
+  // reading's only with -v.
+  bool shown = options.modern ? options.verbose : !options.quiet;
+  job.console = shown ? errors.get() : nullptr;
   job.options = &options;
   job.tuning = tuning;
   job.input = platform::make_standard_input();

@@ -23,6 +23,14 @@ namespace vornik::platform {
 class MemoryFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> open_read(std::string_view name) override;
+  // One reason for every failure: "No such file or directory".
+  std::string last_error() const override { return "No such file or directory"; }
+  // Makes a directory stand under the name, unless a file does.
+  bool make_folder(std::string_view name) override {
+    if (files_.count(std::string(name)) != 0) return false;
+    make_directory(std::string(name));
+    return true;
+  }
   // Through open_read, so that a file system made from this one reads its
   // files the same way; a name given to make_special is not_regular.
   RegularFile open_regular(std::string_view name) override;

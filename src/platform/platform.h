@@ -71,8 +71,19 @@ struct RegularFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens an existing file for reading; nullptr when it cannot be opened.
+  // Opens an existing file for reading; nullptr when it cannot be opened
+  // (a directory cannot).
   virtual std::unique_ptr<ByteSource> open_read(std::string_view name) = 0;
+  // Why the last open_read, create_temporary or make_folder that failed
+  // failed, as the system words it ("No such file or directory"); empty
+  // when the file system cannot tell.
+  virtual std::string last_error() const { return {}; }
+  // Creates the folder `name` (its parent must exist); true when it was
+  // created or a folder already stands there.
+  virtual bool make_folder(std::string_view name) {
+    static_cast<void>(name);
+    return false;
+  }
   // Opens an existing regular file for reading, for a name the user did
   // not give (a page's picture): what it is is told from the opened file
   // itself, so no other file can take the name between the look and the

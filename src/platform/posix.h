@@ -32,10 +32,11 @@ std::unique_ptr<FileSystem> make_posix_file_system();
 // `failed`.
 std::size_t read_descriptor(int fd, char* buffer, std::size_t n, bool& failed);
 
-// The console on standard input and output. Escape sequences are written
-// only when standard output is a terminal; keys are read raw only when
-// standard input is one.
-std::unique_ptr<Console> make_posix_console();
+// The console on standard input and output (standard error with
+// `on_standard_error`, when standard output takes a document). Escape
+// sequences are written only when the output is a terminal; keys are read
+// raw only when standard input is one.
+std::unique_ptr<Console> make_posix_console(bool on_standard_error = false);
 
 // The console form of a text, as the POSIX console shows it: printable
 // ASCII as it is; a control character (below 32, and 127) in caret form,

@@ -204,8 +204,9 @@ namespace {
 
 class PosixConsole : public Console {
  public:
-  PosixConsole()
-      : out_tty_(::isatty(STDOUT_FILENO) == 1),
+  explicit PosixConsole(int out_fd)
+      : out_fd_(out_fd),
+        out_tty_(::isatty(out_fd) == 1),
         in_tty_(::isatty(STDIN_FILENO) == 1),
         utf8_(locale_is_utf8()),
         limit_(out_tty_ ? std::size_t{4096} : std::size_t{64 * 1024}),
@@ -330,7 +331,7 @@ class PosixConsole : public Console {
   void flush() override {
     std::size_t done = 0;
     while (done < used_ && !dropped_) {
-      ssize_t n = ::write(STDOUT_FILENO, pending_.get() + done, used_ - done);
+      ssize_t n = ::write(out_fd_, pending_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         dropped_ = true;
@@ -458,6 +459,7 @@ class PosixConsole : public Console {
     }
   }
 
+  int out_fd_;
   bool out_tty_;
   bool in_tty_;
   bool utf8_;
@@ -473,8 +475,8 @@ class PosixConsole : public Console {
 
 }  // namespace
 
-std::unique_ptr<Console> make_posix_console() {
-  return std::make_unique<PosixConsole>();
+std::unique_ptr<Console> make_posix_console(bool on_standard_error) {
+  return std::make_unique<PosixConsole>(on_standard_error ? STDERR_FILENO : STDOUT_FILENO);
 }
 
 }  // namespace vornik::platform

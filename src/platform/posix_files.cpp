@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -111,15 +112,28 @@ class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> open_read(std::string_view name) override {
     std::string path = c_name(name);
-    if (path.empty()) return nullptr;
+    if (path.empty()) return failed_with(ENOENT), nullptr;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return failed_with(errno), nullptr;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      failed_with(S_ISDIR(st.st_mode) ? EISDIR : errno);
       ::close(fd);
       return nullptr;
     }
     return std::make_unique<FdSource>(fd);
+  }
+
+  std::string last_error() const override { return last_error_; }
+
+  bool make_folder(std::string_view name) override {
+    std::string path = c_name(name);
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    int error = errno;
+    struct stat st {};
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    failed_with(error == EEXIST ? ENOTDIR : error);
+    return false;
   }
 
   RegularFile open_regular(std::string_view name) override {
@@ -214,6 +228,7 @@ class PosixFileSystem : public FileSystem {
       int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {
         if (errno == EEXIST) continue;
+        failed_with(errno);
         break;
       }
       // Registered once it is surely ours, so that a signal never removes
@@ -262,6 +277,11 @@ class PosixFileSystem : public FileSystem {
     }
     return {};
   }
+
+ private:
+  void failed_with(int error) { last_error_ = std::strerror(error); }
+
+  std::string last_error_;
 };
 
 }  // namespace

@@ -38,16 +38,20 @@ TEST(Options, HelpAndVersionPrintExitZeroAndWriteNothing) {
 TEST(Options, UnknownOptionIsRefusedWithStatus64) {
   Dir d;
   std::ofstream(d.path / "page.htm", std::ios::binary) << "x";
-  for (const char* args : {"--x page.htm", "page.htm --x", "-x", "--HELP", "--modern=1 page.htm"}) {
+  for (const char* args : {"--x page.htm", "page.htm --x", "-x", "--HELP"}) {
     SCOPED_TRACE(args);
     Result r = run_program(d, args, "");
     EXPECT_EQ(r.status, 64);
     std::string option = std::string(args).find("--x") != std::string::npos ? "--x"
                          : std::string(args) == "-x"                        ? "-x"
-                         : std::string(args) == "--HELP"                    ? "--HELP"
-                                                                            : "--modern=1";
+                                                                            : "--HELP";
     EXPECT_EQ(r.out, "vornik: unknown option '" + option + "'\nTry 'vornik --help'.\n");
   }
+  // A known option that takes no value, given one, is refused too.
+  Result valued = run_program(d, "--modern=1 page.htm", "");
+  EXPECT_EQ(valued.status, 64);
+  EXPECT_EQ(valued.out,
+            "vornik: option '--modern' doesn't allow an argument\nTry 'vornik --help'.\n");
   EXPECT_EQ(d.files(), std::vector<std::string>{"page.htm"});
 }
 

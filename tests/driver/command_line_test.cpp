@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support.h"
+
 namespace vornik {
 namespace {
 
@@ -100,9 +102,9 @@ TEST(CommandLine, RefusedLines) {
     std::string error;
   } cases[] = {
       {{"--x"}, "vornik: unknown option '--x'"},
-      {{"-x", "--help"}, "vornik: unknown option '-x'"},
+      {{"-x", "page.htm"}, "vornik: unknown option '-x'"},
       {{"--Help"}, "vornik: unknown option '--Help'"},
-      {{"--modern=yes"}, "vornik: unknown option '--modern=yes'"},
+      {{"--modern=yes"}, "vornik: option '--modern' doesn't allow an argument"},
       {{"-o"}, "vornik: option '-o' requires an argument"},
       {{"--output"}, "vornik: option '--output' requires an argument"},
       {{"--charset="}, "vornik: option '--charset' requires an argument"},
@@ -112,6 +114,159 @@ TEST(CommandLine, RefusedLines) {
     CommandLine line = parse_command_line(k.args);
     EXPECT_EQ(line.action, Action::Refused);
     EXPECT_EQ(line.error, k.error);
+  }
+}
+
+TEST(CommandLine, BundledShortOptionsAndLongOnesCutShort) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+    bool force;
+    bool quiet;
+    bool modern;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{"-fo", "x.rtf", "p"}, "x.rtf", true, false, false, {"p"}},
+      {{"-fox.rtf", "p"}, "x.rtf", true, false, false, {"p"}},
+      {{"-ofq", "p"}, "fq", false, false, false, {"p"}},
+      {{"-fq", "p"}, "", true, true, false, {"p"}},
+      {{"--out=x.rtf", "p"}, "x.rtf", false, false, false, {"p"}},
+      {{"--out", "x.rtf", "p"}, "x.rtf", false, false, false, {"p"}},
+      {{"--o", "x.rtf", "p"}, "x.rtf", false, false, false, {"p"}},
+      {{"--mod", "--fo", "--qu", "p"}, "", true, true, true, {"p"}},
+      {{"p", "-o", "-"}, "-", false, false, false, {"p"}},
+      {{"-o", "--help", "p"}, "--help", false, false, false, {"p"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::PrintToString(k.args));
+    CommandLine line = parse_command_line(k.args);
+    ASSERT_EQ(line.action, Action::Convert) << line.error;
+    EXPECT_EQ(line.options.output, k.output);
+    EXPECT_EQ(line.options.force, k.force);
+    EXPECT_EQ(line.options.quiet, k.quiet);
+    EXPECT_EQ(line.options.modern, k.modern);
+    EXPECT_EQ(line.files, k.files);
+  }
+  CommandLine dir = parse_command_line({"-O", "out", "--output-d=other", "-nv", "a", "b"});
+  EXPECT_EQ(dir.options.output_dir, "other");
+  EXPECT_TRUE(dir.options.no_ask);
+  EXPECT_TRUE(dir.options.verbose);
+  EXPECT_EQ(parse_command_line({"--no-a", "p"}).options.no_ask, true);
+  EXPECT_EQ(parse_command_line({"--no-i", "p"}).options.images, false);
+}
+
+TEST(CommandLine, OfQuietAndVerboseTheLastCounts) {
+  CommandLine qv = parse_command_line({"-qv", "p"});
+  EXPECT_FALSE(qv.options.quiet);
+  EXPECT_TRUE(qv.options.verbose);
+  CommandLine vq = parse_command_line({"--verbose", "--quiet", "p"});
+  EXPECT_TRUE(vq.options.quiet);
+  EXPECT_FALSE(vq.options.verbose);
+}
+
+TEST(CommandLine, HelpAndVersionWinOverFaults) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+  } cases[] = {
+      {{"--help", "--bogus"}, Action::Help},
+      {{"--bogus", "--help"}, Action::Help},
+      {{"-xh"}, Action::Help},
+      {{"--no", "--he"}, Action::Help},
+      {{"--modern=1", "-V"}, Action::Version},
+      {{"--max-images=12X", "--vers"}, Action::Version},
+      {{"-o", "a.rtf", "a", "b", "--help"}, Action::Help},
+      {{"--help", "-o"}, Action::Help},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::PrintToString(k.args));
+    EXPECT_EQ(parse_command_line(k.args).action, k.action);
+  }
+}
+
+TEST(CommandLine, MoreRefusedLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--no", "p"},
+       "vornik: option '--no' is ambiguous; possibilities: '--no-ask' '--no-images'"},
+      {{"--v", "p"}, "vornik: option '--v' is ambiguous; possibilities: '--version' '--verbose'"},
+      {{"-fx", "p"}, "vornik: unknown option '-x'"},
+      {{"-O"}, "vornik: option '-O' requires an argument"},
+      {{"--output-dir=", "p"}, "vornik: option '--output-dir' requires an argument"},
+      {{"--force=yes", "p"}, "vornik: option '--force' doesn't allow an argument"},
+      {{"-o", "x", "-O", "d", "p"}, "vornik: options '-o' and '-O' cannot be given together"},
+      {{"-O", "d", "-"},
+       "vornik: option '-O' has no name for the document of '-' (standard input)"},
+      {{"-n"}, "vornik: no file to convert (name one, or '-' for standard input)"},
+      {{"--modern"}, "vornik: no file to convert (name one, or '-' for standard input)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::PrintToString(k.args));
+    CommandLine line = parse_command_line(k.args);
+    EXPECT_EQ(line.action, Action::Refused);
+    EXPECT_EQ(line.error, k.error);
+  }
+  // Without -n the name is asked for.
+  EXPECT_EQ(parse_command_line({}).action, Action::Convert);
+}
+
+TEST(CommandLine, OptionsOfTheModernReadingWarnWithoutIt) {
+  CommandLine classic = parse_command_line({"--charset=utf-8", "--no-images", "p"});
+  EXPECT_EQ(classic.action, Action::Convert);
+  EXPECT_EQ(classic.warnings, (std::vector<std::string>{
+                                  "vornik: warning: --charset has no effect without --modern",
+                                  "vornik: warning: --no-images has no effect without --modern"}));
+  EXPECT_TRUE(parse_command_line({"--charset=utf-8", "--modern", "p"}).warnings.empty());
+  EXPECT_TRUE(parse_command_line({"-q", "p"}).warnings.empty());
+}
+
+// Every option is told of in --help, in the manual page and in the README.
+TEST(CommandLine, EveryOptionIsDocumented) {
+  std::string root = std::string(VORNIK_FIXTURES) + "/../..";
+  std::string manual = test::read_file(root + "/docs/vornik.1");
+  std::string readme = test::read_file(root + "/README.md");
+  ASSERT_FALSE(manual.empty());
+  std::string usage(usage_text());
+  for (std::string option : {"--help",
+                             "--version",
+                             "--output",
+                             "--output-dir",
+                             "--force",
+                             "--no-ask",
+                             "--quiet",
+                             "--verbose",
+                             "--trace",
+                             "--modern",
+                             "--charset",
+                             "--no-images",
+                             "--images-from",
+                             "--max-images",
+                             "-h",
+                             "-V",
+                             "-o",
+                             "-O",
+                             "-f",
+                             "-n",
+                             "-q",
+                             "-v"}) {
+    SCOPED_TRACE(option);
+    EXPECT_NE(usage.find(option), std::string::npos);
+    std::string roff;
+    for (char ch : option) roff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+    EXPECT_NE(manual.find(roff), std::string::npos) << roff;
+    EXPECT_NE(readme.find("`" + option), std::string::npos);
+    // Each option is read as it is documented.
+    std::vector<std::string> args{option};
+    if (option == "--output" || option == "--output-dir" || option == "--trace" ||
+        option == "--charset" || option == "--images-from" || option == "-o" || option == "-O") {
+      args.push_back("x");
+    } else if (option == "--max-images") {
+      args.push_back("1K");
+    }
+    args.push_back("page");
+    EXPECT_NE(parse_command_line(args).action, Action::Refused) << parse_command_line(args).error;
   }
 }
 

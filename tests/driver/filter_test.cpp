@@ -35,12 +35,16 @@ std::string without_first_line(const std::string& text) {
 TEST(Filter, EveryFixtureGivesTheFileConversionsDocumentAndTrace) {
   ASSERT_FALSE(fixture_pages().empty());
   for (const fs::path& page : fixture_pages()) {
+    // The modern reading writes its trace only where --trace says, and
+    // shows its diagnostics only with -v.
     for (std::string mode : {"", "--modern "}) {
       SCOPED_TRACE(mode + page.filename().string());
       Dir d;
       d.write("page.htm", read_file(page.string()));
-      ASSERT_EQ(shell(d, "$VORNIK " + mode + "page.htm </dev/null >/dev/null 2>&1"), 0);
-      ASSERT_EQ(shell(d, "mkdir f && cd f && LC_ALL=C $VORNIK " + mode +
+      std::string traced = mode.empty() ? "" : "--trace=TRACE.DOC ";
+      ASSERT_EQ(shell(d, "$VORNIK " + mode + traced + "page.htm </dev/null >/dev/null 2>&1"), 0);
+      std::string verbose = mode.empty() ? "" : "-v ";
+      ASSERT_EQ(shell(d, "mkdir f && cd f && LC_ALL=C $VORNIK " + mode + verbose +
                              "- --trace=t.doc <../page.htm >out.rtf 2>err.txt"),
                 0);
       EXPECT_EQ(d.read("f/out.rtf"), d.read("page.RTF"));
@@ -120,10 +124,9 @@ TEST(Filter, ANamedDocumentIsReplacedOnlyWhenForcedAndNeverThroughALink) {
   d.write("old.rtf", "old");
   d.write("target", "keep");
   fs::create_symlink("target", d.path / "link.rtf");
-  EXPECT_EQ(shell(d, "$VORNIK -o old.rtf - <page.htm 2>err.txt"), 1);
+  EXPECT_EQ(shell(d, "$VORNIK -o old.rtf - <page.htm 2>err.txt"), 73);
   EXPECT_EQ(d.read("old.rtf"), "old");
-  EXPECT_NE(d.read("err.txt").find("vornik: the output file old.rtf already exists"),
-            std::string::npos);
+  EXPECT_EQ(d.read("err.txt"), "vornik: old.rtf: exists (-f replaces it)\n");
 
   ASSERT_EQ(shell(d, "$VORNIK page.htm </dev/null >/dev/null"), 0);
   for (std::string name : {"old.rtf", "link.rtf", "new.rtf"}) {

@@ -74,8 +74,11 @@ Converted convert_fixture(const FixturePage& f, const Tuning& tuning = {}) {
       files.put("pictures/" + entry.path().filename().string(), read_file(entry.path().string()));
     }
   }
+  // The modern reading writes its trace only where --trace says.
+  Options modern = modern_options();
+  modern.trace = "TRACE.DOC";
   Converted out;
-  out.status = run(files, console, f.modern ? modern_options() : default_options(), {name}, tuning);
+  out.status = run(files, console, f.modern ? modern : default_options(), {name}, tuning);
   out.rtf = files.content(f.page.stem().string() + ".RTF");
   out.trace = files.content("TRACE.DOC");
   return out;

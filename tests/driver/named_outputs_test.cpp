@@ -124,13 +124,16 @@ TEST(ManyFiles, EachIsConvertedAsAloneAndTheWorstStatusIsKept) {
   s.fs.put("c.RTF", "old");
   s.fs.refuse_create("d.RTF");
   s.fs.put("d.htm", PAGE);
-  s.console.add_key('n');  // b.htm is missing: do not give up, try again...
-  s.console.add_key('y');  // ...and give up at the second asking
+  s.console.add_key('n');   // b.htm is missing: do not give up, name another...
+  s.console.add_line("e");  // ...that is missing too...
+  s.console.add_key('y');   // ...and give up at the second asking
   EXPECT_EQ(s.run("-f a.htm b.htm d.htm c.htm"), Exit::FileFailure);
   EXPECT_EQ(s.fs.content("a.RTF"), DOCUMENT);
   EXPECT_EQ(s.fs.content("c.RTF"), convert_document("<p>other", "c.htm").rtf);
   EXPECT_FALSE(s.fs.exists("d.RTF"));
-  EXPECT_EQ(s.fs.content("TRACE.DOC"), convert_document("<p>other", "c.htm").trace);
+  // The trace of the call holds the lines of every run that was made.
+  EXPECT_EQ(s.fs.content("TRACE.DOC"),
+            convert_document(PAGE, "a.htm").trace + convert_document("<p>other", "c.htm").trace);
 
   Named asked;
   asked.fs.put("a.htm", PAGE);

@@ -32,9 +32,9 @@ TEST(Program, PicturesOfAPageOnStandardInputComeOnlyFromImagesFrom) {
     bool embedded;
   } cases[] = {
       {"--modern -f page.htm", true},
-      {"--modern -", false},
-      {"--modern --images-from=. -", true},
-      {"--modern --images-from=\"$PWD\" -", true},
+      {"--modern -v -", false},
+      {"--modern -v --images-from=. -", true},
+      {"--modern -v --images-from=\"$PWD\" -", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.args);

@@ -93,13 +93,24 @@ TEST(Dialogue, AMissingInputAsksWhetherToGiveUp) {
   EXPECT_TRUE(s.fs.files().empty()) << "nothing is created";
 }
 
-TEST(Dialogue, AMissingInputNamedOnTheCommandLineIsTriedAgain) {
+// A name given on the command line is tried once: not giving up asks for
+// another name, which is never that one again behind the user's back.
+TEST(Dialogue, AMissingInputNamedOnTheCommandLineAsksForAnotherName) {
   Session s;
   s.console.add_key('\r');
+  s.console.add_line("nothere");
   s.console.add_key('Y');
   EXPECT_EQ(s.run({"nothere.htm"}), Exit::Done);
   std::string q = "Input file not found. Abort ? [Y/N] : \n";
-  EXPECT_EQ(s.out(), "VORNIK V 1.4\nThis program converts an HTML file into an RTF file\n" + q + q);
+  EXPECT_EQ(s.out(), "VORNIK V 1.4\nThis program converts an HTML file into an RTF file\n" + q +
+                         "Input file name : nothere\n" + q);
+
+  Session found;
+  found.fs.put("there.htm", "x");
+  found.console.add_key('n');
+  found.console.add_line("there");
+  EXPECT_EQ(found.run({"nothere.htm"}), Exit::Done);
+  EXPECT_TRUE(found.fs.exists("there.RTF"));
 }
 
 TEST(Dialogue, AnRtfInputAsksForTheOutputName) {
