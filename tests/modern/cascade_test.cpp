@@ -320,9 +320,11 @@ struct Site {
     platform::ScriptedConsole console;
     Options options = modern_options();
     options.images_from = std::move(images_from);
+    // The modern reading writes a trace only where it is asked to.
+    options.trace = "trace.txt";
     run(fs, console, options, {page}, {});
     rtf = modern_body(fs.content(page.substr(0, page.rfind('.') + 1) + "RTF"));
-    trace = fs.content(std::string(modern::folder_of(page)) + "TRACE.DOC");
+    trace = fs.content("trace.txt");
   }
 };
 
