@@ -39,9 +39,12 @@ std::string bytes_of(std::initializer_list<int> values) {
 
 // The bytes with a big-endian number of `width` bytes written at `at`.
 std::string with_number(std::string bytes, std::size_t at, std::uint32_t value, std::size_t width) {
+  std::string number;
   for (std::size_t i = 0; i < width; ++i) {
-    bytes[at + i] = static_cast<char>((value >> (8 * (width - 1 - i))) & 0xFF);
+    number += static_cast<char>((value >> (8 * (width - 1 - i))) & 0xFF);
   }
+  if (bytes.size() < at + width) bytes.resize(at + width);
+  bytes.replace(at, width, number);
   return bytes;
 }
 std::string base64_of(std::string_view bytes) {

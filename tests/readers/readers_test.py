@@ -697,7 +697,8 @@ def modern_check(vornik, args, work, failures):
         # The pictures a page shows stand beside it.
         if (page.parent / "pictures").is_dir():
             shutil.copytree(page.parent / "pictures", here / "pictures")
-        run = subprocess.run([str(vornik), "--modern", name], cwd=here, stdin=subprocess.DEVNULL,
+        run = subprocess.run([str(vornik), "--modern", "--trace=TRACE.DOC", name], cwd=here,
+                             stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
         out = here / (name[:name.rfind(".") + 1] + "RTF")
         if run.returncode != 0 or not out.is_file():
