@@ -20,6 +20,9 @@
 #include <string>
 #include <string_view>
 
+#include "vornik/export.h"
+#include "vornik/version.h"
+
 namespace vornik {
 
 // The most bytes the pictures of one document take in it unless told
@@ -74,21 +77,19 @@ struct ConvertResult {
 };
 
 // Where a page's bytes come from.
-class [[gnu::visibility("default")]] PageSource {
+class VORNIK_API PageSource {
  public:
   virtual ~PageSource() = default;
   // Fills up to `size` bytes of `buffer` and returns how many it gave: 0
   // at the end of the page, or once failed() is true.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
   // True when a read failed: the conversion then ends with read_failed.
-  virtual bool failed() const {
-    return false;
-  }
+  virtual bool failed() const { return false; }
 };
 
 // Where a document's bytes go. Nothing is written before the whole page
 // has been read: the document's beginning depends on all of the page.
-class [[gnu::visibility("default")]] DocumentSink {
+class VORNIK_API DocumentSink {
  public:
   virtual ~DocumentSink() = default;
   // Takes all `size` bytes, or returns false to end the conversion with
@@ -97,18 +98,18 @@ class [[gnu::visibility("default")]] DocumentSink {
 };
 
 // Converts a page held in memory; the document comes back in the result.
-[[gnu::visibility("default")]] ConvertResult convert(std::string_view page,
-                                                     const ConvertOptions& options = {});
+VORNIK_API ConvertResult convert(std::string_view page, const ConvertOptions& options = {});
 
 // Converts the page `source` gives into `sink`, in bounded memory whatever
 // the page's size: the body waits in memory up to a few megabytes, then in
 // a temporary file of its own in $TMPDIR (or /tmp), which has no name while
 // it is used and is gone when the call returns. The result's document is
 // empty.
-[[gnu::visibility("default")]] ConvertResult convert(PageSource& source, DocumentSink& sink,
-                                                     const ConvertOptions& options = {});
+VORNIK_API ConvertResult convert(PageSource& source, DocumentSink& sink,
+                                 const ConvertOptions& options = {});
 
-// The library's version, as "1.4.0".
-[[gnu::visibility("default")]] const char* version();
+// The version of the library the program runs on, as "1.4.0";
+// VORNIK_VERSION_STRING is the one of the header it was built with.
+VORNIK_API const char* version();
 
 }  // namespace vornik

@@ -11,6 +11,9 @@
 
 #include <stddef.h>
 
+#include "vornik/export.h"
+#include "vornik/version.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -43,15 +46,17 @@ typedef enum vornik_status {
  * with a zero byte that the sizes do not count, and are the caller's: free
  * them with vornik_free. On any other status no buffer is handed out.
  * `options` may be NULL. */
-__attribute__((visibility("default"))) vornik_status vornik_convert(
-    const char* page, size_t page_size, const vornik_options* options, char** document,
-    size_t* document_size, char** diagnostics, size_t* diagnostics_size);
+VORNIK_API vornik_status vornik_convert(const char* page, size_t page_size,
+                                        const vornik_options* options, char** document,
+                                        size_t* document_size, char** diagnostics,
+                                        size_t* diagnostics_size);
 
 /* Frees a buffer vornik_convert handed out; NULL is allowed. */
-__attribute__((visibility("default"))) void vornik_free(void* buffer);
+VORNIK_API void vornik_free(void* buffer);
 
-/* The library's version, as "1.4.0". */
-__attribute__((visibility("default"))) const char* vornik_version(void);
+/* The version of the library the program runs on, as "1.4.0";
+ * VORNIK_VERSION_STRING is the one of the header it was built with. */
+VORNIK_API const char* vornik_version(void);
 
 #ifdef __cplusplus
 }

@@ -21,9 +21,13 @@ pc=$(find "$root" -name vornik.pc)
 [ -n "$pc" ] || fail "no pkg-config file installed"
 libdir=$(dirname "$(dirname "$pc")")
 major=${version%%.*}
-for file in include/vornik/vornik.h include/vornik/vornik_c.h; do
+for file in include/vornik/vornik.h include/vornik/vornik_c.h include/vornik/export.h \
+            include/vornik/version.h; do
   [ -f "$root/$file" ] || fail "no $file"
 done
+[ -z "$(find "$root/include/vornik" -name '*.in')" ] || fail "a header template was installed"
+grep -q "^#define VORNIK_VERSION_STRING \"$version\"\$" "$root/include/vornik/version.h" ||
+  fail "the installed version.h is not of version $version"
 for file in libvornik.a "libvornik.so.$version" cmake/vornik/vornikConfig.cmake \
             cmake/vornik/vornikConfigVersion.cmake cmake/vornik/vornikTargets.cmake; do
   [ -f "$libdir/$file" ] || fail "no $file in $libdir"
@@ -47,6 +51,8 @@ check() {
     fail "$way: convert_page failed: $(cat "$prefix/err.txt")"
   cmp -s "$prefix/got.rtf" "$prefix/expected.rtf" || fail "$way: convert_page's document is not the program's"
   grep -q "libvornik $version" "$prefix/err.txt" || fail "$way: convert_page does not tell the version"
+  grep -q "built with the header of $version" "$prefix/err.txt" ||
+    fail "$way: convert_page does not tell the header's version"
   "$dir/convert_page" --modern <"$page" >"$prefix/got.rtf" 2>/dev/null || fail "$way: convert_page --modern failed"
   cmp -s "$prefix/got.rtf" "$prefix/expected-modern.rtf" || fail "$way: the modern document is not the program's"
   "$dir/convert_page_c" >"$prefix/got.rtf" 2>/dev/null || fail "$way: convert_page_c failed"
@@ -77,6 +83,20 @@ static_libs=${static_libs/-lvornik/$libdir/libvornik.a}
 ${CXX:-c++} -std=c++17 -Wall -Wextra -pedantic -Werror -o "$prefix/pc-build/convert_page" "$source/examples/library/convert_page.cpp" \
   $(pkg-config --cflags vornik) $static_libs || fail "pkg-config: convert_page does not build"
 ldd "$prefix/pc-build/convert_page" | grep -q libvornik && fail "the static build still needs the shared library"
+# The headers ask nothing of a compiler that is neither GCC nor Clang: no
+# attribute is left in them, and they compile.
+for lang in c c++; do
+  header=vornik_c.h
+  [ $lang = c++ ] && header=vornik.h
+  printf '#include <vornik/%s>\nint main(void) { return 0; }\n' $header >"$prefix/plain.$lang"
+  plain=(${CC:-cc} -x $lang -Wall -Wextra -pedantic -Werror -U__GNUC__ -U__clang__)
+  # shellcheck disable=SC2046
+  "${plain[@]}" -fsyntax-only $(pkg-config --cflags vornik) "$prefix/plain.$lang" ||
+    fail "the headers do not compile without GCC ($lang)"
+  # shellcheck disable=SC2046
+  "${plain[@]}" -E $(pkg-config --cflags vornik) "$prefix/plain.$lang" | grep -q visibility &&
+    fail "the headers ask for a visibility without GCC ($lang)"
+done
 check pkg-config "$prefix/pc-build"
 
 echo "installed: $(cd "$root" && find . -type f -o -type l | sort | tr '\n' ' ')"

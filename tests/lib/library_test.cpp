@@ -246,5 +246,18 @@ TEST(CInterface, HandsOutTheDocumentAndDiagnosticsInBuffersOfTheCallers) {
   EXPECT_EQ(std::string(vornik_version()), VORNIK_VERSION);
 }
 
+// The header's version is the project's, and the library built with it
+// tells the same one at run time.
+TEST(Library, TheHeadersVersionIsTheLibrarysVersion) {
+  EXPECT_EQ(std::string(VORNIK_VERSION_STRING), VORNIK_VERSION);
+  EXPECT_EQ(std::to_string(VORNIK_VERSION_MAJOR) + "." + std::to_string(VORNIK_VERSION_MINOR) +
+                "." + std::to_string(VORNIK_VERSION_PATCH),
+            VORNIK_VERSION);
+  EXPECT_EQ(VORNIK_VERSION_NUMBER,
+            VORNIK_VERSION_MAJOR * 10000 + VORNIK_VERSION_MINOR * 100 + VORNIK_VERSION_PATCH);
+  EXPECT_STREQ(version(), VORNIK_VERSION_STRING);
+  EXPECT_STREQ(vornik_version(), VORNIK_VERSION_STRING);
+}
+
 }  // namespace
 }  // namespace vornik::test
