@@ -1,7 +1,14 @@
 // libvornik: HTML pages converted into RTF documents from inside a program.
 //
-// The interface declared here is stable: within one major version of the
-// library (its SOVERSION), names and meanings are only ever added to.
+// What stays: within one major version (VORNIK_VERSION_MAJOR), a program
+// that builds against one release of this header builds against every
+// later one and means the same. Names, statuses and options are only ever
+// added, and fields only appended to the structs. The structs and classes
+// are laid out in the calling program, so their binary form holds only
+// within one SOVERSION of the shared library: any change of a layout (a
+// field appended to ConvertOptions too) bumps it, and a program built on
+// the library is then built again. The C interface (vornik_c.h) keeps its
+// binary form as well, across releases.
 //
 //   #include <vornik/vornik.h>
 //

@@ -1,15 +1,23 @@
 /* libvornik from C and other languages: HTML pages converted into RTF
  * documents. The C++ interface is <vornik/vornik.h>; this one is its small
- * C form, stable like it.
+ * C form.
  *
- *   vornik_options options = {0};   (all zero: the default conversion)
+ *   vornik_options options;
+ *   vornik_options_init(&options);   (the default conversion)
+ *   options.modern = 1;
  *   char* rtf; size_t rtf_size;
  *   if (vornik_convert(page, page_size, &options, &rtf, &rtf_size, NULL, NULL)
  *       == VORNIK_DONE) { ... vornik_free(rtf); }
- */
+ *
+ * This interface is stable in its binary form too: a program built against
+ * this header runs on any later library of the same major version (its
+ * SOVERSION). Functions, statuses and options are only ever added; options
+ * are appended to vornik_options, whose first field tells the library how
+ * much of it the program knows. */
 #pragma once
 
 #include <stddef.h>
+#include <string.h>
 
 #include "vornik/export.h"
 #include "vornik/version.h"
@@ -18,8 +26,16 @@
 extern "C" {
 #endif
 
-/* Every field zero (or NULL) gives the default conversion. */
+/* The options of a conversion: vornik_options_init sets struct_size and
+ * makes every other field zero (or NULL), which gives the default
+ * conversion. The library reads only the fields that lie within
+ * struct_size: a program built against an earlier header, whose struct is
+ * shorter, gets the defaults of the fields added since. A struct longer
+ * than the library's, from a later header, is taken when the fields the
+ * library does not know are zero, and refused with VORNIK_BAD_ARGUMENT
+ * otherwise, as is a struct_size of 0 (a struct never initialised). */
 typedef struct vornik_options {
+  size_t struct_size;      /* sizeof(vornik_options), as the program saw it */
   int modern;              /* non-zero: the modern reading (--modern) */
   int no_images;           /* non-zero: pictures are never embedded */
   const char* charset;     /* the page's character set, forced; NULL: found */
@@ -29,13 +45,21 @@ typedef struct vornik_options {
                               (--max-images); 0: the default, 64 MiB */
 } vornik_options;
 
+/* Makes `options` the default conversion's. Defined here, so that
+ * struct_size is the size of the struct this header declares. */
+static inline void vornik_options_init(vornik_options* options) {
+  memset(options, 0, sizeof *options);
+  options->struct_size = sizeof *options;
+}
+
 typedef enum vornik_status {
   VORNIK_DONE = 0,
   VORNIK_READ_FAILED = 1,
   VORNIK_WRITE_FAILED = 2,
   VORNIK_SCRATCH_FAILED = 3,
   VORNIK_NO_MEMORY = 4,
-  VORNIK_BAD_ARGUMENT = 5, /* a NULL where a pointer is needed */
+  VORNIK_BAD_ARGUMENT = 5, /* a NULL where a pointer is needed, or options
+                              the library cannot read */
   VORNIK_FAILED = 6        /* anything else that went wrong */
 } vornik_status;
 
@@ -45,7 +69,7 @@ typedef enum vornik_status {
  * the diagnostics (lines ended by CR LF, code page 1252). Both buffers end
  * with a zero byte that the sizes do not count, and are the caller's: free
  * them with vornik_free. On any other status no buffer is handed out.
- * `options` may be NULL. */
+ * `options` may be NULL: the default conversion. */
 VORNIK_API vornik_status vornik_convert(const char* page, size_t page_size,
                                         const vornik_options* options, char** document,
                                         size_t* document_size, char** diagnostics,

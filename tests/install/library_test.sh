@@ -3,10 +3,10 @@
 # examples/library against what was installed, both ways a user would:
 # through the CMake package and through pkg-config. Each program's document
 # must be the installed program's, byte for byte.
-# Usage: library_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+# Usage: library_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION SOVERSION
 # Exit status 77 (skipped) when pkg-config is missing, except in CI.
 set -euo pipefail
-cmake=$1 build=$2 source=$3 version=$4
+cmake=$1 build=$2 source=$3 version=$4 soversion=$5
 if ! command -v pkg-config >/dev/null; then
   if [ -n "${CI:-}" ]; then echo "FAIL: pkg-config is not installed (package pkgconf)"; exit 1; fi
   echo "SKIP: pkg-config is not installed (package pkgconf)"; exit 77
@@ -20,7 +20,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 pc=$(find "$root" -name vornik.pc)
 [ -n "$pc" ] || fail "no pkg-config file installed"
 libdir=$(dirname "$(dirname "$pc")")
-major=${version%%.*}
 for file in include/vornik/vornik.h include/vornik/vornik_c.h include/vornik/export.h \
             include/vornik/version.h; do
   [ -f "$root/$file" ] || fail "no $file"
@@ -32,10 +31,10 @@ for file in libvornik.a "libvornik.so.$version" cmake/vornik/vornikConfig.cmake 
             cmake/vornik/vornikConfigVersion.cmake cmake/vornik/vornikTargets.cmake; do
   [ -f "$libdir/$file" ] || fail "no $file in $libdir"
 done
-[ "$(readlink "$libdir/libvornik.so")" = "libvornik.so.$major" ] || fail "libvornik.so is no link to libvornik.so.$major"
-[ "$(readlink "$libdir/libvornik.so.$major")" = "libvornik.so.$version" ] || fail "libvornik.so.$major is no link to libvornik.so.$version"
+[ "$(readlink "$libdir/libvornik.so")" = "libvornik.so.$soversion" ] || fail "libvornik.so is no link to libvornik.so.$soversion"
+[ "$(readlink "$libdir/libvornik.so.$soversion")" = "libvornik.so.$version" ] || fail "libvornik.so.$soversion is no link to libvornik.so.$version"
 soname=$(objdump -p "$libdir/libvornik.so.$version" | awk '$1 == "SONAME" { print $2 }')
-[ "$soname" = "libvornik.so.$major" ] || fail "the shared library's SONAME is '$soname'"
+[ "$soname" = "libvornik.so.$soversion" ] || fail "the shared library's SONAME is '$soname'"
 
 # The pages: the sample, and the one the C example holds.
 page=$source/examples/sample.htm
@@ -64,7 +63,7 @@ check() {
   >"$prefix/log.txt" 2>&1 || fail "the example does not configure: $(cat "$prefix/log.txt")"
 "$cmake" --build "$prefix/cmake-build" >"$prefix/log.txt" 2>&1 ||
   fail "the example does not build: $(cat "$prefix/log.txt")"
-ldd "$prefix/cmake-build/convert_page" | grep -q "libvornik.so.$major => $libdir" ||
+ldd "$prefix/cmake-build/convert_page" | grep -q "libvornik.so.$soversion => $libdir" ||
   fail "the CMake build does not use the installed shared library"
 check CMake "$prefix/cmake-build"
 

@@ -4,7 +4,9 @@
 // out the same bytes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "lib/api.h"
@@ -139,7 +141,8 @@ TEST(Library, APageReadsPicturesOnlyFromImagesFrom) {
   ConvertResult refused = convert(page, options);
   options.images_from = dir.path.string();
   ConvertResult widened = convert(page, options);
-  vornik_options c{};
+  vornik_options c;
+  vornik_options_init(&c);
   c.modern = 1;
   std::string folder = dir.path.string();
   c.images_from = folder.c_str();
@@ -184,7 +187,8 @@ TEST(Library, ThePicturesOfADocumentAreBoundedByMaxImageBytes) {
   } cases[] = {{0, 50}, {std::size_t{1} << 20, (std::size_t{1} << 20) / group}, {group, 1}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.limit);
-    vornik_options c{};
+    vornik_options c;
+    vornik_options_init(&c);
     c.modern = 1;
     std::string folder = dir.path.string();
     c.images_from = folder.c_str();
@@ -230,7 +234,8 @@ TEST(CInterface, HandsOutTheDocumentAndDiagnosticsInBuffersOfTheCallers) {
   vornik_free(rtf);
   vornik_free(lines);
 
-  vornik_options modern{};
+  vornik_options modern;
+  vornik_options_init(&modern);
   modern.modern = 1;
   ConvertOptions modern_options;
   modern_options.modern = true;
@@ -244,6 +249,80 @@ TEST(CInterface, HandsOutTheDocumentAndDiagnosticsInBuffersOfTheCallers) {
   EXPECT_EQ(vornik_convert("x", 1, nullptr, nullptr, &rtf_size, nullptr, nullptr),
             VORNIK_BAD_ARGUMENT);
   EXPECT_EQ(std::string(vornik_version()), VORNIK_VERSION);
+}
+
+// A program built against an earlier header passes a shorter struct: the
+// library reads none of the bytes behind it, and the fields it lacks take
+// their defaults. A later header's struct is taken when the fields this
+// library does not know are zero.
+TEST(CInterface, TheOptionsAreReadOnlyAsFarAsTheCallersStructGoes) {
+  Dir dir;
+  dir.write("x.png", read_file(std::string(VORNIK_FIXTURES) + "/modern/pictures/3x2.png"));
+  const std::string page = "<p><img src=\"x.png\" alt=\"ALT\"></p>";
+  const std::string folder = dir.path.string();
+  auto convert_with = [&](const vornik_options* options, std::string* document = nullptr) {
+    char* rtf = nullptr;
+    std::size_t rtf_size = 0;
+    vornik_status status =
+        vornik_convert(page.data(), page.size(), options, &rtf, &rtf_size, nullptr, nullptr);
+    if (status == VORNIK_DONE && document != nullptr) document->assign(rtf, rtf_size);
+    vornik_free(rtf);
+    return status;
+  };
+  auto has_picture = [](const std::string& document) {
+    return document.find("{\\pict\\pngblip") != std::string::npos;
+  };
+
+  // The struct before max_image_bytes was appended, on the heap with
+  // nothing behind it (AddressSanitizer sees a read past its end), ...
+  const std::size_t earlier_size = offsetof(vornik_options, max_image_bytes);
+  void* earlier_bytes = std::malloc(earlier_size);
+  ASSERT_NE(earlier_bytes, nullptr);
+  vornik_options whole;
+  vornik_options_init(&whole);
+  whole.struct_size = earlier_size;
+  whole.modern = 1;
+  whole.images_from = folder.c_str();
+  std::memcpy(earlier_bytes, &whole, earlier_size);
+  std::string document;
+  EXPECT_EQ(convert_with(static_cast<const vornik_options*>(earlier_bytes), &document),
+            VORNIK_DONE);
+  std::free(earlier_bytes);
+  EXPECT_TRUE(has_picture(document));
+  // ... and within a whole struct whose max_image_bytes would embed none:
+  // the field is not read, the default holds.
+  whole.max_image_bytes = 1;
+  EXPECT_EQ(convert_with(&whole, &document), VORNIK_DONE);
+  EXPECT_TRUE(has_picture(document));
+  whole.struct_size = sizeof whole;
+  EXPECT_EQ(convert_with(&whole, &document), VORNIK_DONE);
+  EXPECT_FALSE(has_picture(document));
+  // The shortest: the size alone, the default conversion.
+  whole.struct_size = sizeof whole.struct_size;
+  EXPECT_EQ(convert_with(&whole, &document), VORNIK_DONE);
+  EXPECT_EQ(document, convert(page).document);
+
+  // A later header's struct, with one more field.
+  struct Later {
+    vornik_options known;
+    std::size_t added;
+  } later;
+  std::memset(&later, 0, sizeof later);
+  later.known.struct_size = sizeof later;
+  later.known.modern = 1;
+  later.known.images_from = folder.c_str();
+  EXPECT_EQ(convert_with(&later.known, &document), VORNIK_DONE);
+  EXPECT_TRUE(has_picture(document));
+  later.added = 1;
+  EXPECT_EQ(convert_with(&later.known), VORNIK_BAD_ARGUMENT) << "a field it does not know";
+
+  // A struct never initialised: its size is not known.
+  vornik_options zero = {};
+  zero.modern = 1;
+  EXPECT_EQ(convert_with(&zero), VORNIK_BAD_ARGUMENT);
+  // No options: the default conversion.
+  EXPECT_EQ(convert_with(nullptr, &document), VORNIK_DONE);
+  EXPECT_EQ(document, convert(page).document);
 }
 
 // The header's version is the project's, and the library built with it
