@@ -5,9 +5,11 @@
  *   vornik_options options;
  *   vornik_options_init(&options);   (the default conversion)
  *   options.modern = 1;
- *   char* rtf; size_t rtf_size;
- *   if (vornik_convert(page, page_size, &options, &rtf, &rtf_size, NULL, NULL)
- *       == VORNIK_DONE) { ... vornik_free(rtf); }
+ *   char* rtf; size_t rtf_size; char error[VORNIK_ERROR_SIZE];
+ *   vornik_status status = vornik_convert_page(page, page_size, &options,
+ *       &rtf, &rtf_size, NULL, NULL, error, sizeof error);
+ *   if (status == VORNIK_DONE) { ... vornik_free(rtf); }
+ *   else fprintf(stderr, "%s: %s\n", vornik_status_message(status), error);
  *
  * This interface is stable in its binary form too: a program built against
  * this header runs on any later library of the same major version (its
@@ -63,19 +65,36 @@ typedef enum vornik_status {
   VORNIK_FAILED = 6        /* anything else that went wrong */
 } vornik_status;
 
+/* What a status means, in a few English words ("the page could not be
+ * read"); a text of the library's own, never to be freed, for any value. */
+VORNIK_API const char* vornik_status_message(vornik_status status);
+
+/* Enough for most error texts; a longer one (it may hold a folder's name)
+ * is cut to fit the buffer given. */
+#define VORNIK_ERROR_SIZE 256
+
 /* Converts the `page_size` bytes at `page`. On VORNIK_DONE, *document gets
  * a buffer of *document_size bytes holding the RTF document and, unless
  * `diagnostics` is NULL, *diagnostics one of *diagnostics_size bytes with
  * the diagnostics (lines ended by CR LF, code page 1252). Both buffers end
  * with a zero byte that the sizes do not count, and are the caller's: free
- * them with vornik_free. On any other status no buffer is handed out.
- * `options` may be NULL: the default conversion. */
+ * them with vornik_free. On any other status no buffer is handed out and,
+ * unless `error` is NULL, the `error_size` bytes at `error` get what went
+ * wrong, in English, cut to fit and ended with a zero byte (an empty text
+ * on VORNIK_DONE). `options` may be NULL: the default conversion. */
+VORNIK_API vornik_status vornik_convert_page(const char* page, size_t page_size,
+                                             const vornik_options* options, char** document,
+                                             size_t* document_size, char** diagnostics,
+                                             size_t* diagnostics_size, char* error,
+                                             size_t error_size);
+
+/* vornik_convert_page without the error text. */
 VORNIK_API vornik_status vornik_convert(const char* page, size_t page_size,
                                         const vornik_options* options, char** document,
                                         size_t* document_size, char** diagnostics,
                                         size_t* diagnostics_size);
 
-/* Frees a buffer vornik_convert handed out; NULL is allowed. */
+/* Frees a buffer the library handed out; NULL is allowed. */
 VORNIK_API void vornik_free(void* buffer);
 
 /* The version of the library the program runs on, as "1.4.0";

@@ -1,9 +1,13 @@
 // The C interface: the C++ one, with its results copied into buffers the
 // caller frees and no exception let out.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "vornik/vornik.h"
 #include "vornik/vornik_c.h"
@@ -19,6 +23,32 @@ char* copy_out(const std::string& text) {
   return buffer;
 }
 
+// What a call gives back: its status, and what went wrong written into the
+// caller's buffer, cut to fit.
+struct Reply {
+  char* error;
+  std::size_t error_size;
+
+  vornik_status fail(vornik_status status, std::string_view text) const {
+    if (error != nullptr && error_size != 0) {
+      std::size_t n = std::min(text.size(), error_size - 1);
+      std::memcpy(error, text.data(), n);
+      error[n] = '\0';
+    }
+    return status;
+  }
+  vornik_status done() const { return fail(VORNIK_DONE, ""); }
+  vornik_status bad(std::string_view text) const { return fail(VORNIK_BAD_ARGUMENT, text); }
+  // Written without allocating.
+  vornik_status no_memory() const {
+    return fail(VORNIK_NO_MEMORY, vornik_status_message(VORNIK_NO_MEMORY));
+  }
+  vornik_status failed(const vornik::ConvertResult& result) const {
+    auto status = static_cast<vornik_status>(static_cast<int>(result.status));
+    return fail(status, result.error.empty() ? vornik_status_message(status) : result.error);
+  }
+};
+
 // True when the field at `offset`, of `size` bytes, lies within the
 // caller's struct.
 bool within(const vornik_options& options, std::size_t offset, std::size_t size) {
@@ -26,15 +56,24 @@ bool within(const vornik_options& options, std::size_t offset, std::size_t size)
 }
 
 // The caller's options as the C++ interface takes them, reading only the
-// fields within the caller's struct_size; false when they cannot be read.
-bool read_options(const vornik_options* options, vornik::ConvertOptions& to) {
+// fields within the caller's struct_size; false, the reply told, when they
+// cannot be read.
+bool read_options(const vornik_options* options, vornik::ConvertOptions& to, Reply& reply) {
   if (options == nullptr) return true;
-  if (options->struct_size == 0) return false;
+  if (options->struct_size == 0) {
+    reply.bad("options->struct_size is 0: vornik_options_init sets it");
+    return false;
+  }
   // Fields of a later header that this library does not know must be zero.
   if (options->struct_size > sizeof(vornik_options)) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(options);
     for (std::size_t i = sizeof(vornik_options); i < options->struct_size; ++i) {
-      if (bytes[i] != 0) return false;
+      if (bytes[i] != 0) {
+        reply.bad("the options set a field that libvornik " VORNIK_VERSION_STRING
+                  " does not know (byte " +
+                  std::to_string(i) + " of " + std::to_string(options->struct_size) + ")");
+        return false;
+      }
     }
   }
 #define VORNIK_GIVEN(field) \
@@ -54,28 +93,44 @@ bool read_options(const vornik_options* options, vornik::ConvertOptions& to) {
 
 }  // namespace
 
-extern "C" vornik_status vornik_convert(const char* page, size_t page_size,
-                                        const vornik_options* options, char** document,
-                                        size_t* document_size, char** diagnostics,
-                                        size_t* diagnostics_size) {
-  if ((page == nullptr && page_size != 0) || document == nullptr || document_size == nullptr ||
-      (diagnostics != nullptr && diagnostics_size == nullptr)) {
-    return VORNIK_BAD_ARGUMENT;
+extern "C" const char* vornik_status_message(vornik_status status) {
+  switch (status) {
+    case VORNIK_DONE: return "the document is whole";
+    case VORNIK_READ_FAILED: return "the page could not be read";
+    case VORNIK_WRITE_FAILED: return "the document could not be written";
+    case VORNIK_SCRATCH_FAILED: return "no temporary file could hold the document's body";
+    case VORNIK_NO_MEMORY: return "out of memory";
+    case VORNIK_BAD_ARGUMENT: return "a bad argument";
+    case VORNIK_FAILED: return "the conversion failed";
+  }
+  return "an unknown status";
+}
+
+extern "C" vornik_status vornik_convert_page(const char* page, size_t page_size,
+                                             const vornik_options* options, char** document,
+                                             size_t* document_size, char** diagnostics,
+                                             size_t* diagnostics_size, char* error,
+                                             size_t error_size) {
+  Reply reply{error, error_size};
+  if (page == nullptr && page_size != 0) return reply.bad("page is NULL, its size is not 0");
+  if (document == nullptr || document_size == nullptr) {
+    return reply.bad("document or document_size is NULL");
+  }
+  if (diagnostics != nullptr && diagnostics_size == nullptr) {
+    return reply.bad("diagnostics_size is NULL");
   }
   try {
     vornik::ConvertOptions given;
-    if (!read_options(options, given)) return VORNIK_BAD_ARGUMENT;
+    if (!read_options(options, given, reply)) return VORNIK_BAD_ARGUMENT;
     vornik::ConvertResult result =
         vornik::convert(std::string_view(page == nullptr ? "" : page, page_size), given);
-    if (result.status != vornik::ConvertStatus::done) {
-      return static_cast<vornik_status>(static_cast<int>(result.status));
-    }
+    if (result.status != vornik::ConvertStatus::done) return reply.failed(result);
     char* rtf = copy_out(result.document);
     char* lines = diagnostics != nullptr ? copy_out(result.diagnostics) : nullptr;
     if (rtf == nullptr || (diagnostics != nullptr && lines == nullptr)) {
       std::free(rtf);
       std::free(lines);
-      return VORNIK_NO_MEMORY;
+      return reply.no_memory();
     }
     *document = rtf;
     *document_size = result.document.size();
@@ -83,12 +138,22 @@ extern "C" vornik_status vornik_convert(const char* page, size_t page_size,
       *diagnostics = lines;
       *diagnostics_size = result.diagnostics.size();
     }
-    return VORNIK_DONE;
+    return reply.done();
   } catch (const std::bad_alloc&) {
-    return VORNIK_NO_MEMORY;
+    return reply.no_memory();
+  } catch (const std::exception& e) {
+    return reply.fail(VORNIK_FAILED, e.what());
   } catch (...) {
-    return VORNIK_FAILED;
+    return reply.fail(VORNIK_FAILED, vornik_status_message(VORNIK_FAILED));
   }
+}
+
+extern "C" vornik_status vornik_convert(const char* page, size_t page_size,
+                                        const vornik_options* options, char** document,
+                                        size_t* document_size, char** diagnostics,
+                                        size_t* diagnostics_size) {
+  return vornik_convert_page(page, page_size, options, document, document_size, diagnostics,
+                             diagnostics_size, nullptr, 0);
 }
 
 extern "C" void vornik_free(void* buffer) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "lib/api.h"
 #include "program_support.h"
@@ -323,6 +325,69 @@ TEST(CInterface, TheOptionsAreReadOnlyAsFarAsTheCallersStructGoes) {
   // No options: the default conversion.
   EXPECT_EQ(convert_with(nullptr, &document), VORNIK_DONE);
   EXPECT_EQ(document, convert(page).document);
+}
+
+// Every status has its text, and every failed call says what went wrong
+// in the caller's buffer, cut to fit.
+TEST(CInterface, EveryFailureHasItsText) {
+  std::set<std::string> texts;
+  for (int status = VORNIK_DONE; status <= VORNIK_FAILED; ++status) {
+    const char* text = vornik_status_message(static_cast<vornik_status>(status));
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(std::string(text).empty());
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), std::size_t{VORNIK_FAILED + 1}) << "two statuses share a text";
+  EXPECT_STREQ(vornik_status_message(VORNIK_READ_FAILED), "the page could not be read");
+  EXPECT_STREQ(vornik_status_message(static_cast<vornik_status>(VORNIK_FAILED + 1)),
+               "an unknown status");
+
+  char* rtf = nullptr;
+  std::size_t rtf_size = 0;
+  char error[VORNIK_ERROR_SIZE];
+  auto failure = [&](const char* page, std::size_t page_size, const vornik_options* options,
+                     char** document) {
+    std::memset(error, 'x', sizeof error);
+    vornik_status status = vornik_convert_page(page, page_size, options, document, &rtf_size,
+                                               nullptr, nullptr, error, sizeof error);
+    EXPECT_NE(std::memchr(error, '\0', sizeof error), nullptr);
+    return std::make_pair(status, std::string(error));
+  };
+  EXPECT_EQ(failure(nullptr, 3, nullptr, &rtf),
+            std::make_pair(VORNIK_BAD_ARGUMENT, std::string("page is NULL, its size is not 0")));
+  EXPECT_EQ(failure("x", 1, nullptr, nullptr),
+            std::make_pair(VORNIK_BAD_ARGUMENT, std::string("document or document_size is NULL")));
+  vornik_options zero = {};
+  EXPECT_EQ(failure("x", 1, &zero, &rtf),
+            std::make_pair(VORNIK_BAD_ARGUMENT,
+                           std::string("options->struct_size is 0: vornik_options_init sets it")));
+  struct {
+    vornik_options known;
+    int added;
+  } later{};
+  later.known.struct_size = sizeof later;
+  later.added = 1;
+  auto [status, text] = failure("x", 1, &later.known, &rtf);
+  EXPECT_EQ(status, VORNIK_BAD_ARGUMENT);
+  EXPECT_EQ(text, "the options set a field that libvornik " VORNIK_VERSION_STRING
+                  " does not know (byte " +
+                      std::to_string(sizeof(vornik_options)) + " of " +
+                      std::to_string(sizeof later) + ")");
+
+  // Cut to the buffer, and left alone when it has no room at all.
+  char small[8];
+  EXPECT_EQ(vornik_convert_page(nullptr, 3, nullptr, &rtf, &rtf_size, nullptr, nullptr, small,
+                                sizeof small),
+            VORNIK_BAD_ARGUMENT);
+  EXPECT_STREQ(small, "page is");
+  EXPECT_EQ(vornik_convert_page(nullptr, 3, nullptr, &rtf, &rtf_size, nullptr, nullptr, small, 0),
+            VORNIK_BAD_ARGUMENT);
+  EXPECT_STREQ(small, "page is");
+
+  // A conversion that is done has an empty text.
+  ASSERT_EQ(failure("<p>x", 4, nullptr, &rtf), std::make_pair(VORNIK_DONE, std::string()));
+  EXPECT_EQ(std::string(rtf, rtf_size), convert("<p>x").document);
+  vornik_free(rtf);
 }
 
 // The header's version is the project's, and the library built with it
