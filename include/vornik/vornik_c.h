@@ -94,6 +94,29 @@ VORNIK_API vornik_status vornik_convert(const char* page, size_t page_size,
                                         size_t* document_size, char** diagnostics,
                                         size_t* diagnostics_size);
 
+/* Gives the conversion up to `size` bytes of the page at `buffer`: returns
+ * how many it gave, 0 at the end of the page, or -1 when reading failed
+ * (the conversion then ends with VORNIK_READ_FAILED). It is not called
+ * again once it returned 0 or -1. */
+typedef ptrdiff_t (*vornik_read_fn)(void* user, char* buffer, size_t size);
+/* Takes all `size` bytes of the document at `data`: returns 0, or any
+ * other value to end the conversion with VORNIK_WRITE_FAILED. */
+typedef int (*vornik_write_fn)(void* user, const char* data, size_t size);
+
+/* Converts the page `read_page` gives into `write_document`, in bounded
+ * memory whatever the page's size, as vornik::convert(source, sink,
+ * options) does: nothing is written before the whole page has been read,
+ * the body waiting in memory up to a few megabytes and then in a temporary
+ * file of its own in $TMPDIR (or /tmp) that has no name and is gone when
+ * the call returns. `read_user` and `write_user` are handed to the
+ * callbacks as they are. The diagnostics and the error text are given as
+ * by vornik_convert_page; `options` may be NULL. */
+VORNIK_API vornik_status vornik_convert_stream(vornik_read_fn read_page, void* read_user,
+                                               vornik_write_fn write_document, void* write_user,
+                                               const vornik_options* options, char** diagnostics,
+                                               size_t* diagnostics_size, char* error,
+                                               size_t error_size);
+
 /* Frees a buffer the library handed out; NULL is allowed. */
 VORNIK_API void vornik_free(void* buffer);
 

@@ -91,6 +91,55 @@ bool read_options(const vornik_options* options, vornik::ConvertOptions& to, Rep
   return true;
 }
 
+// The caller's read callback as a page source.
+class CallbackSource : public vornik::PageSource {
+ public:
+  CallbackSource(vornik_read_fn read_page, void* user) : read_(read_page), user_(user) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (ended_ || failed_) return 0;
+    std::ptrdiff_t n = read_(user_, buffer, size);
+    if (n < 0 || static_cast<std::size_t>(n) > size) {
+      failed_ = true;
+      if (n > 0) overran_ = true;
+      return 0;
+    }
+    ended_ = n == 0;
+    return static_cast<std::size_t>(n);
+  }
+  bool failed() const override { return failed_; }
+  // True when the callback gave more bytes than were asked for.
+  bool overran() const { return overran_; }
+
+ private:
+  vornik_read_fn read_;
+  void* user_;
+  bool ended_ = false;
+  bool failed_ = false;
+  bool overran_ = false;
+};
+
+// The caller's write callback as a document sink.
+class CallbackSink : public vornik::DocumentSink {
+ public:
+  CallbackSink(vornik_write_fn write_document, void* user) : write_(write_document), user_(user) {}
+  bool write(const char* data, std::size_t size) override { return write_(user_, data, size) == 0; }
+
+ private:
+  vornik_write_fn write_;
+  void* user_;
+};
+
+// Hands out the diagnostics of a conversion that is done.
+vornik_status hand_out(const vornik::ConvertResult& result, char** diagnostics,
+                       size_t* diagnostics_size, const Reply& reply) {
+  if (diagnostics == nullptr) return reply.done();
+  char* lines = copy_out(result.diagnostics);
+  if (lines == nullptr) return reply.no_memory();
+  *diagnostics = lines;
+  *diagnostics_size = result.diagnostics.size();
+  return reply.done();
+}
+
 }  // namespace
 
 extern "C" const char* vornik_status_message(vornik_status status) {
@@ -154,6 +203,38 @@ extern "C" vornik_status vornik_convert(const char* page, size_t page_size,
                                         size_t* diagnostics_size) {
   return vornik_convert_page(page, page_size, options, document, document_size, diagnostics,
                              diagnostics_size, nullptr, 0);
+}
+
+extern "C" vornik_status vornik_convert_stream(vornik_read_fn read_page, void* read_user,
+                                               vornik_write_fn write_document, void* write_user,
+                                               const vornik_options* options, char** diagnostics,
+                                               size_t* diagnostics_size, char* error,
+                                               size_t error_size) {
+  Reply reply{error, error_size};
+  if (read_page == nullptr || write_document == nullptr) {
+    return reply.bad("read_page or write_document is NULL");
+  }
+  if (diagnostics != nullptr && diagnostics_size == nullptr) {
+    return reply.bad("diagnostics_size is NULL");
+  }
+  try {
+    vornik::ConvertOptions given;
+    if (!read_options(options, given, reply)) return VORNIK_BAD_ARGUMENT;
+    CallbackSource source(read_page, read_user);
+    CallbackSink sink(write_document, write_user);
+    vornik::ConvertResult result = vornik::convert(source, sink, given);
+    if (source.overran()) {
+      return reply.fail(VORNIK_READ_FAILED, "the read callback gave more bytes than asked for");
+    }
+    if (result.status != vornik::ConvertStatus::done) return reply.failed(result);
+    return hand_out(result, diagnostics, diagnostics_size, reply);
+  } catch (const std::bad_alloc&) {
+    return reply.no_memory();
+  } catch (const std::exception& e) {
+    return reply.fail(VORNIK_FAILED, e.what());
+  } catch (...) {
+    return reply.fail(VORNIK_FAILED, vornik_status_message(VORNIK_FAILED));
+  }
 }
 
 extern "C" void vornik_free(void* buffer) {

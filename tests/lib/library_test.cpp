@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "lib/api.h"
+#include "platform/streams.h"
 #include "program_support.h"
 #include "vornik/vornik.h"
 #include "vornik/vornik_c.h"
@@ -388,6 +389,148 @@ TEST(CInterface, EveryFailureHasItsText) {
   ASSERT_EQ(failure("<p>x", 4, nullptr, &rtf), std::make_pair(VORNIK_DONE, std::string()));
   EXPECT_EQ(std::string(rtf, rtf_size), convert("<p>x").document);
   vornik_free(rtf);
+}
+
+// The page and the document of vornik_convert_stream's callbacks: a page
+// given a few bytes at a time, failing after `fail_after` bytes or giving
+// more than asked; a document refused after `refuse_after` bytes.
+struct CallbackPage {
+  std::string page;
+  std::size_t at = 0;
+  std::size_t fail_after = std::string::npos;
+  bool overrun = false;
+  int calls_after_end = 0;
+  static std::ptrdiff_t read(void* user, char* buffer, std::size_t size) {
+    auto& self = *static_cast<CallbackPage*>(user);
+    if (self.at == self.page.size()) ++self.calls_after_end;
+    if (self.at >= self.fail_after) return -1;
+    if (self.overrun) return static_cast<std::ptrdiff_t>(size + 1);
+    std::size_t n = self.page.copy(buffer, std::min<std::size_t>(size, 7), self.at);
+    self.at += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+};
+struct CallbackDocument {
+  std::string bytes;
+  std::size_t refuse_after = std::string::npos;
+  static int write(void* user, const char* data, std::size_t size) {
+    auto& self = *static_cast<CallbackDocument*>(user);
+    if (self.bytes.size() + size > self.refuse_after) return -1;
+    self.bytes.append(data, size);
+    return 0;
+  }
+};
+
+struct Streamed {
+  vornik_status status;
+  std::string diagnostics;
+  std::string error;
+};
+
+Streamed convert_stream(CallbackPage& page, CallbackDocument& document,
+                        const vornik_options* options = nullptr) {
+  char* lines = nullptr;
+  std::size_t lines_size = 0;
+  char error[VORNIK_ERROR_SIZE];
+  vornik_status status =
+      vornik_convert_stream(CallbackPage::read, &page, CallbackDocument::write, &document, options,
+                            &lines, &lines_size, error, sizeof error);
+  Streamed streamed{status, lines != nullptr ? std::string(lines, lines_size) : "", error};
+  vornik_free(lines);
+  return streamed;
+}
+
+TEST(CInterface, StreamsEveryFixtureFromACallbackIntoACallback) {
+  for (const std::string& path : fixture_pages()) {
+    for (int modern : {0, 1}) {
+      SCOPED_TRACE(path + (modern != 0 ? " modern" : ""));
+      CallbackPage page;
+      page.page = read_file(path);
+      CallbackDocument document;
+      vornik_options options;
+      vornik_options_init(&options);
+      options.modern = modern;
+      Streamed streamed = convert_stream(page, document, &options);
+      ConvertOptions same;
+      same.modern = modern != 0;
+      ConvertResult expected = convert(page.page, same);
+      ASSERT_EQ(streamed.status, VORNIK_DONE) << streamed.error;
+      EXPECT_EQ(streamed.error, "");
+      EXPECT_EQ(document.bytes, expected.document);
+      EXPECT_EQ(streamed.diagnostics, expected.diagnostics);
+      EXPECT_EQ(page.calls_after_end, 1) << "the callback is not asked again after the end";
+    }
+  }
+}
+
+TEST(CInterface, StreamFailuresComeBackAsStatusesWithTheirTexts) {
+  const std::string text = "<h1>Title</h1><p>" + std::string(5000, 'x');
+  {
+    CallbackPage page;
+    page.page = text;
+    page.fail_after = 100;
+    CallbackDocument document;
+    Streamed r = convert_stream(page, document);
+    EXPECT_EQ(r.status, VORNIK_READ_FAILED);
+    EXPECT_EQ(r.error, "the input could not be read");
+    EXPECT_EQ(r.diagnostics, "") << "no buffer is handed out";
+    EXPECT_TRUE(document.bytes.empty()) << "nothing is written from a page not read whole";
+  }
+  {
+    CallbackPage page;
+    page.page = text;
+    page.overrun = true;
+    CallbackDocument document;
+    Streamed r = convert_stream(page, document);
+    EXPECT_EQ(r.status, VORNIK_READ_FAILED);
+    EXPECT_EQ(r.error, "the read callback gave more bytes than asked for");
+    EXPECT_TRUE(document.bytes.empty());
+  }
+  {
+    CallbackPage page;
+    page.page = text;
+    CallbackDocument document;
+    document.refuse_after = 10;
+    Streamed r = convert_stream(page, document);
+    EXPECT_EQ(r.status, VORNIK_WRITE_FAILED);
+    EXPECT_EQ(r.error, "the document could not be written");
+  }
+  {
+    // A body past the few megabytes held in memory, with no folder for its
+    // temporary file.
+    CallbackPage page;
+    page.page = "<p>" + std::string(platform::SPILL_LIMIT + 4096, 'x');
+    CallbackDocument document;
+    const char* old = std::getenv("TMPDIR");
+    std::string kept = old != nullptr ? old : "";
+    setenv("TMPDIR", "/nonexistent-vornik-dir", 1);
+    Streamed r = convert_stream(page, document);
+    if (old != nullptr)
+      setenv("TMPDIR", kept.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    EXPECT_EQ(r.status, VORNIK_SCRATCH_FAILED);
+    EXPECT_NE(r.error.find("/nonexistent-vornik-dir/"), std::string::npos) << r.error;
+    EXPECT_TRUE(document.bytes.empty());
+    // With a folder, the same page goes through its temporary file.
+    page.at = 0;
+    page.calls_after_end = 0;
+    r = convert_stream(page, document);
+    ASSERT_EQ(r.status, VORNIK_DONE) << r.error;
+    EXPECT_EQ(document.bytes, convert(page.page).document);
+  }
+  CallbackPage page;
+  CallbackDocument document;
+  char error[VORNIK_ERROR_SIZE];
+  EXPECT_EQ(vornik_convert_stream(nullptr, &page, CallbackDocument::write, &document, nullptr,
+                                  nullptr, nullptr, error, sizeof error),
+            VORNIK_BAD_ARGUMENT);
+  EXPECT_STREQ(error, "read_page or write_document is NULL");
+  vornik_options zero = {};
+  EXPECT_EQ(vornik_convert_stream(CallbackPage::read, &page, CallbackDocument::write, &document,
+                                  &zero, nullptr, nullptr, error, sizeof error),
+            VORNIK_BAD_ARGUMENT);
+  EXPECT_EQ(page.at, 0u) << "options refused before the page is read";
 }
 
 // The header's version is the project's, and the library built with it
