@@ -2,7 +2,8 @@
 # Checks the formatting, builds the program and runs every test: the suite
 # in a Debug and a Release build with warnings as errors, in a build without
 # the sixteen-byte (SSE2) paths, and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then fuzzes the conversion for two minutes.
+# UndefinedBehaviorSanitizer; the library's thread test under
+# ThreadSanitizer; then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgdk-pixbuf-2.0-dev libgtest-dev libgmock-dev
@@ -35,6 +36,11 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNI
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE 'readers|install'
+
+echo "== ThreadSanitizer build and the library's thread test"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_TESTS=ON -DVORNIK_TSAN=ON >/dev/null
+cmake --build build/tsan -j "$jobs" --target vornik_thread_tests
+ctest --test-dir build/tsan --output-on-failure -L threads
 
 echo "== Fuzzing"
 scripts/deps.sh clang libclang-rt-14-dev

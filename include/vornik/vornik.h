@@ -19,7 +19,13 @@
 // `vornik page.htm` writes, and the diagnostics are the lines its trace
 // file holds about the page. A conversion keeps all its state to itself
 // and changes nothing of the process (no signal, no locale, no current
-// directory). Link with -lvornik (pkg-config vornik) or, from
+// directory).
+//
+// Threads: every function here may be called from many threads at once,
+// each call converting with state of its own; nothing is shared between
+// calls but what they are given. A PageSource, a DocumentSink and a
+// ConvertResult are used by one call at a time, the caller's to share or
+// not. Link with -lvornik (pkg-config vornik) or, from
 // CMake, find_package(vornik) and the target vornik::vornik.
 #pragma once
 

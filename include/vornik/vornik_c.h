@@ -15,7 +15,12 @@
  * this header runs on any later library of the same major version (its
  * SOVERSION). Functions, statuses and options are only ever added; options
  * are appended to vornik_options, whose first field tells the library how
- * much of it the program knows. */
+ * much of it the program knows.
+ *
+ * Threads: every function here may be called from many threads at once,
+ * each call converting with state of its own and sharing nothing with
+ * another but what the caller gives both (options may be shared, being
+ * only read). The callbacks of a call are called on the calling thread. */
 #pragma once
 
 #include <stddef.h>
