@@ -66,11 +66,54 @@ check() {
 ldd "$prefix/cmake-build/convert_page" | grep -q "libvornik.so.$soversion => $libdir" ||
   fail "the CMake build does not use the installed shared library"
 check CMake "$prefix/cmake-build"
+"$prefix/cmake-build/convert_page_static" <"$page" >"$prefix/got.rtf" 2>/dev/null ||
+  fail "CMake: convert_page_static failed"
+cmp -s "$prefix/got.rtf" "$prefix/expected.rtf" || fail "CMake: convert_page_static's document is not the program's"
+ldd "$prefix/cmake-build/convert_page_static" | grep -q libvornik && fail "CMake: the static build needs the shared library"
+
+# The imported targets carry the include folder and nothing else a
+# compiler sees; the static one links the libraries the conversion uses.
+mkdir "$prefix/probe"
+cat >"$prefix/probe/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(probe NONE)
+find_package(vornik REQUIRED)
+foreach(target vornik::vornik vornik::vornik_static)
+  foreach(property INCLUDE_DIRECTORIES COMPILE_OPTIONS COMPILE_DEFINITIONS LINK_LIBRARIES)
+    get_target_property(value ${target} INTERFACE_${property})
+    message(STATUS "${target} ${property}=${value}")
+  endforeach()
+endforeach()
+EOF
+"$cmake" -S "$prefix/probe" -B "$prefix/probe/build" -DCMAKE_PREFIX_PATH="$root" >"$prefix/probe.txt" 2>&1 ||
+  fail "the probe does not configure: $(cat "$prefix/probe.txt")"
+property() { sed -n "s/^-- $1 $2=//p" "$prefix/probe.txt"; }
+for target in vornik::vornik vornik::vornik_static; do
+  [ "$(property $target INCLUDE_DIRECTORIES)" = "$root/include" ] ||
+    fail "$target gives the include folders '$(property $target INCLUDE_DIRECTORIES)'"
+  for p in COMPILE_OPTIONS COMPILE_DEFINITIONS; do
+    [ "$(property $target $p)" = "value-NOTFOUND" ] || fail "$target gives $p '$(property $target $p)'"
+  done
+done
+[ "$(property vornik::vornik LINK_LIBRARIES)" = "value-NOTFOUND" ] ||
+  fail "vornik::vornik links '$(property vornik::vornik LINK_LIBRARIES)'"
+links=$(property vornik::vornik_static LINK_LIBRARIES)
+[ -n "$links" ] && [ "$links" != "value-NOTFOUND" ] || fail "vornik::vornik_static links nothing"
+IFS=';' read -ra each <<<"$links"
+for lib in "${each[@]}"; do
+  [[ $lib == '$<LINK_ONLY:'*'>' ]] || fail "vornik::vornik_static gives '$lib' beyond linking"
+done
 
 # Through pkg-config: the C program on the shared library, the C++ one on
 # the static library; the public headers compile without a warning.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 [ "$(pkg-config --modversion vornik)" = "$version" ] || fail "pkg-config gives version $(pkg-config --modversion vornik)"
+# Only our include folder, and only -lvornik unless linking statically.
+read -ra cflags <<<"$(pkg-config --cflags vornik)"
+[ ${#cflags[@]} -eq 1 ] && [ "$(realpath "${cflags[0]#-I}")" = "$(realpath "$root/include")" ] ||
+  fail "pkg-config --cflags gives '${cflags[*]}'"
+read -ra libs <<<"$(pkg-config --libs vornik)"
+[ ${#libs[@]} -eq 2 ] && [ "${libs[1]}" = -lvornik ] || fail "pkg-config --libs gives '${libs[*]}'"
 mkdir "$prefix/pc-build"
 # shellcheck disable=SC2046
 ${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -o "$prefix/pc-build/convert_page_c" "$source/examples/library/convert_page.c" \
