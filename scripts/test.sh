@@ -13,17 +13,17 @@ echo "== Formatting"
 scripts/check_format.sh
 
 echo "== Debug build and tests"
-cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON >/dev/null
+cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_TESTS=ON >/dev/null
 cmake --build build/debug -j "$jobs"
 ctest --test-dir build/debug --output-on-failure -j "$jobs" -LE 'readers|install'
 
 echo "== Release build and tests (some faults are only seen when optimising)"
-cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DVORNIK_WERROR=ON >/dev/null
+cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DVORNIK_WERROR=ON -DVORNIK_TESTS=ON >/dev/null
 cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j "$jobs" -LE 'readers|install'
 
 echo "== Build without the sixteen-byte paths and tests (their portable twins)"
-cmake -S . -B build/no-simd -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_NO_SIMD=ON >/dev/null
+cmake -S . -B build/no-simd -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_NO_SIMD=ON -DVORNIK_TESTS=ON >/dev/null
 cmake --build build/no-simd -j "$jobs"
 ctest --test-dir build/no-simd --output-on-failure -j "$jobs" -LE 'readers|install'
 
@@ -32,7 +32,7 @@ scripts/deps.sh python3 libreoffice-writer-nogui abiword unrtf poppler-utils man
 ctest --test-dir build/debug --output-on-failure -L 'readers|install'
 
 echo "== Sanitizer build and tests"
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_SANITIZE=ON >/dev/null
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_SANITIZE=ON -DVORNIK_TESTS=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE 'readers|install'
