@@ -27,8 +27,8 @@ cmake -S . -B build/no-simd -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK
 cmake --build build/no-simd -j "$jobs"
 ctest --test-dir build/no-simd --output-on-failure -j "$jobs" -LE 'readers|install'
 
-echo "== Real RTF readers on every fixture and the sample; the installed program and manual page"
-scripts/deps.sh python3 libreoffice-writer-nogui abiword unrtf poppler-utils man-db pkgconf
+echo "== Real RTF readers on every fixture and the sample; the installed program, manual page and package"
+scripts/deps.sh python3 libreoffice-writer-nogui abiword unrtf poppler-utils man-db pkgconf dpkg-dev
 ctest --test-dir build/debug --output-on-failure -L 'readers|install'
 
 echo "== Sanitizer build and tests"
