@@ -98,7 +98,7 @@ done
 [ "$(property vornik::vornik LINK_LIBRARIES)" = "value-NOTFOUND" ] ||
   fail "vornik::vornik links '$(property vornik::vornik LINK_LIBRARIES)'"
 links=$(property vornik::vornik_static LINK_LIBRARIES)
-[ -n "$links" ] && [ "$links" != "value-NOTFOUND" ] || fail "vornik::vornik_static links nothing"
+{ [ -n "$links" ] && [ "$links" != "value-NOTFOUND" ]; } || fail "vornik::vornik_static links nothing"
 IFS=';' read -ra each <<<"$links"
 for lib in "${each[@]}"; do
   [[ $lib == '$<LINK_ONLY:'*'>' ]] || fail "vornik::vornik_static gives '$lib' beyond linking"
@@ -110,10 +110,10 @@ export PKG_CONFIG_PATH=$libdir/pkgconfig
 [ "$(pkg-config --modversion vornik)" = "$version" ] || fail "pkg-config gives version $(pkg-config --modversion vornik)"
 # Only our include folder, and only -lvornik unless linking statically.
 read -ra cflags <<<"$(pkg-config --cflags vornik)"
-[ ${#cflags[@]} -eq 1 ] && [ "$(realpath "${cflags[0]#-I}")" = "$(realpath "$root/include")" ] ||
+{ [ ${#cflags[@]} -eq 1 ] && [ "$(realpath "${cflags[0]#-I}")" = "$(realpath "$root/include")" ]; } ||
   fail "pkg-config --cflags gives '${cflags[*]}'"
 read -ra libs <<<"$(pkg-config --libs vornik)"
-[ ${#libs[@]} -eq 2 ] && [ "${libs[1]}" = -lvornik ] || fail "pkg-config --libs gives '${libs[*]}'"
+{ [ ${#libs[@]} -eq 2 ] && [ "${libs[1]}" = -lvornik ]; } || fail "pkg-config --libs gives '${libs[*]}'"
 mkdir "$prefix/pc-build"
 # shellcheck disable=SC2046
 ${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -o "$prefix/pc-build/convert_page_c" "$source/examples/library/convert_page.c" \
@@ -131,7 +131,9 @@ for lang in c c++; do
   header=vornik_c.h
   [ $lang = c++ ] && header=vornik.h
   printf '#include <vornik/%s>\nint main(void) { return 0; }\n' $header >"$prefix/plain.$lang"
-  plain=(${CC:-cc} -x $lang -Wall -Wextra -pedantic -Werror -U__GNUC__ -U__clang__)
+  # $CC may hold a few words, as make takes it.
+  # shellcheck disable=SC2206
+  plain=(${CC:-cc} -x "$lang" -Wall -Wextra -pedantic -Werror -U__GNUC__ -U__clang__)
   # shellcheck disable=SC2046
   "${plain[@]}" -fsyntax-only $(pkg-config --cflags vornik) "$prefix/plain.$lang" ||
     fail "the headers do not compile without GCC ($lang)"

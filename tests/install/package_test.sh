@@ -21,7 +21,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 (cd "$build" && "$cpack" -G DEB -B "$work/out" >"$work/log.txt" 2>&1) ||
   fail "cpack failed: $(cat "$work/log.txt")"
 debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package: ${debs[*]}"
+{ [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ]; } || fail "cpack made no single package: ${debs[*]}"
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "vornik_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
