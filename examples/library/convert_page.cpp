@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "convert_page: %s\n", result.error.c_str());
     return 1;
   }
-  std::fprintf(stderr, "convert_page: converted with libvornik %s\n", vornik::version());
+  std::fprintf(stderr, "convert_page: converted with libvornik %s, built with the header of %s\n",
+               vornik::version(), VORNIK_VERSION_STRING);
   return 0;
 }

@@ -1,7 +1,14 @@
 // libvornik: HTML pages converted into RTF documents from inside a program.
 //
-// The interface declared here is stable: within one major version of the
-// library (its SOVERSION), names and meanings are only ever added to.
+// What stays: within one major version (VORNIK_VERSION_MAJOR), a program
+// that builds against one release of this header builds against every
+// later one and means the same. Names, statuses and options are only ever
+// added, and fields only appended to the structs. The structs and classes
+// are laid out in the calling program, so their binary form holds only
+// within one SOVERSION of the shared library: any change of a layout (a
+// field appended to ConvertOptions too) bumps it, and a program built on
+// the library is then built again. The C interface (vornik_c.h) keeps its
+// binary form as well, across releases.
 //
 //   #include <vornik/vornik.h>
 //
@@ -12,13 +19,22 @@
 // `vornik page.htm` writes, and the diagnostics are the lines its trace
 // file holds about the page. A conversion keeps all its state to itself
 // and changes nothing of the process (no signal, no locale, no current
-// directory). Link with -lvornik (pkg-config vornik) or, from
+// directory).
+//
+// Threads: every function here may be called from many threads at once,
+// each call converting with state of its own; nothing is shared between
+// calls but what they are given. A PageSource, a DocumentSink and a
+// ConvertResult are used by one call at a time, the caller's to share or
+// not. Link with -lvornik (pkg-config vornik) or, from
 // CMake, find_package(vornik) and the target vornik::vornik.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "vornik/export.h"
+#include "vornik/version.h"
 
 namespace vornik {
 
@@ -74,21 +90,19 @@ struct ConvertResult {
 };
 
 // Where a page's bytes come from.
-class [[gnu::visibility("default")]] PageSource {
+class VORNIK_API PageSource {
  public:
   virtual ~PageSource() = default;
   // Fills up to `size` bytes of `buffer` and returns how many it gave: 0
   // at the end of the page, or once failed() is true.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
   // True when a read failed: the conversion then ends with read_failed.
-  virtual bool failed() const {
-    return false;
-  }
+  virtual bool failed() const { return false; }
 };
 
 // Where a document's bytes go. Nothing is written before the whole page
 // has been read: the document's beginning depends on all of the page.
-class [[gnu::visibility("default")]] DocumentSink {
+class VORNIK_API DocumentSink {
  public:
   virtual ~DocumentSink() = default;
   // Takes all `size` bytes, or returns false to end the conversion with
@@ -97,18 +111,18 @@ class [[gnu::visibility("default")]] DocumentSink {
 };
 
 // Converts a page held in memory; the document comes back in the result.
-[[gnu::visibility("default")]] ConvertResult convert(std::string_view page,
-                                                     const ConvertOptions& options = {});
+VORNIK_API ConvertResult convert(std::string_view page, const ConvertOptions& options = {});
 
 // Converts the page `source` gives into `sink`, in bounded memory whatever
 // the page's size: the body waits in memory up to a few megabytes, then in
 // a temporary file of its own in $TMPDIR (or /tmp), which has no name while
 // it is used and is gone when the call returns. The result's document is
 // empty.
-[[gnu::visibility("default")]] ConvertResult convert(PageSource& source, DocumentSink& sink,
-                                                     const ConvertOptions& options = {});
+VORNIK_API ConvertResult convert(PageSource& source, DocumentSink& sink,
+                                 const ConvertOptions& options = {});
 
-// The library's version, as "1.4.0".
-[[gnu::visibility("default")]] const char* version();
+// The version of the library the program runs on, as "1.4.0";
+// VORNIK_VERSION_STRING is the one of the header it was built with.
+VORNIK_API const char* version();
 
 }  // namespace vornik

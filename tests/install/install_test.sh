@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a user gets:
-# the program, which tells its version, and the manual page, which man
-# renders without a warning.
+# the program, which tells its version, the manual page, which man renders
+# without a warning, and the licence.
 # Usage: install_test.sh CMAKE BUILD_DIR VERSION
 # Exit status 77 (skipped) when man is missing, except in CI.
 set -euo pipefail
@@ -18,6 +18,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -x "$prefix/bin/vornik" ] || fail "no program in $prefix/bin"
 got=$("$prefix/bin/vornik" --version)
 [ "$got" = "vornik $version" ] || fail "the installed program says '$got', not 'vornik $version'"
+grep -q "^MIT License" "$prefix/share/doc/vornik/LICENSE" || fail "no licence in $prefix/share/doc/vornik"
 page=$prefix/share/man/man1/vornik.1
 [ -f "$page" ] || fail "no manual page in $prefix/share/man/man1"
 grep -q "^\.TH VORNIK 1 .*\"vornik $version\"" "$page" || fail "the manual page is not of version $version"
