@@ -76,7 +76,7 @@ ldd "$prefix/cmake-build/convert_page_static" | grep -q libvornik && fail "CMake
 mkdir "$prefix/probe"
 cat >"$prefix/probe/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.20)
-project(probe NONE)
+project(probe C)
 find_package(vornik REQUIRED)
 foreach(target vornik::vornik vornik::vornik_static)
   foreach(property INCLUDE_DIRECTORIES COMPILE_OPTIONS COMPILE_DEFINITIONS LINK_LIBRARIES)
