@@ -180,7 +180,8 @@ DecodedPixels read_rows(std::string_view bytes, const Layout& layout) {
       const std::uint32_t per_byte = 8 / layout.depth, mask = (1u << layout.depth) - 1;
       for (std::uint32_t x = 0; x < width; ++x) {
         std::uint32_t shift = (per_byte - 1 - x % per_byte) * layout.depth;
-        canvas.put(x, y, palette_colour(layout, (src[x / per_byte] >> shift) & mask));
+        canvas.put(x, y,
+                   palette_colour(layout, (std::uint32_t{src[x / per_byte]} >> shift) & mask));
       }
       continue;
     }

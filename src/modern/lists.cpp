@@ -198,8 +198,10 @@ void ListTable::open_list(bool ordered, std::string_view type, long start) {
 void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute) {
   std::string_view type;
   if (auto t = attribute("type")) type = *t;
+  // The declarations outlive the loop: `type` may be a view into them.
+  std::vector<Declaration> declarations;
   if (auto style = attribute("style")) {
-    std::vector<Declaration> declarations = parse_style(*style);
+    declarations = parse_style(*style);
     // The later of list-style and list-style-type wins.
     for (const Declaration& d : declarations) {
       if (d.name == "list-style-type" && names_a_style(d.value)) type = d.value;
