@@ -115,7 +115,7 @@ void check_claimed_size(vornik::platform::MemoryFileSystem& fs, const std::strin
   std::string out;
   vornik::modern::PictureResult result = vornik::modern::write_picture(
       fs, vornik::Options{}, request, [&](std::string_view s) { out += s; });
-  bool too_many = width * height > vornik::modern::MAX_CONVERTED_PIXELS;
+  bool too_many = width * height > vornik::modern::MAX_EMBEDDED_PIXELS;
   if (result.embedded && too_many) fail("a picture of too many pixels was embedded", out);
   if (too_many && result.diagnostic != "image trop grande pour l'inclure : claimed") {
     fail("a picture of too many pixels not told as too large", result.diagnostic);
