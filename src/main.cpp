@@ -49,7 +49,11 @@ int main(int argc, char** argv) {
   // With the document on standard output, the console is standard error.
   auto console = vornik::platform::make_posix_console(to_standard_output);
   auto errors = vornik::platform::make_diagnostic_console();
-  vornik::Exit status = vornik::run_files(*fs, *console, line.options, line.files, errors.get());
+  vornik::Jobs jobs;
+  jobs.count = line.jobs;
+  jobs.file_system = [] { return vornik::platform::make_posix_file_system(); };
+  vornik::Exit status =
+      vornik::run_files(*fs, *console, line.options, line.files, errors.get(), jobs);
   console->flush();
   return static_cast<int>(status);
 }

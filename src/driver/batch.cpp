@@ -1,8 +1,15 @@
 #include "driver/batch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <tuple>
 
+#include "base/ascii.h"
 #include "driver/dialogue.h"
 #include "driver/filter.h"
 
@@ -98,20 +105,87 @@ std::string clashing_files(platform::FileSystem& fs, const Options& options,
   return {};
 }
 
-Exit run_files(platform::FileSystem& fs, platform::Console& console, const Options& options,
-               const std::vector<std::string>& files, platform::Console* errors) {
-  RunSetting setting;
-  setting.errors = errors;
-  if (files.empty()) return run(fs, console, options, files, {}, setting);
-  Exit worst = Exit::Done;
-  // The traces this call has written: a later run that writes one of them
-  // adds its lines after the earlier ones.
+namespace {
+
+// What a run shows, held until the run ends: each call on the console or
+// on the errors, in the order made, to be made again on the real ones.
+class HeldOutput {
+ public:
+  enum class Op { clear, colour, move_to, write, write_line, write_name, flush };
+  struct Call {
+    bool to_errors;
+    Op op;
+    int a = 0;
+    int b = 0;
+    std::string text;
+  };
+
+  void add(bool to_errors, Op op, int a, int b, std::string_view text) {
+    calls_.push_back({to_errors, op, a, b, std::string(text)});
+  }
+
+  // Shows it all on `console` and `errors`.
+  void replay(platform::Console& console, platform::Console& errors) const {
+    for (const Call& call : calls_) {
+      platform::Console& to = call.to_errors ? errors : console;
+      switch (call.op) {
+        case Op::clear: to.clear(); break;
+        case Op::colour: to.colour(call.a); break;
+        case Op::move_to: to.move_to(call.a, call.b); break;
+        case Op::write: to.write(call.text); break;
+        case Op::write_line: to.write_line(call.text); break;
+        case Op::write_name: to.write_name(call.text); break;
+        case Op::flush: to.flush(); break;
+      }
+    }
+  }
+
+ private:
+  std::vector<Call> calls_;
+};
+
+// A console whose output is held; it has no input: nothing is asked of a
+// run that is one of several at once.
+class HoldingConsole : public platform::Console {
+ public:
+  HoldingConsole(HeldOutput& held, bool to_errors) : held_(held), to_errors_(to_errors) {}
+  void clear() override { put(HeldOutput::Op::clear); }
+  void colour(int code) override { put(HeldOutput::Op::colour, code); }
+  void move_to(int column, int row) override { put(HeldOutput::Op::move_to, column, row); }
+  void write(std::string_view text) override { put(HeldOutput::Op::write, 0, 0, text); }
+  void write_line(std::string_view text) override { put(HeldOutput::Op::write_line, 0, 0, text); }
+  void write_name(std::string_view name) override { put(HeldOutput::Op::write_name, 0, 0, name); }
+  bool read_line(std::string&) override { return false; }
+  bool read_key(char&) override { return false; }
+  void flush() override { put(HeldOutput::Op::flush); }
+
+ private:
+  void put(HeldOutput::Op op, int a = 0, int b = 0, std::string_view text = {}) {
+    held_.add(to_errors_, op, a, b, text);
+  }
+  HeldOutput& held_;
+  bool to_errors_;
+};
+
+// Converts the files at `order` one after the other, as run_files does
+// with one job: `status` gets each one's status. `converted` is called
+// after each run.
+void run_in_turn(platform::FileSystem& fs, const Options& options,
+                 const std::vector<std::string>& files, const std::vector<std::size_t>& order,
+                 const std::function<void(std::size_t, Exit)>& converted,
+                 const std::function<RunSetting(std::size_t)>& setting_of,
+                 const std::function<platform::Console&(std::size_t)>& console_of) {
+  // The traces these runs have written: a later run that writes one of
+  // them adds its lines after the earlier ones.
   std::vector<platform::FileId> traces;
-  for (const std::string& file : files) {
+  for (std::size_t at : order) {
+    const std::string& file = files[at];
     Exit status = Exit::Done;
+    platform::Console& console = console_of(at);
     if (file == "-") {
       status = run_filter(fs, options);
     } else {
+      RunSetting setting = setting_of(at);
       std::string trace = trace_name(options, opened_name(fs, options, file));
       std::optional<platform::FileId> id;
       if (!trace.empty()) id = fs.identity(trace);
@@ -123,8 +197,145 @@ Exit run_files(platform::FileSystem& fs, platform::Console& console, const Optio
       }
     }
     console.flush();
-    worst = std::max(worst, status);
+    converted(at, status);
   }
+}
+
+// The files that write one trace, in the order given; a file without a
+// trace is alone. The groups are in the order of their first files.
+std::vector<std::vector<std::size_t>> by_trace(platform::FileSystem& fs, const Options& options,
+                                               const std::vector<std::string>& files) {
+  std::vector<std::vector<std::size_t>> groups;
+  // A trace that exists is known by its identity, one still to be made by
+  // its folder and its name (as writes_over compares them).
+  std::map<std::tuple<std::uint64_t, std::uint64_t>, std::size_t> by_id;
+  std::map<std::tuple<std::string, std::string>, std::size_t> by_name;
+  for (std::size_t at = 0; at < files.size(); ++at) {
+    std::string trace =
+        files[at] == "-" ? std::string() : trace_name(options, opened_name(fs, options, files[at]));
+    std::optional<std::size_t> group;
+    if (!trace.empty()) {
+      if (auto id = fs.identity(trace)) {
+        auto [where, added] = by_id.try_emplace({id->device, id->inode}, groups.size());
+        if (!added) group = where->second;
+      } else {
+        std::size_t cut = trace.size();
+        while (cut > 0 && !is_separator(trace[cut - 1])) --cut;
+        std::string folded = trace.substr(cut);
+        for (char& ch : folded) ch = lower_ascii(ch);
+        auto [where, added] = by_name.try_emplace({trace.substr(0, cut), folded}, groups.size());
+        if (!added) group = where->second;
+      }
+    }
+    if (group) {
+      groups[*group].push_back(at);
+    } else {
+      groups.push_back({at});
+    }
+  }
+  return groups;
+}
+
+// What became of one file of a call converted on several threads.
+struct FileRun {
+  HeldOutput held;
+  Exit status = Exit::Done;
+  bool done = false;
+};
+
+Exit run_at_once(platform::FileSystem& fs, platform::Console& console, const Options& given,
+                 const std::vector<std::string>& files, platform::Console& errors, const Jobs& jobs,
+                 unsigned wanted) {
+  Options options = given;
+  options.no_ask = true;
+  std::vector<std::vector<std::size_t>> groups = by_trace(fs, options, files);
+  std::vector<FileRun> runs(files.size());
+  std::mutex lock;
+  std::condition_variable ended;
+  std::atomic<std::size_t> next_group{0};
+  auto work = [&] {
+    std::unique_ptr<platform::FileSystem> own = jobs.file_system();
+    for (std::size_t g = next_group++; g < groups.size(); g = next_group++) {
+      // The consoles of each run hold what it shows in its own record.
+      std::vector<std::unique_ptr<HoldingConsole>> consoles;
+      std::map<std::size_t, std::pair<HoldingConsole*, HoldingConsole*>> of;
+      for (std::size_t at : groups[g]) {
+        consoles.push_back(std::make_unique<HoldingConsole>(runs[at].held, false));
+        consoles.push_back(std::make_unique<HoldingConsole>(runs[at].held, true));
+        of[at] = {consoles[consoles.size() - 2].get(), consoles.back().get()};
+      }
+      run_in_turn(
+          *own, options, files, groups[g],
+          [&](std::size_t at, Exit status) {
+            std::lock_guard<std::mutex> hold(lock);
+            runs[at].status = status;
+            runs[at].done = true;
+            ended.notify_all();
+          },
+          [&](std::size_t at) {
+            RunSetting setting;
+            setting.errors = of[at].second;
+            return setting;
+          },
+          [&](std::size_t at) -> platform::Console& { return *of[at].first; });
+    }
+  };
+  std::size_t threads = std::min<std::size_t>(wanted, groups.size());
+  std::vector<std::thread> pool;
+  pool.reserve(threads);
+  for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  Exit worst = Exit::Done;
+  std::size_t converted = 0, failed = 0, skipped = 0;
+  for (FileRun& r : runs) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      ended.wait(hold, [&] { return r.done; });
+    }
+    r.held.replay(console, errors);
+    console.flush();
+    r.held = {};
+    worst = std::max(worst, r.status);
+    switch (r.status) {
+      case Exit::Done: ++converted; break;
+      case Exit::CannotCreate: ++skipped; break;
+      case Exit::FileFailure:
+      case Exit::NoAnswer:
+      case Exit::NoInput: ++failed; break;
+    }
+  }
+  for (std::thread& t : pool) t.join();
+  errors.write_line("vornik: " + std::to_string(files.size()) +
+                    (files.size() == 1 ? " file: " : " files: ") + std::to_string(converted) +
+                    " converted, " + std::to_string(failed) + " failed, " +
+                    std::to_string(skipped) + " skipped");
+  errors.flush();
+  return worst;
+}
+
+}  // namespace
+
+unsigned jobs_wanted(unsigned count) {
+  if (count == 0) count = std::max(1u, std::thread::hardware_concurrency());
+  return std::min(count, MOST_JOBS);
+}
+
+Exit run_files(platform::FileSystem& fs, platform::Console& console, const Options& options,
+               const std::vector<std::string>& files, platform::Console* errors, const Jobs& jobs) {
+  RunSetting setting;
+  setting.errors = errors;
+  if (files.empty()) return run(fs, console, options, files, {}, setting);
+  unsigned wanted = jobs_wanted(jobs.count);
+  if (wanted > 1 && jobs.file_system) {
+    return run_at_once(fs, console, options, files, errors != nullptr ? *errors : console, jobs,
+                       wanted);
+  }
+  Exit worst = Exit::Done;
+  std::vector<std::size_t> order(files.size());
+  for (std::size_t at = 0; at < files.size(); ++at) order[at] = at;
+  run_in_turn(
+      fs, options, files, order, [&](std::size_t, Exit status) { worst = std::max(worst, status); },
+      [&](std::size_t) { return setting; },
+      [&](std::size_t) -> platform::Console& { return console; });
   return worst;
 }
 

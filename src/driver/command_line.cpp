@@ -84,6 +84,7 @@ enum class Id {
   NoImages,
   ImagesFrom,
   MaxImages,
+  Jobs,
 };
 
 struct Spec {
@@ -108,6 +109,7 @@ constexpr Spec SPECS[] = {
     {"no-images", 0, false, Id::NoImages},
     {"images-from", 0, true, Id::ImagesFrom},
     {"max-images", 0, true, Id::MaxImages},
+    {"jobs", 'j', true, Id::Jobs},
 };
 
 // SIZE of --max-images: digits, then K, M or G (either case) for 2^10,
@@ -193,6 +195,18 @@ struct Reading {
                 "'");
         }
         break;
+      case Id::Jobs: {
+        // Digits only; anything above what runs at once is as many.
+        std::optional<std::size_t> n = value.find_first_not_of("0123456789") == std::string::npos
+                                           ? parse_size(value)
+                                           : std::nullopt;
+        if (!n) {
+          fault("option '-j' takes a number of files converted at once, not '" + value + "'");
+        } else {
+          line.jobs = static_cast<unsigned>(std::min<std::size_t>(*n, 1u << 16));
+        }
+        break;
+      }
     }
   }
 
@@ -336,7 +350,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (from_input && !o.output_dir.empty()) {
     return refused("vornik: option '-O' has no name for the document of '-' (standard input)");
   }
-  if (files.empty() && (o.no_ask || o.modern)) {
+  if (files.empty() && (o.no_ask || o.modern || r.line.jobs != 1)) {
     // Nothing may be asked, not even the name.
     return refused("vornik: no file to convert (name one, or '-' for standard input)");
   }

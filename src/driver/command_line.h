@@ -35,6 +35,9 @@ struct CommandLine {
   Action action = Action::Convert;
   Options options;
   std::vector<std::string> files;
+  // -j N, --jobs=N: how many files are converted at once; 0 for as many as
+  // the machine has cores.
+  unsigned jobs = 1;
   // What is wrong with a refused command line, one line without its end.
   std::string error;
   // Lines for standard error about options given that do nothing here,
