@@ -37,9 +37,9 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE 'readers|install'
 
-echo "== ThreadSanitizer build and the library's thread test"
+echo "== ThreadSanitizer build and the thread tests (the library's calls, the program's jobs)"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DVORNIK_WERROR=ON -DVORNIK_TESTS=ON -DVORNIK_TSAN=ON >/dev/null
-cmake --build build/tsan -j "$jobs" --target vornik_thread_tests
+cmake --build build/tsan -j "$jobs" --target vornik_thread_tests vornik_job_thread_tests
 ctest --test-dir build/tsan --output-on-failure -L threads
 
 echo "== Fuzzing"
