@@ -306,10 +306,19 @@ void BodyWriter::text(std::string_view utf8, const Style& style) {
     for (std::size_t at = 0; at <= utf8.size(); ++at) {
       char ch = at < utf8.size() ? utf8[at] : '\n';
       if (ch != '\n' && ch != '\r' && ch != '\t') continue;
-      if (at > start) write_text(utf8.substr(start, at - start), style);
+      if (at > start) {
+        write_text(utf8.substr(start, at - start), style);
+        after_cr_ = false;
+      }
       start = at + 1;
       if (at == utf8.size()) break;
-      if (ch == '\n') {
+      // CR LF is one line end, even across two texts; a lone CR is one.
+      if (ch == '\n' && after_cr_ && newlines_ > 0) {
+        after_cr_ = false;
+        continue;
+      }
+      after_cr_ = ch == '\r';
+      if (ch == '\n' || ch == '\r') {
         // Written before the next text of the block: a line end that ends
         // the block shows nothing.
         ensure_paragraph(style);

@@ -57,6 +57,8 @@ struct Style {
   bool pre = false;
   // The link the text belongs to (a number given by the walker), 0 for none.
   int link = 0;
+  // visibility: hidden: the text keeps its place, but nothing of it shows.
+  bool invisible = false;
 };
 
 // The sizes of the headings 1 to 6 in half-points (2, 1.5, 1.17, 1, 0.83
@@ -172,8 +174,11 @@ class BodyWriter {
   bool space_ = false;
   CharFormat space_chars_;
   int space_link_ = 0;
-  // Line ends of preformatted text waiting for more text of the block.
+  // Line ends of preformatted text waiting for more text of the block,
+  // and whether the last of them was a CR (a LF behind it ends no other
+  // line).
   int newlines_ = 0;
+  bool after_cr_ = false;
   // A paragraph was ever opened; the last thing written was a block (a
   // table row).
   bool wrote_paragraph_ = false;

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +25,17 @@ std::size_t ascii_run(std::string_view in, std::size_t at) {
 }
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// The parser drops a form feed and reads a NUL as a space, where browsers
+// read a form feed as a blank and show nothing of a NUL: what it is given
+// from `from` on is made so.
+void as_browsers_read(std::string& out, std::size_t from) {
+  if (std::memchr(out.data() + from, '\f', out.size() - from) != nullptr)
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\f', ' ');
+  if (std::memchr(out.data() + from, '\0', out.size() - from) != nullptr)
+    out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\0'),
+              out.end());
+}
 
 // The table entry of a character.
 template <typename Entry>
@@ -145,6 +157,7 @@ void Decoder::open_converter(const Charset& charset) {
 }
 
 void Decoder::feed(std::string_view in, std::string& out) {
+  const std::size_t from = out.size();
   std::string joined;
   if (!held_.empty()) {
     joined = std::move(held_);
@@ -174,6 +187,7 @@ void Decoder::feed(std::string_view in, std::string& out) {
       offset_ += in.size();
       break;
   }
+  as_browsers_read(out, from);
 }
 
 void Decoder::feed_table(std::string_view in, std::string& out) {
@@ -242,6 +256,7 @@ void Decoder::feed_iconv(std::string_view in, bool final, std::string& out) {
 }
 
 void Decoder::finish(std::string& out) {
+  const std::size_t from = out.size();
   std::string rest = std::move(held_);
   held_.clear();
   if (encoding_ == Encoding::Utf8) feed_utf8(rest, true, out);
@@ -252,6 +267,7 @@ void Decoder::finish(std::string& out) {
     replaced_ += 2;
   }
   high_ = 0;
+  as_browsers_read(out, from);
 }
 
 void Decoder::feed_utf8(std::string_view in, bool final, std::string& out) {

@@ -13,17 +13,19 @@ struct ElementRow {
 
 // Every element with a layout of its own, sorted by name. An element that
 // is not here keeps its content and gives it no formatting.
-constexpr std::array<ElementRow, 86> ELEMENTS = {{
+constexpr std::array<ElementRow, 90> ELEMENTS = {{
     {"a", Kind::Anchor},
     {"abbr", Kind::Other},
     {"address", Kind::Address},
     {"article", Kind::Block},
     {"aside", Kind::Block},
+    {"audio", Kind::Hidden},  // its content is for a browser that cannot play it
     {"b", Kind::Bold},
     {"big", Kind::Big},
     {"blockquote", Kind::Quotation},
     {"body", Kind::Block},
     {"br", Kind::LineBreak},
+    {"canvas", Kind::Hidden},  // and one that cannot draw it
     {"caption", Kind::Caption},
     {"center", Kind::Center},
     {"cite", Kind::Italic},
@@ -31,9 +33,9 @@ constexpr std::array<ElementRow, 86> ELEMENTS = {{
     {"datalist", Kind::Hidden},
     {"dd", Kind::Definition},
     {"del", Kind::Strike},
-    {"details", Kind::Block},
+    {"details", Kind::Details},
     {"dfn", Kind::Italic},
-    {"dialog", Kind::Block},
+    {"dialog", Kind::Dialog},
     {"dir", Kind::List},
     {"div", Kind::Block},
     {"dl", Kind::Definitions},
@@ -72,6 +74,7 @@ constexpr std::array<ElementRow, 86> ELEMENTS = {{
     {"noframes", Kind::Hidden},
     {"noscript", Kind::Hidden},
     {"ol", Kind::List},
+    {"option", Kind::Option},
     {"p", Kind::Paragraph},
     {"plaintext", Kind::Preformatted},
     {"pre", Kind::Preformatted},
@@ -85,7 +88,7 @@ constexpr std::array<ElementRow, 86> ELEMENTS = {{
     {"strong", Kind::Bold},
     {"style", Kind::Hidden},
     {"sub", Kind::Subscript},
-    {"summary", Kind::Block},
+    {"summary", Kind::Summary},
     {"sup", Kind::Superscript},
     {"table", Kind::Table},
     {"tbody", Kind::RowGroup},
@@ -100,6 +103,7 @@ constexpr std::array<ElementRow, 86> ELEMENTS = {{
     {"u", Kind::Underline},
     {"ul", Kind::List},
     {"var", Kind::Italic},
+    {"video", Kind::Hidden},  // as audio
 }};
 
 // Where the names of each first letter, 'a' to 'z', begin in ELEMENTS,

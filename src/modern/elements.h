@@ -30,6 +30,10 @@ enum class Kind : std::uint8_t {
   Cell,
   HeaderCell,
   Caption,
+  Details,  // its summary shows; the rest only when it is open
+  Summary,
+  Dialog,  // shows only when open
+  Option,  // each on a line of its own
   Bold,
   Italic,
   Underline,

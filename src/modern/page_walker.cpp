@@ -25,6 +25,59 @@ bool all_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return is_blank(ch); });
 }
 
+// Whether the text of an element is hidden, from its visibility and its
+// parent's (inherit, unset, revert and what is not understood keep the
+// parent's).
+bool invisible_by(const std::vector<Declaration>& declarations, bool parent) {
+  auto found = declarations.empty() ? std::nullopt : style_value(declarations, "visibility");
+  if (!found) return parent;
+  std::string value = lowered(trimmed(*found));
+  if (value == "hidden" || value == "collapse") return true;
+  if (value == "visible" || value == "initial") return false;
+  return parent;
+}
+
+// The elements laid out as blocks of their own, whose display may put
+// them in their parent's line.
+bool is_block(Kind kind) {
+  switch (kind) {
+    case Kind::Block:
+    case Kind::Paragraph:
+    case Kind::Heading:
+    case Kind::Quotation:
+    case Kind::Address:
+    case Kind::Preformatted:
+    case Kind::Center:
+    case Kind::List:
+    case Kind::ListItem:
+    case Kind::Definitions:
+    case Kind::Term:
+    case Kind::Definition:
+    case Kind::Details:
+    case Kind::Summary:
+    case Kind::Dialog: return true;
+    default: return false;
+  }
+}
+
+// A display value by the box it makes in its parent: a block (block,
+// flex, grid, list-item, table, flow-root and their two-word forms), a
+// part of the line (inline, inline-block and the like; contents, whose
+// content goes where the element would be), or neither.
+enum class Outer : std::uint8_t { Neither, Block, Inline };
+
+Outer outer_display(std::string_view display) {
+  std::string value = lowered(trimmed(display));
+  std::string_view first = value;
+  first = first.substr(0, std::min(first.find_first_of(" \t\n\f\r"), first.size()));
+  for (std::string_view block :
+       {"block", "flex", "grid", "list-item", "table", "flow-root", "flow"}) {
+    if (first == block) return Outer::Block;
+  }
+  if (first.starts_with("inline") || first == "contents") return Outer::Inline;
+  return Outer::Neither;
+}
+
 }  // namespace
 
 PageWalker::PageWalker(const Context& c, BodyWriter& out, DocumentInfo& info, ListTable& lists)
@@ -54,6 +107,9 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     }
     return;
   }
+  // A line end that begins a pre element's text comes right behind its
+  // start tag, before anything else.
+  top().pre_start = false;
   Frame frame;
   frame.kind = kind;
   frame.style = top().style;
@@ -67,9 +123,19 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     if (equals_lowered(meta, "description") && info_.description.empty())
       info_text(info_.description, trimmed(content));
   }
-  if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden"))) {
+  if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden") ||
+                        (kind == Kind::Dialog && !attributes.get("open")))) {
     frame.hidden = true;
   }
+  // Of a closed details element only the first summary shows.
+  if (!frame.hidden && top().closed) {
+    if (kind == Kind::Summary && !top().summary_seen) {
+      top().summary_seen = true;
+    } else {
+      frame.hidden = true;
+    }
+  }
+  frame.closed = kind == Kind::Details && !attributes.get("open");
   cascade_.open(name, attributes);
   std::vector<Declaration> declarations;
   if (auto css = attributes.get("style"); css && css->size() > LONGEST_STYLE && !style_reported_) {
@@ -79,12 +145,16 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   }
   if (!frame.hidden) {
     declarations = cascade_.declarations(attributes.get("style"));
-    if (auto display = declarations.empty() ? std::nullopt : style_value(declarations, "display");
-        display && lowered(trimmed(*display)) == "none") {
-      frame.hidden = true;
+    if (auto display = declarations.empty() ? std::nullopt : style_value(declarations, "display")) {
+      if (lowered(trimmed(*display)) == "none") frame.hidden = true;
+      Outer outer = outer_display(*display);
+      frame.block_box = outer == Outer::Block && (is_inline(kind) || kind == Kind::Image);
+      frame.inline_box = outer == Outer::Inline && is_block(kind);
     }
   }
   if (!frame.hidden) {
+    frame.style.invisible = invisible_by(declarations, frame.style.invisible);
+    if (name == "select") options_ = 0;
     start_frame(kind, name, attributes, frame);
     if (!declarations.empty()) apply_style(frame, top().style, declarations);
     if (auto id = attributes.get("id")) out_.bookmark(*id);
@@ -101,6 +171,8 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
   ParaFormat& para = style.para;
   CharFormat& chars = style.chars;
   auto block = [&](int space_after) {
+    // A block in its parent's line keeps the parent's paragraph.
+    if (frame.inline_box) return;
     // The first paragraph of a list item keeps the item's hanging indent.
     if (!out_.item_waiting()) para.first = 0;
     out_.block_boundary();
@@ -115,11 +187,18 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       if (char letter = alignment_of(trimmed(*align))) para.align = letter;
     }
   };
+  if (frame.block_box) block(para.space_after);
   switch (kind) {
     case Kind::Other:
     case Kind::Hidden:
     case Kind::Title:
     case Kind::Meta: break;
+    case Kind::Details:
+    case Kind::Summary:
+    case Kind::Dialog: block(para.space_after); break;
+    case Kind::Option:
+      if (options_++ > 0 && !frame.inline_box) out_.line_break(top().style);
+      break;
     case Kind::Block:
       block(para.space_after);
       // The text colour of the page's body.
@@ -158,7 +237,13 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       block(para.space_after);
       para.align = 'c';
       break;
-    case Kind::Rule: out_.rule(); break;
+    case Kind::Rule:
+      if (style.invisible) {
+        out_.block_boundary();
+      } else {
+        out_.rule();
+      }
+      break;
     case Kind::LineBreak: out_.line_break(top().style); break;
     case Kind::List:
       block(lists_.depth() == 0 ? PARAGRAPH_SPACE : 0);
@@ -167,6 +252,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       break;
     case Kind::ListItem:
       block(0);
+      if (frame.inline_box) break;
       para.first = -ITEM_HANG;
       list_item(attributes);
       break;
@@ -224,7 +310,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     case Kind::Big: chars.size = std::min(200, chars.size * 6 / 5); break;
     case Kind::Mark: chars.highlight = info_.colors.index(MARK_YELLOW); break;
     case Kind::Quote:
-      out_.text(quotes_ % 2 == 0 ? "\xE2\x80\x9C" : "\xE2\x80\x98", style);
+      if (!style.invisible) out_.text(quotes_ % 2 == 0 ? "\xE2\x80\x9C" : "\xE2\x80\x98", style);
       ++quotes_;
       break;
     case Kind::Font: font_open(attributes, chars); break;
@@ -257,8 +343,11 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       chars.color = info_.colors.index(LINK_BLUE);
       break;
     }
-    case Kind::Image: picture(attributes, style); break;
+    case Kind::Image:
+      if (!style.invisible) picture(attributes, style);
+      break;
   }
+  if (frame.inline_box) para = top().style.para;
 }
 
 void PageWalker::end_element(std::string_view name) {
@@ -290,14 +379,19 @@ void PageWalker::end_frame(const Frame& frame) {
     case Kind::Definitions:
     case Kind::Term:
     case Kind::Definition:
-    case Kind::ListItem: out_.block_boundary(); break;
+    case Kind::ListItem:
+    case Kind::Details:
+    case Kind::Summary:
+    case Kind::Dialog:
+      if (!frame.inline_box) out_.block_boundary();
+      break;
     case Kind::Caption:
       out_.block_boundary();
       if (frame.table == tables_.size()) caption_close();
       break;
     case Kind::List:
       list_close();
-      out_.block_boundary();
+      if (!frame.inline_box) out_.block_boundary();
       break;
     case Kind::Table:
       if (frame.table == tables_.size()) table_close();
@@ -316,7 +410,8 @@ void PageWalker::end_frame(const Frame& frame) {
       break;
     case Kind::Quote:
       if (quotes_ > 0) --quotes_;
-      out_.text(quotes_ % 2 == 0 ? "\xE2\x80\x9D" : "\xE2\x80\x99", top().style);
+      if (!frame.style.invisible)
+        out_.text(quotes_ % 2 == 0 ? "\xE2\x80\x9D" : "\xE2\x80\x99", top().style);
       break;
     case Kind::Anchor:
       if (frame.link != 0 && frame.link == live_link_) {
@@ -326,18 +421,27 @@ void PageWalker::end_frame(const Frame& frame) {
       break;
     default: break;
   }
+  if (frame.block_box) out_.block_boundary();
 }
 
 void PageWalker::text(std::string_view utf8) {
   if (in_title_ > 0 && !title_done_) info_text(info_.title, utf8);
   Frame& frame = top();
-  if (frame.hidden) return;
+  if (frame.hidden || frame.closed) return;
   if (frame.pre_start) {
     frame.pre_start = false;
-    // A line end right behind <pre> is not part of its text.
-    if (utf8.starts_with('\n')) utf8.remove_prefix(1);
+    // A line end right behind <pre> (LF, CR LF or a lone CR) is not part
+    // of its text.
+    if (utf8.starts_with("\r\n")) {
+      utf8.remove_prefix(2);
+    } else if (utf8.starts_with('\n') || utf8.starts_with('\r')) {
+      utf8.remove_prefix(1);
+    }
     if (utf8.empty()) return;
   }
+  // Hidden text keeps its place on the page, but is no part of what the
+  // page shows: nothing of it is written, its blanks as its words.
+  if (frame.style.invisible) return;
   // Blanks between the rows and cells of a table are not text.
   if (!tables_.empty() && all_blank(utf8)) {
     const OpenTable& open = tables_.back();

@@ -60,6 +60,15 @@ class PageWalker : public ParseEvents {
     std::size_t table = 0;
     // A pre element's first text: a line end there is dropped.
     bool pre_start = false;
+    // A closed details element: of what it holds only its first summary
+    // shows; and whether that has come.
+    bool closed = false;
+    bool summary_seen = false;
+    // The element's display puts a block in the text's flow (a span of
+    // display: block) or a block's content in its parent's line (a p of
+    // display: inline).
+    bool block_box = false;
+    bool inline_box = false;
   };
 
   const Frame& top() const { return frames_.back(); }
@@ -169,6 +178,9 @@ class PageWalker : public ParseEvents {
   std::string style_text_;
   std::size_t sheet_files_ = 0;
   bool sheets_reported_ = false;
+  // The options of the select element open: each but the first begins a
+  // line.
+  int options_ = 0;
 };
 
 }  // namespace vornik::modern
