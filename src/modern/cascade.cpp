@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view PROPERTIES[] = {
     "color",       "background-color",     "font-weight", "font-style",
     "font-size",   "font-family",          "text-align",  "text-decoration",
-    "white-space", "text-decoration-line", "display",
+    "white-space", "text-decoration-line", "display",     "visibility",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 

@@ -118,6 +118,8 @@ TEST(ShownText, WhatABrowserHidesIsNotWritten) {
       {"a hidden word between letters is not there for the words around it",
        "<p>one<span style='visibility:hidden'>secret</span>two", "onetwo\n"},
       {"collapse hides as hidden does", "<p>a <b style='visibility:collapse'>b</b> c", "a c\n"},
+      {"visibility from a style sheet hides as the attribute does",
+       "<style>.h{visibility:hidden}</style><p>one <span class=h>secret</span> two", "one two\n"},
       {"visible inside hidden shows again",
        "<div style='visibility:hidden'>gone <b style='visibility:visible'>back</b></div>",
        "back\n"},
