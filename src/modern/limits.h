@@ -54,10 +54,13 @@ inline constexpr std::size_t LONGEST_BOOKMARK = 64;
 // Lists nested deeper than this many levels are written at the deepest
 // level, as RTF has no more.
 inline constexpr int LIST_LEVELS = 9;
-// The highest number a list counts to; a start or value above it counts
-// as this one, and one below the lowest a style shows (0 for decimal
-// numbers, 1 for letters and roman numerals) as that lowest.
+// The highest number an RTF list level counts to: a list whose numbers go
+// beyond it, or below the lowest a level shows (0 for decimal numbers, 1
+// for letters and roman numerals), has its markers written as text.
 inline constexpr long MAX_LIST_NUMBER = 32767;
+// The numbers a start or value attribute is read as, as browsers read
+// them; a list counts no further.
+inline constexpr long LARGEST_LIST_NUMBER = 2147483647;
 
 // The most RTF lists the list table holds (each list of its own and each
 // item whose value the count does not reach makes one): further ones go

@@ -21,20 +21,33 @@ bool same_letters(std::string_view a, std::string_view b) {
 }
 
 bool numbered(ListStyle style) {
-  return style == ListStyle::Decimal || style == ListStyle::LowerAlpha ||
-         style == ListStyle::UpperAlpha || style == ListStyle::LowerRoman ||
-         style == ListStyle::UpperRoman;
+  return style == ListStyle::Decimal || style == ListStyle::DecimalLeadingZero ||
+         style == ListStyle::LowerAlpha || style == ListStyle::UpperAlpha ||
+         style == ListStyle::LowerRoman || style == ListStyle::UpperRoman ||
+         style == ListStyle::LowerGreek;
 }
 
-// The lowest number a style can show: letters and roman numerals have no 0.
-long clamp_number(ListStyle style, long number) {
-  return std::clamp(number, style == ListStyle::Decimal ? 0L : 1L, MAX_LIST_NUMBER);
+// Whether an RTF list level of the style shows the number as browsers do:
+// from 0 for decimal numbers, 1 for the others, to MAX_LIST_NUMBER, roman
+// numerals to 3999; no level shows Greek letters.
+bool level_shows(ListStyle style, long number) {
+  switch (style) {
+    case ListStyle::Decimal:
+    case ListStyle::DecimalLeadingZero: return number >= 0 && number <= MAX_LIST_NUMBER;
+    case ListStyle::LowerAlpha:
+    case ListStyle::UpperAlpha: return number >= 1 && number <= MAX_LIST_NUMBER;
+    case ListStyle::LowerRoman:
+    case ListStyle::UpperRoman: return number >= 1 && number <= 3999;
+    case ListStyle::LowerGreek: return false;
+    default: return true;
+  }
 }
 
 // The RTF number format of a style.
 int number_format(ListStyle style) {
   switch (style) {
     case ListStyle::Decimal: return 0;
+    case ListStyle::DecimalLeadingZero: return 22;
     case ListStyle::UpperRoman: return 1;
     case ListStyle::LowerRoman: return 2;
     case ListStyle::UpperAlpha: return 3;
@@ -71,7 +84,7 @@ void append_number(std::string& out, long value) {
   out += std::to_string(value);
 }
 
-// A number already clamped to 0 .. MAX_LIST_NUMBER, as a level keeps it.
+// A number as a level keeps it (one its level shows).
 std::int16_t as_start(long number) {
   return static_cast<std::int16_t>(std::clamp(number, 0L, MAX_LIST_NUMBER));
 }
@@ -96,16 +109,16 @@ std::optional<long> html_signed_integer(std::string_view text) {
   if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
   long value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min(value * 10 + (text[i] - '0'), MAX_LIST_NUMBER + 1);
+    value = std::min(value * 10 + (text[i] - '0'), LARGEST_LIST_NUMBER);
   }
   return negative ? -value : value;
 }
 
 // The style words a CSS list-style may hold.
 bool names_a_style(std::string_view word) {
-  for (std::string_view name :
-       {"decimal", "lower-alpha", "lower-latin", "upper-alpha", "upper-latin", "lower-roman",
-        "upper-roman", "disc", "circle", "square", "none"}) {
+  for (std::string_view name : {"decimal", "decimal-leading-zero", "lower-greek", "lower-alpha",
+                                "lower-latin", "upper-alpha", "upper-latin", "lower-roman",
+                                "upper-roman", "disc", "circle", "square", "none"}) {
     if (same_letters(word, name)) return true;
   }
   return false;
@@ -121,6 +134,8 @@ ListStyle list_style(bool ordered, std::string_view type, int level) {
   if (type == "I") return ListStyle::UpperRoman;
   static constexpr std::pair<std::string_view, ListStyle> names[] = {
       {"decimal", ListStyle::Decimal},
+      {"decimal-leading-zero", ListStyle::DecimalLeadingZero},
+      {"lower-greek", ListStyle::LowerGreek},
       {"lower-alpha", ListStyle::LowerAlpha},
       {"lower-latin", ListStyle::LowerAlpha},
       {"upper-alpha", ListStyle::UpperAlpha},
@@ -140,16 +155,39 @@ ListStyle list_style(bool ordered, std::string_view type, int level) {
 
 std::string list_marker(ListStyle style, long number) {
   std::string out;
+  const bool alphabetic = style == ListStyle::LowerAlpha || style == ListStyle::UpperAlpha ||
+                          style == ListStyle::LowerGreek;
+  const bool roman_numerals = style == ListStyle::LowerRoman || style == ListStyle::UpperRoman;
+  if ((alphabetic && number < 1) || (roman_numerals && (number < 1 || number > 3999))) {
+    style = ListStyle::Decimal;
+  }
   switch (style) {
     case ListStyle::Decimal: append_number(out, number); break;
+    case ListStyle::DecimalLeadingZero:
+      if (number < 0) out += '-';
+      if (number > -10 && number < 10) out += '0';
+      append_number(out, number < 0 ? -number : number);
+      break;
     case ListStyle::LowerAlpha:
     case ListStyle::UpperAlpha:
-      if (number >= 1) {
-        char letter =
-            static_cast<char>((style == ListStyle::LowerAlpha ? 'a' : 'A') + (number - 1) % 26);
-        out.assign(static_cast<std::size_t>((number - 1) / 26 + 1), letter);
+    case ListStyle::LowerGreek: {
+      // Letters as digits of a count without a zero: z, aa, ab...
+      const long base = style == ListStyle::LowerGreek ? 24 : 26;
+      std::vector<long> digits;
+      for (long n = number; n > 0; n = (n - 1) / base) digits.push_back((n - 1) % base);
+      for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+        if (style == ListStyle::LowerGreek) {
+          // alpha to omega, without the final sigma U+03C2.
+          long cp = 0x3B1 + *d + (*d >= 17 ? 1 : 0);
+          out += "\\u";
+          append_number(out, cp);
+          out += " ?";
+        } else {
+          out += static_cast<char>((style == ListStyle::LowerAlpha ? 'a' : 'A') + *d);
+        }
       }
       break;
+    }
     case ListStyle::LowerRoman:
     case ListStyle::UpperRoman: out = roman(number, style == ListStyle::UpperRoman); break;
     case ListStyle::None: return out;
@@ -159,7 +197,7 @@ std::string list_marker(ListStyle style, long number) {
   return out;
 }
 
-std::size_t ListTable::new_definition(int level, ListStyle style, long start) {
+std::size_t ListTable::new_definition(int level, ListStyle style, long start, bool text) {
   if (definitions_.size() >= MOST_LISTS) {
     full_ = true;
     return definitions_.size() - 1;
@@ -168,15 +206,22 @@ std::size_t ListTable::new_definition(int level, ListStyle style, long start) {
   for (int k = 0; k < LIST_LEVELS; ++k) {
     definition[static_cast<std::size_t>(k)].style = list_style(false, "", k);
   }
-  definition[static_cast<std::size_t>(level)] = Level{style, as_start(start), true, false};
+  definition[static_cast<std::size_t>(level)] = Level{style, as_start(start), true, false, text};
   definitions_.push_back(definition);
   return definitions_.size() - 1;
 }
 
-void ListTable::open_list(bool ordered, std::string_view type, long start) {
+void ListTable::open_list(bool ordered, std::string_view type, long start, bool reversed) {
   const int level = std::min(depth(), LIST_LEVELS - 1);
   const ListStyle style = list_style(ordered, type, level);
-  start = numbered(style) ? clamp_number(style, start) : 1;
+  if (!numbered(style)) {
+    start = 1;
+    reversed = false;
+  }
+  const long step = reversed ? -1 : 1;
+  // A level counts up only; a list that begins beyond what it shows is
+  // written with markers of text.
+  const bool text = reversed || !level_shows(style, start);
   if (!open_.empty()) {
     // A list inside another one continues the RTF list of the one around
     // it at the next level when that level is free, or holds the same
@@ -185,17 +230,19 @@ void ListTable::open_list(bool ordered, std::string_view type, long start) {
     const OpenList& parent = open_.back();
     Level& slot = definitions_[parent.definition][static_cast<std::size_t>(level)];
     if (parent.level < level &&
-        (!slot.claimed ||
-         (slot.style == style && slot.start == as_start(start) && !slot.counted))) {
-      slot = Level{style, as_start(start), true, false};
-      open_.push_back(OpenList{parent.definition, level, style, start});
+        (!slot.claimed || (slot.style == style && slot.start == as_start(start) &&
+                           slot.text == text && !slot.counted))) {
+      slot = Level{style, as_start(start), true, false, text};
+      open_.push_back(OpenList{parent.definition, level, style, start, step, text});
       return;
     }
   }
-  open_.push_back(OpenList{new_definition(level, style, start), level, style, start});
+  open_.push_back(
+      OpenList{new_definition(level, style, start, text), level, style, start, step, text});
 }
 
-void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute) {
+void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute,
+                                  std::optional<long> items) {
   std::string_view type;
   if (auto t = attribute("type")) type = *t;
   // The declarations outlive the loop: `type` may be a view into them.
@@ -216,9 +263,11 @@ void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute
       }
     }
   }
-  long start = 1;
-  if (auto s = attribute("start")) start = html_signed_integer(*s).value_or(1);
-  open_list(ordered, type, start);
+  const bool reversed = ordered && attribute("reversed").has_value();
+  std::optional<long> start;
+  if (auto s = attribute("start")) start = html_signed_integer(*s);
+  if (!start) start = reversed ? std::max(items.value_or(1), 0L) : 1;
+  open_list(ordered, type, *start, reversed);
 }
 
 std::optional<long> ListTable::item_value(const AttributeLookup& attribute) {
@@ -236,8 +285,24 @@ std::string ListTable::item_start(std::optional<long> value) {
   OpenList& list = open_.back();
   const auto level = static_cast<std::size_t>(list.level);
   long number = list.next;
-  if (value && numbered(list.style)) {
-    long wanted = clamp_number(list.style, *value);
+  if (value && numbered(list.style)) number = *value;
+  if (!list.text && !level_shows(list.style, number)) {
+    // The level cannot go on: the list goes on with markers of text, in a
+    // copy of its RTF list whose level shows none.
+    if (definitions_.size() >= MOST_LISTS) {
+      full_ = true;
+    } else {
+      Definition copy = definitions_[list.definition];
+      for (Level& l : copy) l.counted = false;
+      copy[level] = Level{list.style, 1, true, false, true};
+      definitions_.push_back(copy);
+      list.definition = definitions_.size() - 1;
+    }
+    list.text = true;
+  }
+  if (value && numbered(list.style) && !list.text) {
+    long wanted = number;
+    number = list.next;
     if (wanted != number && definitions_.size() >= MOST_LISTS) {
       full_ = true;
       number = wanted;
@@ -246,13 +311,13 @@ std::string ListTable::item_start(std::optional<long> value) {
       // its RTF list that starts at that number.
       Definition copy = definitions_[list.definition];
       for (Level& l : copy) l.counted = false;
-      copy[level] = Level{list.style, as_start(wanted), true, false};
+      copy[level] = Level{list.style, as_start(wanted), true, false, false};
       definitions_.push_back(copy);
       list.definition = definitions_.size() - 1;
       number = wanted;
     }
   }
-  list.next = std::min(number + 1, MAX_LIST_NUMBER);
+  list.next = std::clamp(number + list.step, -LARGEST_LIST_NUMBER, LARGEST_LIST_NUMBER);
   Definition& definition = definitions_[list.definition];
   definition[level].counted = true;
   for (std::size_t k = level + 1; k < definition.size(); ++k) definition[k].counted = false;
@@ -263,7 +328,11 @@ std::string ListTable::item_start(std::optional<long> value) {
   append_number(out, list.level);
   append_indent(out, list.level);
   out += ' ';
-  if (list.style != ListStyle::None) {
+  if (list.text) {
+    out += "{\\listtext}";
+    out += list_marker(list.style, number);
+    out += "\\tab ";
+  } else if (list.style != ListStyle::None) {
     out += "{\\listtext ";
     out += list_marker(list.style, number);
     out += "\\tab}";
@@ -294,14 +363,16 @@ void ListTable::write_tables(const std::function<void(std::string_view)>& emit) 
     while (levels > 1 && !definitions_[i][levels - 1].claimed) --levels;
     for (std::size_t k = 0; k < levels; ++k) {
       const Level& level = definitions_[i][k];
-      const int format = number_format(level.style);
+      const int format = level.text ? 255 : number_format(level.style);
       out += "{\\listlevel\\levelnfc";
       append_number(out, format);
       out += "\\levelnfcn";
       append_number(out, format);
       out += "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat";
       append_number(out, level.start);
-      if (numbered(level.style)) {
+      if (level.text) {
+        out += "{\\leveltext\\'00;}{\\levelnumbers;}";
+      } else if (numbered(level.style)) {
         // The level's own number and a full stop: \'02 characters, the
         // first a place holder for the number of level k.
         out += "{\\leveltext\\'02\\'0";

@@ -29,10 +29,12 @@ namespace vornik::modern {
 // How a list marks its items.
 enum class ListStyle : std::uint8_t {
   Decimal,
+  DecimalLeadingZero,
   LowerAlpha,
   UpperAlpha,
   LowerRoman,
   UpperRoman,
+  LowerGreek,
   Disc,
   Circle,
   Square,
@@ -41,26 +43,32 @@ enum class ListStyle : std::uint8_t {
 
 // The style a list's type gives: the type attribute ("1", "a", "A", "i",
 // "I", case counting; "disc", "circle", "square") or the CSS
-// list-style-type (decimal, lower-alpha, lower-latin, upper-alpha,
-// upper-latin, lower-roman, upper-roman, disc, circle, square, none, in any
-// case). Anything else, and "", gives the default: decimal for an ordered
-// list, else a disc at `level` 0, a circle at 1, a square deeper.
+// list-style-type (decimal, decimal-leading-zero, lower-alpha, lower-latin,
+// upper-alpha, upper-latin, lower-roman, upper-roman, lower-greek, disc,
+// circle, square, none, in any case). Anything else, and "", gives the default: decimal for an
+// ordered list, else a disc at `level` 0, a circle at 1, a square deeper.
 ListStyle list_style(bool ordered, std::string_view type, int level);
 
 // The marker a reader shows for item `number` of a list in `style`, as RTF:
-// "3.", "c.", "iii.", a bullet character; empty for None. Letters past z
-// repeat the letter ("aa", "bb"), roman numerals past 3999 repeat "M".
+// "3.", "-2.", "03.", "c.", "iii.", a bullet character; empty for None.
+// Letters count as browsers count them, past z "aa", "ab"; a number a
+// style cannot show (below 1 for letters, roman numerals beyond 1 to
+// 3999) is shown in decimal.
 std::string list_marker(ListStyle style, long number);
 
 class ListTable {
  public:
   // Opens a list inside the lists already open. `type` as list_style reads
-  // it; `start` is the first item's number (ol start; 1 by default).
-  void open_list(bool ordered, std::string_view type, long start = 1);
+  // it; `start` is the first item's number (ol start; 1 by default), and
+  // a `reversed` list counts down from it.
+  void open_list(bool ordered, std::string_view type, long start = 1, bool reversed = false);
   // Opens the list of a ul (ordered false) or ol element: its type from
   // the CSS list-style-type (or a style word in list-style), else from the
-  // type attribute; its start from the start attribute.
-  void open_list_element(bool ordered, const AttributeLookup& attribute);
+  // type attribute; its start from the start attribute. A reversed ol
+  // without a start counts down from the number of its items, `items`
+  // when the caller has counted them, else from 1.
+  void open_list_element(bool ordered, const AttributeLookup& attribute,
+                         std::optional<long> items = std::nullopt);
   // The value attribute of an li element, for item_start.
   static std::optional<long> item_value(const AttributeLookup& attribute);
   // Closes the innermost open list; nothing when none is open.
@@ -72,8 +80,10 @@ class ListTable {
 
   // What begins the first paragraph of an item of the innermost list:
   // "\lsN\ilvlL\fi-360\liX\jclisttab\txX " and, unless the style is None,
-  // "{\listtext <marker>\tab}". `value` is the item's value attribute: it
-  // numbers this item and the following ones. Empty when no list is open.
+  // "{\listtext <marker>\tab}". The numbers an RTF list level cannot
+  // count (down, past MAX_LIST_NUMBER, lower-greek...) are text behind an
+  // empty "{\listtext}", in a list whose level shows none. `value` is the item's value attribute:
+  // it numbers this item and the following ones. Empty when no list is open.
   std::string item_start(std::optional<long> value = std::nullopt);
   // What begins a further paragraph of the current item: its indent.
   std::string continuation_start() const;
@@ -90,6 +100,7 @@ class ListTable {
     std::int16_t start = 1;  // at most MAX_LIST_NUMBER
     bool claimed = false;    // a list of the page defines this level
     bool counted = false;    // items at this level since the last one above
+    bool text = false;       // the items' markers are text: the level shows none
   };
   // One RTF list and its override: the list number "\lsN" is its index + 1.
   using Definition = std::array<Level, LIST_LEVELS>;
@@ -98,9 +109,11 @@ class ListTable {
     int level;
     ListStyle style;
     long next;  // the number of its next item
+    long step;  // 1, or -1 when it counts down
+    bool text;  // its markers are text
   };
 
-  std::size_t new_definition(int level, ListStyle style, long start);
+  std::size_t new_definition(int level, ListStyle style, long start, bool text);
 
   std::vector<Definition> definitions_;
   std::vector<OpenList> open_;

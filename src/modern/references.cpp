@@ -73,21 +73,39 @@ std::size_t ReferenceTranslator::translate(std::string_view s, bool final, std::
     out += '&';
     return 1;
   }
+  const bool attribute =
+      state_ == State::DoubleQuoted || state_ == State::SingleQuoted || state_ == State::Unquoted;
   if (s[1] == '#') {
     std::size_t at = 2;
     bool hex = at < s.size() && (s[at] == 'x' || s[at] == 'X');
     if (hex) ++at;
     std::size_t first_digit = at;
+    // Every digit counts, however many: leading zeros add nothing, and a
+    // number beyond Unicode stays one.
     unsigned long value = 0;
-    while (at < s.size() && at - first_digit < MOST_REFERENCE_DIGITS &&
-           digit_value(s[at], hex) >= 0) {
+    while (at < s.size() && digit_value(s[at], hex) >= 0) {
       value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit_value(s[at], hex));
       if (value > 0x10FFFF) value = 0x110000;
       ++at;
     }
-    if (at == s.size() && !final) return 0;
+    if (at == s.size() && !final) {
+      if (at > first_digit) {
+        pending_.assign(s.substr(0, first_digit));
+        if (hex) {
+          constexpr char HEX[] = "0123456789ABCDEF";
+          std::string digits;
+          for (unsigned long v = value; v != 0 || digits.empty(); v >>= 4) digits += HEX[v & 0xF];
+          pending_.append(digits.rbegin(), digits.rend());
+        } else {
+          pending_ += std::to_string(value);
+        }
+      }
+      return 0;
+    }
     if (at == first_digit) {
-      out += '&';
+      // "&#" and "&#x" without a digit are text, which the parser would
+      // drop.
+      out += "&#38;";
       return 1;
     }
     if (at < s.size() && s[at] == ';') ++at;
@@ -115,61 +133,260 @@ std::size_t ReferenceTranslator::translate(std::string_view s, bool final, std::
   if (auto legacy = longest_legacy_prefix(name)) {
     std::size_t end = 1 + legacy->name.size();
     char after = end < s.size() ? s[end] : '\0';
-    if (!is_alnum(after) && after != '=') {
+    if (!attribute || (!is_alnum(after) && after != '=')) {
       emit(legacy->first, out);
       return end;
     }
+    // In an attribute value ("?a=1&copy=2") the name stays text.
+    out += "&#38;";
+    return 1;
   }
   if (semicolon && unknown_) unknown_(name);
   out += '&';
   return 1;
 }
 
+namespace {
+
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f';
+}
+
+bool is_letter(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+char lower(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// The elements whose text holds no tags, up to their end tag; of these,
+// title and textarea read references.
+bool raw_text_element(std::string_view name) {
+  for (std::string_view raw :
+       {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript", "plaintext"}) {
+    if (name == raw) return true;
+  }
+  return false;
+}
+
+// The longest element name the translator keeps of a tag: longer ones
+// are none of the above.
+constexpr std::size_t LONGEST_KEPT_TAG = 16;
+
+}  // namespace
+
+void ReferenceTranslator::end_tag() {
+  if (!end_tag_ && raw_text_element(tag_)) {
+    state_ = State::RawText;
+  } else if (!end_tag_ && (tag_ == "title" || tag_ == "textarea")) {
+    state_ = State::ReplaceableText;
+  } else {
+    state_ = State::Text;
+  }
+}
+
 void ReferenceTranslator::feed(std::string_view in, std::string& out) {
   if (!held_.empty()) {
-    // A reference was cut by the end of the last block: it goes through
-    // again with this block behind it (a copy, but a rare one).
+    // A reference or a tag's start was cut by the end of the last block:
+    // it goes through again with this block behind it (a copy, but a rare
+    // one).
     std::string joined = std::move(held_);
     held_.clear();
     joined.append(in);
-    scan(joined, out);
+    scan(joined, false, out);
     return;
   }
-  scan(in, out);
+  scan(in, false, out);
 }
 
-void ReferenceTranslator::scan(std::string_view in, std::string& out) {
-  while (!in.empty()) {
-    const void* found = std::memchr(in.data(), '&', in.size());
-    if (found == nullptr) {
-      out.append(in);
-      return;
+void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out) {
+  constexpr auto npos = std::string_view::npos;
+  std::size_t i = 0;
+  auto hold = [&] {
+    if (pending_.empty()) {
+      held_.assign(in.substr(i));
+    } else {
+      held_ = std::move(pending_);
+      pending_.clear();
     }
-    std::size_t amp = static_cast<std::size_t>(static_cast<const char*>(found) - in.data());
-    out.append(in.substr(0, amp));
-    in = in.substr(amp);
-    std::size_t used = translate(in, false, out);
+  };
+  // Copies up to the first of `stops` from i; false at the end of `in`.
+  auto copy_to = [&](const char* stops) {
+    std::size_t at = in.find_first_of(stops, i);
+    if (at == npos) at = in.size();
+    out.append(in.substr(i, at - i));
+    i = at;
+    return i < in.size();
+  };
+  // The reference at i; false when it is held for the next block.
+  auto reference = [&] {
+    std::size_t used = translate(in.substr(i), final, out);
     if (used == 0) {
-      held_.assign(in);
-      return;
+      hold();
+      return false;
     }
-    in = in.substr(used);
+    i += used;
+    return true;
+  };
+  while (i < in.size()) {
+    const char ch = in[i];
+    switch (state_) {
+      case State::Text:
+        if (!copy_to("&<")) return;
+        if (in[i] == '&') {
+          if (!reference()) return;
+          break;
+        }
+        if (i + 2 >= in.size() && !final) {
+          hold();
+          return;
+        }
+        if (i + 1 < in.size() && in[i + 1] == '!') {
+          if (in.size() - i < 4 && !final) {
+            hold();
+            return;
+          }
+          state_ = State::Declaration;
+          if (in.substr(i, 4) == "<!--") {
+            state_ = State::Comment;
+            // "<!-->" ends where it begins.
+            dashes_ = 2;
+            out += "<!--";
+            i += 4;
+          }
+        } else if (i + 1 < in.size() && in[i + 1] == '?') {
+          state_ = State::Declaration;
+        } else if (i + 2 < in.size() && in[i + 1] == '/') {
+          if (is_letter(in[i + 2])) {
+            state_ = State::TagName;
+            end_tag_ = true;
+            tag_.clear();
+            out += "</";
+            i += 2;
+          } else {
+            state_ = State::Declaration;
+          }
+        } else if (i + 1 < in.size() && is_letter(in[i + 1])) {
+          state_ = State::TagName;
+          end_tag_ = false;
+          tag_.clear();
+          out += '<';
+          ++i;
+        } else {
+          out += '<';
+          ++i;
+        }
+        break;
+      case State::TagName:
+        if (is_blank(ch) || ch == '/') {
+          state_ = State::InTag;
+        } else if (ch == '>') {
+          end_tag();
+        } else if (tag_.size() < LONGEST_KEPT_TAG) {
+          tag_ += lower(ch);
+        }
+        out += ch;
+        ++i;
+        break;
+      case State::InTag:
+        if (!copy_to("=>")) return;
+        if (in[i] == '=') {
+          state_ = State::BeforeValue;
+        } else {
+          end_tag();
+        }
+        out += in[i++];
+        break;
+      case State::BeforeValue:
+        if (ch == '"') {
+          state_ = State::DoubleQuoted;
+        } else if (ch == '\'') {
+          state_ = State::SingleQuoted;
+        } else if (ch == '>') {
+          end_tag();
+        } else if (!is_blank(ch)) {
+          state_ = State::Unquoted;
+          break;
+        }
+        out += ch;
+        ++i;
+        break;
+      case State::DoubleQuoted:
+      case State::SingleQuoted:
+        if (!copy_to(state_ == State::DoubleQuoted ? "\"&" : "'&")) return;
+        if (in[i] == '&') {
+          if (!reference()) return;
+          break;
+        }
+        state_ = State::InTag;
+        out += in[i++];
+        break;
+      case State::Unquoted:
+        if (!copy_to(" \t\n\r\f>&")) return;
+        if (in[i] == '&') {
+          if (!reference()) return;
+          break;
+        }
+        if (in[i] == '>') {
+          end_tag();
+        } else {
+          state_ = State::InTag;
+        }
+        out += in[i++];
+        break;
+      case State::Comment:
+        if (ch == '-') {
+          ++dashes_;
+        } else if (ch == '>' && dashes_ >= 2) {
+          state_ = State::Text;
+        } else {
+          dashes_ = 0;
+        }
+        out += ch;
+        ++i;
+        break;
+      case State::Declaration:
+        if (!copy_to(">")) return;
+        state_ = State::Text;
+        out += in[i++];
+        break;
+      case State::RawText:
+      case State::ReplaceableText: {
+        if (!copy_to(state_ == State::RawText ? "<" : "<&")) return;
+        if (in[i] == '&') {
+          if (!reference()) return;
+          break;
+        }
+        // Its end tag: "</", its name in any case, a blank, "/" or ">".
+        const std::size_t length = 2 + tag_.size();
+        if (in.size() - i <= length && !final) {
+          hold();
+          return;
+        }
+        bool ends = in.size() - i > length && in[i + 1] == '/' &&
+                    (is_blank(in[i + length]) || in[i + length] == '/' || in[i + length] == '>');
+        for (std::size_t k = 0; ends && k < tag_.size(); ++k) {
+          ends = lower(in[i + 2 + k]) == tag_[k];
+        }
+        if (ends) {
+          out.append(in.substr(i, length));
+          i += length;
+          end_tag_ = true;
+          state_ = State::InTag;
+        } else {
+          out += in[i++];
+        }
+        break;
+      }
+    }
   }
 }
 
 void ReferenceTranslator::finish(std::string& out) {
-  std::string_view rest = held_;
-  while (!rest.empty()) {
-    if (rest[0] != '&') {
-      std::size_t amp = rest.find('&');
-      if (amp == std::string_view::npos) amp = rest.size();
-      out.append(rest.substr(0, amp));
-      rest = rest.substr(amp);
-      continue;
-    }
-    rest = rest.substr(translate(rest, true, out));
-  }
+  std::string rest = std::move(held_);
   held_.clear();
+  scan(rest, true, out);
 }
 
 }  // namespace vornik::modern

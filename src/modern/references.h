@@ -4,6 +4,7 @@
 // the punctuation of windows-1252.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,10 +31,16 @@ char32_t numeric_reference_char(unsigned long value);
 // else as a numeric reference "&#xH;" that the parser reads in any
 // charset; the characters that are markup ("<", ">", "&" and quotation
 // marks) stay references ("&#60;") so that no translation can open a tag
-// or end an attribute. A name without a semicolon is translated only when
-// no letter, digit or "=" follows it ("&copy=2" in an address stays as it
-// is). An unknown "&name;" is left to the parser, which shows it as text,
-// and is reported.
+// or end an attribute, and an "&" the parser would read as a reference
+// of its own ("&#;") becomes "&#38;". In text the longest name that the
+// page may end without a semicolon is translated whatever follows it
+// ("&notit;" is "\u00ACit;"); in an attribute value only when no letter,
+// digit or "=" follows it ("&copy=2" in an address stays as it is). So
+// the translator follows the page's tags as far as it must to know where
+// attribute values are: their quotes, comments and the elements whose
+// text holds no tags (script, style; title and textarea, whose references
+// count). An unknown "&name;" is left to the parser, which shows it as
+// text, and is reported.
 class ReferenceTranslator {
  public:
   explicit ReferenceTranslator(bool utf8, std::function<void(std::string_view)> unknown)
@@ -50,11 +57,37 @@ class ReferenceTranslator {
   // bytes used; 0 when `s` ends before it can be decided and more may come.
   std::size_t translate(std::string_view s, bool final, std::string& out);
   void emit(char32_t cp, std::string& out) const;
-  void scan(std::string_view in, std::string& out);
+  void scan(std::string_view in, bool final, std::string& out);
+  // Where the bytes read so far end.
+  enum class State : std::uint8_t {
+    Text,
+    TagName,
+    InTag,  // between attributes, in their names
+    BeforeValue,
+    DoubleQuoted,
+    SingleQuoted,
+    Unquoted,
+    Comment,
+    Declaration,
+    RawText,         // script, style... up to their end tag
+    ReplaceableText  // title, textarea: references count, tags do not
+  };
+  // The end of a tag: the text that follows it.
+  void end_tag();
 
+  State state_ = State::Text;
+  bool end_tag_ = false;
+  int dashes_ = 0;  // of a comment's end
+  // The name of the tag being read, lower case and cut at a few bytes,
+  // or of the element whose raw text is read.
+  std::string tag_;
   bool utf8_;
   std::function<void(std::string_view)> unknown_;
   std::string held_;
+  // What is held in place of a numeric reference cut by the end of a
+  // block: its number without its leading zeros, so that a long run of
+  // digits is not held whole.
+  std::string pending_;
   std::string scratch_;
 };
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace vornik::modern {
 namespace {
@@ -52,10 +54,10 @@ TEST(Lists, MarkersAsTheReaderShowsThem) {
       {ListStyle::LowerAlpha, 1, "a."},
       {ListStyle::LowerAlpha, 26, "z."},
       {ListStyle::LowerAlpha, 27, "aa."},
-      {ListStyle::UpperAlpha, 54, "BBB."},
+      {ListStyle::UpperAlpha, 54, "BB."},
       {ListStyle::LowerRoman, 4, "iv."},
       {ListStyle::UpperRoman, 1994, "MCMXCIV."},
-      {ListStyle::UpperRoman, 5000, "MMMMM."},
+      {ListStyle::UpperRoman, 5000, "5000."},
       {ListStyle::Disc, 1, "\\u8226 \\'95"},
       {ListStyle::Circle, 1, "\\u9702 o"},
       {ListStyle::Square, 1, "\\u9642 \\'a7"},
@@ -67,13 +69,15 @@ TEST(Lists, MarkersAsTheReaderShowsThem) {
   }
 }
 
-// The list number, the level and the marker of an item start.
+// The list number, the level and the marker of an item start; "text "
+// before a marker written as text.
 std::string item(const std::string& start) {
   static const std::regex item_re(
-      R"(^\\ls(\d+)\\ilvl(\d)\\fi-360\\li(\d+)\\jclisttab\\tx\3 (?:\{\\listtext (.*)\\tab\})?$)");
+      R"(^\\ls(\d+)\\ilvl(\d)\\fi-360\\li(\d+)\\jclisttab\\tx\3 (?:\{\\listtext (.*)\\tab\}|\{\\listtext\}(.*)\\tab )?$)");
   std::smatch m;
   if (!std::regex_match(start, m, item_re)) return "malformed: " + start;
-  return "ls" + m[1].str() + " L" + m[2].str() + " " + m[4].str();
+  return "ls" + m[1].str() + " L" + m[2].str() + " " +
+         (m[5].matched ? "text " + m[5].str() : m[4].str());
 }
 
 TEST(Lists, ItemsNumberedAndNested) {
@@ -99,7 +103,7 @@ TEST(Lists, ItemsNumberedAndNested) {
 
   lists.open_list(true, "I", 4);  // a new list restarts: a list of its own
   EXPECT_EQ(item(lists.item_start()), "ls4 L0 IV.");
-  EXPECT_EQ(item(lists.item_start(-3)), "ls5 L0 I.") << "no roman numeral below 1";
+  EXPECT_EQ(item(lists.item_start(-3)), "ls5 L0 text -3.") << "no roman numeral below 1: decimal";
   lists.close_list();
   lists.open_list(false, "none", 1);
   EXPECT_EQ(item(lists.item_start()), "ls6 L0 ");
@@ -126,7 +130,7 @@ TEST(Lists, ListsFromTheirAttributes) {
   } cases[] = {
       {"ol", true, {}, "1."},
       {"type and start", true, {{"type", "A"}, {"start", " 3 items"}}, "C."},
-      {"a negative start counts from 0", true, {{"start", "-4"}}, "0."},
+      {"a negative start", true, {{"start", "-4"}}, "text -4."},
       {"a start that is not a number", true, {{"start", "x"}}, "1."},
       {"the style wins over type",
        true,
@@ -150,9 +154,107 @@ TEST(Lists, ListsFromTheirAttributes) {
     EXPECT_EQ(item(lists.item_start()), std::string("ls1 L0 ") + k.first_marker);
   }
   EXPECT_EQ(ListTable::item_value(attributes({{"value", "+12"}})), 12);
-  EXPECT_EQ(ListTable::item_value(attributes({{"value", "99999999999"}})), MAX_LIST_NUMBER + 1);
+  EXPECT_EQ(ListTable::item_value(attributes({{"value", "99999999999"}})), LARGEST_LIST_NUMBER);
   EXPECT_EQ(ListTable::item_value(attributes({{"value", ""}})), std::nullopt);
   EXPECT_EQ(ListTable::item_value(attributes({})), std::nullopt);
+}
+
+// The markers a browser shows for the items of an ol: its attributes, the
+// items' value attributes ("" for none), and `items` when the caller
+// counted them.
+TEST(Lists, NumberedAsBrowsersCount) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> attributes;
+    std::vector<std::string> values;
+    std::optional<long> items;
+    std::vector<std::string> markers;
+  } cases[] = {
+      {"reversed, counted", {{"reversed", ""}}, {"", "", ""}, 3, {"3.", "2.", "1."}},
+      {"reversed, not counted", {{"reversed", ""}}, {"", ""}, std::nullopt, {"1.", "0."}},
+      {"reversed start", {{"reversed", ""}, {"start", "10"}}, {"", ""}, 2, {"10.", "9."}},
+      {"reversed to negatives",
+       {{"reversed", ""}, {"start", "1"}},
+       {"", "", ""},
+       3,
+       {"1.", "0.", "-1."}},
+      {"reversed value", {{"reversed", ""}}, {"", "7", ""}, 3, {"3.", "7.", "6."}},
+      {"reversed letters", {{"reversed", ""}, {"type", "a"}}, {"", ""}, 2, {"b.", "a."}},
+      {"negative start", {{"start", "-2"}}, {"", "", ""}, std::nullopt, {"-2.", "-1.", "0."}},
+      {"letters past z",
+       {{"type", "a"}, {"start", "26"}},
+       {"", "", ""},
+       std::nullopt,
+       {"z.", "aa.", "ab."}},
+      {"letters from 0", {{"type", "a"}, {"start", "0"}}, {"", ""}, std::nullopt, {"0.", "a."}},
+      {"roman past 3999",
+       {{"type", "I"}, {"start", "3998"}},
+       {"", "", ""},
+       std::nullopt,
+       {"MMMCMXCVIII.", "MMMCMXCIX.", "4000."}},
+      {"past an RTF level's count",
+       {{"start", "32766"}},
+       {"", "", ""},
+       std::nullopt,
+       {"32766.", "32767.", "32768."}},
+      {"a value past it", {}, {"", "100000", ""}, std::nullopt, {"1.", "100000.", "100001."}},
+      {"leading zero",
+       {{"style", "list-style-type: decimal-leading-zero"}, {"start", "9"}},
+       {"", "", "-1"},
+       std::nullopt,
+       {"09.", "10.", "-01."}},
+      {"greek",
+       {{"style", "list-style-type: lower-greek"}, {"start", "17"}},
+       {"", "", ""},
+       std::nullopt,
+       {"\\u961 ?.", "\\u963 ?.", "\\u964 ?."}},
+      {"greek past omega",
+       {{"style", "list-style-type: lower-greek"}, {"start", "24"}},
+       {"", ""},
+       std::nullopt,
+       {"\\u969 ?.", "\\u945 ?\\u945 ?."}},
+      {"a large start", {{"start", "4000000000"}}, {""}, std::nullopt, {"2147483647."}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ListTable lists;
+    lists.open_list_element(true, attributes(k.attributes), k.items);
+    std::vector<std::string> markers;
+    for (const std::string& v : k.values) {
+      std::string start = item(lists.item_start(
+          v.empty() ? std::nullopt : ListTable::item_value(attributes({{"value", v}}))));
+      // Text or a list level, the marker a reader shows.
+      std::size_t gap = start.find(' ');
+      std::string marker = start.substr(gap + 1);
+      if (marker.starts_with("L")) marker = marker.substr(marker.find(' ') + 1);
+      if (marker.starts_with("text ")) marker = marker.substr(5);
+      markers.push_back(marker);
+    }
+    EXPECT_EQ(markers, k.markers);
+  }
+}
+
+// A list whose numbers a level cannot show has a level that shows none:
+// its markers are text, which every reader shows.
+TEST(Lists, MarkersOfTextHaveALevelThatShowsNone) {
+  ListTable lists;
+  lists.open_list_element(true, attributes({{"reversed", ""}}), 2);
+  EXPECT_EQ(lists.item_start(),
+            "\\ls1\\ilvl0\\fi-360\\li720\\jclisttab\\tx720 {\\listtext}2.\\tab ");
+  lists.close_list();
+  lists.open_list(true, "1", 32767);
+  EXPECT_EQ(item(lists.item_start()), "ls2 L0 32767.");
+  EXPECT_EQ(item(lists.item_start()), "ls3 L0 text 32768.") << "goes on in a copy";
+  std::string tables;
+  lists.write_tables([&](std::string_view s) { tables += s; });
+  EXPECT_NE(tables.find("{\\list\\listtemplateid1{\\listlevel\\levelnfc255\\levelnfcn255"
+                        "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat2{\\leveltext\\'00;}"),
+            std::string::npos)
+      << tables;
+  EXPECT_NE(tables.find("\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0\\levelfollow0"
+                        "\\levelstartat32767{\\leveltext\\'02\\'00.;}"),
+            std::string::npos)
+      << tables;
 }
 
 TEST(Lists, DeeperThanNineLevelsStayAtTheLast) {

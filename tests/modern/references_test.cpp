@@ -38,12 +38,13 @@ TEST(References, NamedAndNumericReferencesBecomeCharacters) {
       {"&#150;&#x93;&#0;&#xD800;&#99999999999;&#233 ",
        "\xE2\x80\x93\xE2\x80\x9C\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9 ",
        "&#x2013;&#x201C;&#xFFFD;&#xFFFD;&#xFFFD;&#xE9; "},
-      // Older names without a semicolon, unless a letter, digit or "="
-      // follows (an address's "&copy=2").
-      {"&copy 2026 &copy2026 ?a=1&copy=2", "\xC2\xA9 2026 &copy2026 ?a=1&copy=2",
-       "&#xA9; 2026 &copy2026 ?a=1&copy=2"},
-      // Not references at all.
-      {"AT&T & &; &#; &#x;", "AT&T & &; &#; &#x;", "AT&T & &; &#; &#x;"},
+      // Older names without a semicolon: in text whatever follows them.
+      {"&copy 2026 &copy2026 ?a=1&copy=2",
+       "\xC2\xA9 2026 \xC2\xA9"
+       "2026 ?a=1\xC2\xA9=2",
+       "&#xA9; 2026 &#xA9;2026 ?a=1&#xA9;=2"},
+      // Not references at all; "&#" stays text, which the parser would drop.
+      {"AT&T & &; &#; &#x;", "AT&T & &; &#38;#; &#38;#x;", "AT&T & &; &#38;#; &#38;#x;"},
   };
   for (const Case& k : cases) {
     for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
@@ -52,6 +53,65 @@ TEST(References, NamedAndNumericReferencesBecomeCharacters) {
       EXPECT_EQ(translate(k.in, false, block).text, k.other);
     }
   }
+}
+
+// What a browser shows of each page's text or attribute value: `utf8` is
+// the translation the parser is given.
+TEST(References, TextAndAttributeValuesAsBrowsersReadThem) {
+  struct Case {
+    const char* in;
+    const char* utf8;
+  } cases[] = {
+      // Text: "C&# and &#x; and &#zz;" shows every "&#".
+      {"C&# and &#x; and &#zz;", "C&#38;# and &#38;#x; and &#38;#zz;"},
+      // Leading zeros are not digits that count: "A".
+      {"&#00000000000000000065;&#x000000000000000000041;", "AA"},
+      {"&#0000000000000000000000000000;", "\xEF\xBF\xBD"},
+      {"&#99999999999999999999999999999;x", "\xEF\xBF\xBDx"},
+      // Text: the longest older name, whatever follows it.
+      {"&notit; &timestamp &ampx &copy=2 &notin; &notinx;",
+       "\xC2\xACit; \xC3\x97tamp &#38;x \xC2\xA9=2 \xE2\x88\x89 \xC2\xACinx;"},
+      // Attribute values: an older name followed by a letter, a digit or
+      // "=" stays as it is, in any quotes.
+      {"<a href=\"?a=1&copy=2&not=3&amp=4&ampx&lt;\">&copy=2</a>",
+       "<a href=\"?a=1&#38;copy=2&#38;not=3&#38;amp=4&#38;ampx&#60;\">\xC2\xA9=2</a>"},
+      {"<a title='&notit; &copy 2'>&notit;</a>",
+       "<a title='&#38;notit; \xC2\xA9 2'>\xC2\xACit;</a>"},
+      {"<a href=x?a&copy=2 title=&copy;>&copy=2</a>",
+       "<a href=x?a&#38;copy=2 title=\xC2\xA9>\xC2\xA9=2</a>"},
+      // A quote inside the other quotes, or in text, ends nothing.
+      {"<p title=\"it's &copy=\" class='a\"b'>x's &copy=</p>",
+       "<p title=\"it's &#38;copy=\" class='a\"b'>x's \xC2\xA9=</p>"},
+      // After a tag ends, text again; an end tag holds no values.
+      {"<br/>&copy=1</b>&copy=2", "<br/>\xC2\xA9=1</b>\xC2\xA9=2"},
+      // Comments and script text hold no tags or values; title does hold
+      // references.
+      {"<!-- <a href=\" -->&copy=1<!-->&copy=2", "<!-- <a href=\" -->\xC2\xA9=1<!-->\xC2\xA9=2"},
+      {"<script>if(a<b)x=\"&copy=\"</SCRIPT >&copy=",
+       "<script>if(a<b)x=\"&copy=\"</SCRIPT >\xC2\xA9="},
+      {"<style>a[title='&amp']{}</style>&amp", "<style>a[title='&amp']{}</style>&#38;"},
+      {"<title>a <b title=\"&copy=\"</title>", "<title>a <b title=\"\xC2\xA9=\"</title>"},
+      {"<textarea>&lt;&copy=</textarea>", "<textarea>&#60;\xC2\xA9=</textarea>"},
+      // Not tags: the text goes on.
+      {"a < b &copy= c <3 &copy=", "a < b \xC2\xA9= c <3 \xC2\xA9="},
+      {"<?x a=\"?>&copy=", "<?x a=\"?>\xC2\xA9="},
+  };
+  for (const Case& k : cases) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(k.in) + " in blocks of " + std::to_string(block));
+      EXPECT_EQ(translate(k.in, true, block).text, k.utf8);
+    }
+  }
+}
+
+// A run of digits longer than any block is not held whole.
+TEST(References, ALongRunOfDigitsAcrossBlocks) {
+  std::string page = "&#" + std::string(100000, '0') + "65;b";
+  EXPECT_EQ(translate(page, true, 7).text, "Ab");
+  page = "&#x" + std::string(100000, 'F') + ";b";
+  EXPECT_EQ(translate(page, true, 7).text,
+            "\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(References, AnUnknownNameIsLeftAndReported) {
