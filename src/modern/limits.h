@@ -16,10 +16,9 @@ inline constexpr std::size_t SNIFF_BYTES = 64 * 1024;
 // The first bytes of a page that a <meta> charset is looked for in, as
 // browsers look for it.
 inline constexpr std::size_t PRESCAN_BYTES = 1024;
-// The longest character reference name is 32 bytes with its semicolon; a
-// numeric reference is read up to this many digits, the rest staying text.
+// The longest character reference name is 32 bytes with its semicolon. (A
+// numeric reference is read to its last digit, its leading zeros not held.)
 inline constexpr std::size_t LONGEST_REFERENCE_NAME = 32;
-inline constexpr std::size_t MOST_REFERENCE_DIGITS = 16;
 
 // --- The walker.
 
