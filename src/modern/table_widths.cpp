@@ -22,6 +22,9 @@ constexpr long BODY_HALF_POINTS = 24;
 // What a column is given beyond its longest word, for the readers' own
 // rounding of the advance widths.
 constexpr double WORD_SLACK_TWIPS = 20;
+// The widths of a face the document does not know, in hundredths of the
+// wider of Times New Roman's and Arial's.
+constexpr int UNKNOWN_FACE_SCALE = 115;
 
 // The letters of a control word.
 constexpr std::array<bool, 256> RTF_LETTER = [] {
@@ -281,12 +284,12 @@ class WordMeasure {
       case MONOSPACE_FONT: thousandths = advance_width(Face::mono, style.bold, code); break;
       case SANS_FONT: thousandths = advance_width(Face::sans, style.bold, code); break;
       default:
-        // A face of the page's own, which the reader may not have: as
-        // wide as the widest of the three, the one it falls back to
-        // being unknown.
-        thousandths = std::max({advance_width(Face::serif, style.bold, code),
-                                advance_width(Face::sans, style.bold, code),
-                                advance_width(Face::mono, style.bold, code)});
+        // A face of the page's own, which the reader may not have: the
+        // wider of the two proportional faces, and a seventh more for the
+        // wider faces a reader falls back to (DejaVu Sans, Verdana).
+        thousandths = std::max(advance_width(Face::serif, style.bold, code),
+                               advance_width(Face::sans, style.bold, code)) *
+                      UNKNOWN_FACE_SCALE / 100;
         break;
     }
     indents_ = std::max(indents_, static_cast<double>(style.left + style.right));
