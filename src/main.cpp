@@ -1,5 +1,7 @@
 // vornik: converts HTML pages into RTF documents.
 #include <algorithm>
+#include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,7 +12,28 @@
 #include "platform/posix.h"
 #include "platform/streams.h"
 
+#if defined(__GLIBC__)
+#include <langinfo.h>
+#endif
+
 namespace {
+
+// The paper of the locale's LC_PAPER, as office programs take it: A4 when
+// it is 210 by 297 mm, Letter for anything else or a locale that tells
+// none.
+vornik::ConvertOptions::Paper locale_paper() {
+#if defined(__GLIBC__)
+  const char* name = std::setlocale(LC_PAPER, "");
+  // The C locale's A4 (and C.UTF-8's) is no one's choice.
+  std::string_view locale = name != nullptr ? name : "C";
+  if (locale != "C" && locale != "POSIX" && !locale.starts_with("C.")) {
+    auto width = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+    auto height = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+    if (width == 210 && height == 297) return vornik::ConvertOptions::Paper::a4;
+  }
+#endif
+  return vornik::ConvertOptions::Paper::letter;
+}
 
 int print(std::FILE* to, std::string_view text, int status) {
   bool ok = std::fwrite(text.data(), 1, text.size(), to) == text.size();
@@ -31,6 +54,8 @@ int main(int argc, char** argv) {
       return print(stderr, line.error + "\nTry 'vornik --help'.\n", vornik::USAGE_ERROR);
     case vornik::CommandLine::Action::Convert: break;
   }
+  // Only the program reads the locale: the conversion is handed the paper.
+  if (!line.paper_given) line.options.paper = locale_paper();
   for (const std::string& warning : line.warnings) print(stderr, warning + "\n", 0);
   // The filter, and "-o -", write their document to standard output: when
   // that was closed, the document would go nowhere and the run still say

@@ -41,6 +41,11 @@ namespace vornik {
 // The most bytes the pictures of one document take in it unless told
 // otherwise: 64 MiB.
 inline constexpr std::size_t DEFAULT_MAX_IMAGE_BYTES = std::size_t{64} * 1024 * 1024;
+// The size of the default text unless told otherwise, and the sizes a
+// document's default text may be given, in points.
+inline constexpr double DEFAULT_FONT_POINTS = 12;
+inline constexpr double LEAST_FONT_POINTS = 1;
+inline constexpr double MOST_FONT_POINTS = 200;
 
 // What a conversion is asked to do: the program's conversion options.
 struct ConvertOptions {
@@ -66,6 +71,18 @@ struct ConvertOptions {
   // left out for its alt text, and the diagnostics say so once; 0 embeds
   // none.
   std::size_t max_image_bytes = DEFAULT_MAX_IMAGE_BYTES;
+  // --paper=a4|letter: the paper of the document's pages (modern reading),
+  // when the page's style sheets give no size in an @page rule. The
+  // library never looks at the locale: the program's default is the paper
+  // of its locale (LC_PAPER), the library's Letter.
+  enum class Paper { letter, a4 };
+  Paper paper = Paper::letter;
+  // --font=NAME: the face of the document's default text (modern
+  // reading); empty for Times New Roman.
+  std::string font;
+  // --font-size=PT: the size of the document's default text in points
+  // (modern reading), to the half point.
+  double font_size = DEFAULT_FONT_POINTS;
 };
 
 enum class ConvertStatus {

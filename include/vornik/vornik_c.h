@@ -50,6 +50,12 @@ typedef struct vornik_options {
                               NULL: no picture is read from disk */
   size_t max_image_bytes;  /* the most bytes of pictures in the document
                               (--max-images); 0: the default, 64 MiB */
+  int paper;               /* 0: Letter, 1: A4 (--paper), when the page's
+                              sheets give no @page size */
+  const char* font;        /* the default text's face (--font); NULL or
+                              "": Times New Roman */
+  double font_size;        /* the default text's size in points
+                              (--font-size); 0: 12 */
 } vornik_options;
 
 /* Makes `options` the default conversion's. Defined here, so that

@@ -1,6 +1,7 @@
 #include "driver/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,12 @@ constexpr std::string_view USAGE =
     "                     the document (64M), counted as written there, in hex:\n"
     "                     twice their files' bytes; K, M, G for KiB, MiB, GiB;\n"
     "                     0 embeds none; a picture past it gets its alt text\n"
+    "      --paper=a4|letter\n"
+    "                     with --modern: the paper, unless the page's @page\n"
+    "                     rule gives one (the locale's LC_PAPER, else Letter)\n"
+    "      --font=NAME    with --modern: the face of the default text\n"
+    "                     (Times New Roman)\n"
+    "      --font-size=PT with --modern: the size of the default text (12)\n"
     "  -h, --help         show this text and exit\n"
     "  -V, --version      show the version and exit\n"
     "  --                 end of the options: what follows is a file name\n"
@@ -85,6 +92,9 @@ enum class Id {
   ImagesFrom,
   MaxImages,
   Jobs,
+  Paper,
+  Font,
+  FontSize,
 };
 
 struct Spec {
@@ -110,6 +120,9 @@ constexpr Spec SPECS[] = {
     {"images-from", 0, true, Id::ImagesFrom},
     {"max-images", 0, true, Id::MaxImages},
     {"jobs", 'j', true, Id::Jobs},
+    {"paper", 0, true, Id::Paper},
+    {"font", 0, true, Id::Font},
+    {"font-size", 0, true, Id::FontSize},
 };
 
 // SIZE of --max-images: digits, then K, M or G (either case) for 2^10,
@@ -142,7 +155,18 @@ std::optional<std::size_t> parse_size(std::string_view text) {
 }
 
 // The options that only the modern reading reads.
-constexpr Id MODERN_ONLY[] = {Id::Charset, Id::NoImages, Id::ImagesFrom, Id::MaxImages};
+constexpr Id MODERN_ONLY[] = {Id::Charset, Id::NoImages, Id::ImagesFrom, Id::MaxImages,
+                              Id::Paper,   Id::Font,     Id::FontSize};
+
+// PT of --font-size: a number of points, decimals allowed, within the
+// sizes a document's text may take.
+std::optional<double> parse_points(const std::string& text) {
+  double points = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), points);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!(points >= LEAST_FONT_POINTS && points <= MOST_FONT_POINTS)) return std::nullopt;
+  return points;
+}
 
 // The line as it is read: what was given, and the first fault found.
 struct Reading {
@@ -207,6 +231,24 @@ struct Reading {
         }
         break;
       }
+      case Id::Paper:
+        if (value == "a4" || value == "A4") {
+          o.paper = ConvertOptions::Paper::a4;
+        } else if (value == "letter" || value == "Letter") {
+          o.paper = ConvertOptions::Paper::letter;
+        } else {
+          fault("option '--paper' takes a4 or letter, not '" + value + "'");
+        }
+        line.paper_given = true;
+        break;
+      case Id::Font: o.font = value; break;
+      case Id::FontSize:
+        if (std::optional<double> points = parse_points(value)) {
+          o.font_size = *points;
+        } else {
+          fault("option '--font-size' takes a size in points from 1 to 200, not '" + value + "'");
+        }
+        break;
     }
   }
 

@@ -43,6 +43,8 @@ struct CommandLine {
   // Lines for standard error about options given that do nothing here,
   // without their ends.
   std::vector<std::string> warnings;
+  // --paper was given: the program's locale does not choose the paper.
+  bool paper_given = false;
 };
 
 // Parses the arguments after the program's name. --help and --version win

@@ -87,6 +87,23 @@ bool read_options(const vornik_options* options, vornik::ConvertOptions& to, Rep
   if (VORNIK_GIVEN(max_image_bytes) && options->max_image_bytes != 0) {
     to.max_image_bytes = options->max_image_bytes;
   }
+  if (VORNIK_GIVEN(paper)) {
+    if (options->paper != 0 && options->paper != 1) {
+      reply.bad("options->paper is " + std::to_string(options->paper) + ": 0 (Letter) or 1 (A4)");
+      return false;
+    }
+    to.paper = options->paper == 1 ? vornik::ConvertOptions::Paper::a4
+                                   : vornik::ConvertOptions::Paper::letter;
+  }
+  if (VORNIK_GIVEN(font) && options->font != nullptr) to.font = options->font;
+  if (VORNIK_GIVEN(font_size) && options->font_size != 0) {
+    if (!(options->font_size >= vornik::LEAST_FONT_POINTS &&
+          options->font_size <= vornik::MOST_FONT_POINTS)) {
+      reply.bad("options->font_size is out of range (1 to 200 points)");
+      return false;
+    }
+    to.font_size = options->font_size;
+  }
 #undef VORNIK_GIVEN
   return true;
 }

@@ -62,6 +62,13 @@ Cascade::Cascade() {
 }
 
 bool Cascade::add(StyleRule&& rule) {
+  if (rule.page) {
+    // The page's declarations are few: the paper and its margins.
+    for (Declaration& d : rule.declarations) {
+      if (page_.size() < MOST_PAGE_DECLARATIONS) page_.push_back(std::move(d));
+    }
+    return true;
+  }
   if (selectors_.size() + rule.selectors.size() > MOST_STYLE_SELECTORS) return false;
   Block block;
   for (Declaration& d : rule.declarations) {

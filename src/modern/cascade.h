@@ -31,6 +31,8 @@ class Cascade {
   // False when the page has MOST_STYLE_SELECTORS already: it is dropped.
   bool add(StyleRule&& rule);
   bool empty() const { return selectors_.empty(); }
+  // The declarations of the @page rules added, in their order.
+  const std::vector<Declaration>& page_declarations() const { return page_; }
 
   // The walker opens and closes each element that has a frame of its own.
   void open(std::string_view name, const Attributes& attributes);
@@ -102,6 +104,7 @@ class Cascade {
   std::vector<Declaration> declarations_at(std::size_t depth,
                                            std::optional<std::string_view> style);
 
+  std::vector<Declaration> page_;
   std::deque<Block> blocks_;
   std::deque<Selector> selectors_;
   std::size_t rules_ = 0;

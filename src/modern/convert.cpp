@@ -78,6 +78,9 @@ Charset choose_charset(const Context& c, std::string& head) {
 
 Prologue convert_body(const Context& c) {
   auto info = std::make_shared<DocumentInfo>();
+  info->paper = c.options().paper;
+  info->font = c.options().font;
+  info->font_size = c.options().font_size;
   BodyWriter out([&c](std::string_view block) { c.io.FIC2.write(block); });
   auto lists = std::make_shared<ListTable>();
   info->list_tables = [lists](const std::function<void(std::string_view)>& emit) {

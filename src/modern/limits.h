@@ -20,6 +20,18 @@ inline constexpr std::size_t PRESCAN_BYTES = 1024;
 // numeric reference is read to its last digit, its leading zeros not held.)
 inline constexpr std::size_t LONGEST_REFERENCE_NAME = 32;
 
+// --- The page.
+
+// The sides of the paper an @page rule may give, in twips: from one inch
+// to the 22 inches office programs take at most.
+inline constexpr long LEAST_PAPER_TWIPS = 1440;
+inline constexpr long MOST_PAPER_TWIPS = 31680;
+// What the margins of an @page rule leave at least between them: margins
+// wider are narrowed in proportion.
+inline constexpr long LEAST_TEXT_TWIPS = 720;
+// The declarations of @page rules kept: those after them are left out.
+inline constexpr std::size_t MOST_PAGE_DECLARATIONS = 64;
+
 // --- The walker.
 
 // Most open elements that each keep a style of their own: an element

@@ -80,6 +80,7 @@ void PageWalker::read_rules(std::string_view text, std::string_view address) {
                  "es");
         }
       });
+  info_.page_rules = cascade_.page_declarations();
   restyle_root();
 }
 

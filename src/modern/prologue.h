@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "modern/colors.h"
+#include "modern/css.h"
 #include "modern/limits.h"
 #include "platform/byte_io.h"
+#include "vornik/vornik.h"
 
 namespace vornik::modern {
 
@@ -30,7 +32,34 @@ struct DocumentInfo {
   // Writes the list tables (between the style sheet and the information
   // group), when lists need them.
   std::function<void(const std::function<void(std::string_view)>& emit)> list_tables;
+  // The declarations of the page's @page rules, in the order of the
+  // cascade.
+  std::vector<Declaration> page_rules;
+  // What the options ask of the pages and of the default text when the
+  // page does not say.
+  ConvertOptions::Paper paper = ConvertOptions::Paper::letter;
+  std::string font;
+  double font_size = DEFAULT_FONT_POINTS;
 };
+
+// The paper and its margins, in twips.
+struct PageSetup {
+  long width = 0;
+  long height = 0;
+  long left = 0;
+  long right = 0;
+  long top = 0;
+  long bottom = 0;
+};
+
+// Margins unless the page gives its own: one inch, as office documents
+// have them (browsers print with about 0.4 inch).
+inline constexpr long DEFAULT_MARGIN_TWIPS = 1440;
+
+// The page's paper and margins: `size` and `margin` of its @page rules,
+// else `paper` with DEFAULT_MARGIN_TWIPS. An em is `font_points`.
+PageSetup page_setup(const std::vector<Declaration>& rules, ConvertOptions::Paper paper,
+                     double font_points);
 
 // The first bytes of every modern document.
 inline constexpr std::string_view MODERN_START = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\r\n";

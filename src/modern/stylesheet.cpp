@@ -351,10 +351,16 @@ class SheetReader {
     std::size_t end = block_end(text, stop + 1);
     std::string_view body = text.substr(stop + 1, end - stop - 1);
     rules_seen_ = true;
-    // @font-face, @keyframes, @supports, @page, @layer blocks, @container
-    // and unknown rules are skipped.
+    // @font-face, @keyframes, @supports, @layer blocks, @container, the
+    // @page rules of some pages only (:first, :left...) and unknown rules
+    // are skipped.
     if (name == "media" && nesting < MOST_BLOCK_NESTING && media_matches(prelude)) {
       rules(body, nesting + 1, false);
+    } else if (name == "page" && trimmed(prelude).empty()) {
+      StyleRule rule;
+      rule.page = true;
+      rule.declarations = parse_style(body);
+      if (!rule.declarations.empty()) add_(std::move(rule));
     }
     return end + 1;
   }

@@ -23,6 +23,9 @@ inline constexpr double SCREEN_HEIGHT_PX = 800;
 struct StyleRule {
   std::vector<Selector> selectors;
   std::vector<Declaration> declarations;
+  // An @page rule for every page (no selector): its declarations are the
+  // paper's and its margins'.
+  bool page = false;
 };
 
 // The text of a sheet an @import names, and its address as the page would

@@ -133,7 +133,7 @@ TEST(CommandLine, BundledShortOptionsAndLongOnesCutShort) {
       {{"--out=x.rtf", "p"}, "x.rtf", false, false, false, {"p"}},
       {{"--out", "x.rtf", "p"}, "x.rtf", false, false, false, {"p"}},
       {{"--o", "x.rtf", "p"}, "x.rtf", false, false, false, {"p"}},
-      {{"--mod", "--fo", "--qu", "p"}, "", true, true, true, {"p"}},
+      {{"--mod", "--for", "--qu", "p"}, "", true, true, true, {"p"}},
       {{"p", "-o", "-"}, "-", false, false, false, {"p"}},
       {{"-o", "--help", "p"}, "--help", false, false, false, {"p"}},
   };
@@ -243,6 +243,9 @@ TEST(CommandLine, EveryOptionIsDocumented) {
                              "--no-images",
                              "--images-from",
                              "--max-images",
+                             "--paper",
+                             "--font",
+                             "--font-size",
                              "-h",
                              "-V",
                              "-o",
@@ -264,9 +267,38 @@ TEST(CommandLine, EveryOptionIsDocumented) {
       args.push_back("x");
     } else if (option == "--max-images") {
       args.push_back("1K");
+    } else if (option == "--paper") {
+      args.push_back("a4");
+    } else if (option == "--font") {
+      args.push_back("Arial");
+    } else if (option == "--font-size") {
+      args.push_back("10.5");
     }
     args.push_back("page");
     EXPECT_NE(parse_command_line(args).action, Action::Refused) << parse_command_line(args).error;
+  }
+}
+
+// The paper, the default face and its size, as a browser's print dialogue
+// and an office program take them.
+TEST(CommandLine, PaperAndDefaultText) {
+  CommandLine line =
+      parse_command_line({"--modern", "--paper=a4", "--font", "Arial", "--font-size=10.5", "page"});
+  ASSERT_EQ(line.action, Action::Convert) << line.error;
+  EXPECT_EQ(line.options.paper, ConvertOptions::Paper::a4);
+  EXPECT_TRUE(line.paper_given);
+  EXPECT_EQ(line.options.font, "Arial");
+  EXPECT_EQ(line.options.font_size, 10.5);
+  CommandLine plain = parse_command_line({"--modern", "page"});
+  EXPECT_FALSE(plain.paper_given);
+  EXPECT_EQ(plain.options.paper, ConvertOptions::Paper::letter);
+  EXPECT_EQ(plain.options.font, "");
+  EXPECT_EQ(plain.options.font_size, 12);
+  // --fo now begins --font and --font-size as well as --force.
+  EXPECT_EQ(parse_command_line({"--fo", "page"}).action, Action::Refused);
+  for (const char* wrong : {"--paper=a5", "--font-size=0", "--font-size=12pt", "--font-size=500"}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_EQ(parse_command_line({"--modern", wrong, "page"}).action, Action::Refused);
   }
 }
 

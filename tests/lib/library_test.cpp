@@ -330,6 +330,49 @@ TEST(CInterface, TheOptionsAreReadOnlyAsFarAsTheCallersStructGoes) {
 
 // Every status has its text, and every failed call says what went wrong
 // in the caller's buffer, cut to fit.
+// The paper and the default text, appended to the struct: read only when
+// they lie within it, as the fields before them are.
+TEST(CInterface, ThePaperAndTheDefaultTextOfTheOptions) {
+  const std::string page = "<p>x</p>";
+  auto convert_with = [&](const vornik_options& options) {
+    char* rtf = nullptr;
+    std::size_t rtf_size = 0;
+    std::string document;
+    char error[VORNIK_ERROR_SIZE] = "";
+    vornik_status status = vornik_convert_page(page.data(), page.size(), &options, &rtf, &rtf_size,
+                                               nullptr, nullptr, error, sizeof error);
+    if (status == VORNIK_DONE) document.assign(rtf, rtf_size);
+    vornik_free(rtf);
+    return status == VORNIK_DONE ? document : std::string("refused: ") + error;
+  };
+  vornik_options options;
+  vornik_options_init(&options);
+  options.modern = 1;
+  const std::string plain = convert_with(options);
+  EXPECT_NE(plain.find("\\paperw12240\\paperh15840"), std::string::npos);
+  options.paper = 1;
+  options.font = "Arial";
+  options.font_size = 10;
+  std::string chosen = convert_with(options);
+  EXPECT_NE(chosen.find("\\paperw11906\\paperh16838"), std::string::npos) << chosen;
+  EXPECT_NE(chosen.find("{\\f0\\fnil\\fcharset0 Arial;}"), std::string::npos);
+  EXPECT_NE(chosen.find("{\\stylesheet{\\ql\\f0\\fs20 "), std::string::npos);
+  // A struct from before the fields were appended: none of them is read.
+  options.struct_size = offsetof(vornik_options, paper);
+  EXPECT_EQ(convert_with(options), plain);
+  // Only the paper within it.
+  options.struct_size = offsetof(vornik_options, font);
+  std::string paper_only = convert_with(options);
+  EXPECT_NE(paper_only.find("\\paperw11906"), std::string::npos);
+  EXPECT_NE(paper_only.find("Times New Roman"), std::string::npos);
+  options.struct_size = sizeof options;
+  options.paper = 2;
+  EXPECT_EQ(convert_with(options).rfind("refused: ", 0), 0u);
+  options.paper = 0;
+  options.font_size = 1000;
+  EXPECT_EQ(convert_with(options).rfind("refused: ", 0), 0u);
+}
+
 TEST(CInterface, EveryFailureHasItsText) {
   std::set<std::string> texts;
   for (int status = VORNIK_DONE; status <= VORNIK_FAILED; ++status) {

@@ -198,6 +198,9 @@ TEST(Tables, WidthsFromAttributesStylesAndContent) {
     return c;
   };
   const std::string long_text(200, 'x');
+  std::string long_words;
+  while (long_words.size() < 200) long_words += "xxxx ";
+  long_words.pop_back();
   // What two characters ask for: 130 twips each and one more, and the gaps.
   const long short_cell = 3 * 130 + 2 * gap;
   struct Case {
@@ -234,8 +237,14 @@ TEST(Tables, WidthsFromAttributesStylesAndContent) {
        {short_cell - gap, 2 * short_cell - gap}},
       {"no width: long content takes the text width, shares by length",
        std::nullopt,
-       {cell("ab"), cell(long_text)},
+       {cell("ab"), cell(long_words)},
        {(9000 * short_cell + (short_cell + 9000) / 2) / (short_cell + 9000) - gap, 9000 - gap}},
+      // "ab" in Times New Roman: 444 + 500 thousandths of 12 points, 20
+      // twips of slack, and the gaps.
+      {"no width: a word longer than the text width leaves the others theirs",
+       std::nullopt,
+       {cell("ab"), cell(long_text)},
+       {407 - gap, 9000 - gap}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
