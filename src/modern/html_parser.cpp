@@ -3,7 +3,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/encoding.h>
 #include <libxml/globals.h>
-#include <libxml/parserInternals.h>
+#include <libxml/parserInternals.h>  // xmlSwitchToEncoding, xmlParserInputShrink
 #include <libxml/xmlerror.h>
 
 #include <climits>
@@ -18,8 +18,10 @@ std::string_view view(const xmlChar* text) {
                          : std::string_view(reinterpret_cast<const char*>(text));
 }
 
+using Sink = HtmlParser::Sink;
+
 ParseEvents& events_of(void* user) {
-  return *static_cast<ParseEvents*>(user);
+  return static_cast<Sink*>(user)->events;
 }
 
 void on_start(void* user, const xmlChar* name, const xmlChar** attributes) {
@@ -27,7 +29,9 @@ void on_start(void* user, const xmlChar* name, const xmlChar** attributes) {
 }
 
 void on_end(void* user, const xmlChar* name) {
-  events_of(user).end_element(view(name));
+  const std::string_view element = view(name);
+  if (element == "script" || element == "style") ++static_cast<Sink*>(user)->raw_ends;
+  events_of(user).end_element(element);
 }
 
 void on_text(void* user, const xmlChar* text, int length) {
@@ -96,17 +100,8 @@ htmlSAXHandler make_handler() {
   return handler;
 }
 
-// The parser remembers how far it has looked for the end of a tag, and
-// whether it was inside an attribute value there, but not which quotation
-// mark opened the value: when a block ends inside a quoted value, it never
-// finds the tag's end again, and holds the rest of the page unparsed (in
-// memory) until the end. Before each block it is made to look again from
-// where it stands, which costs at most one more look over what it had
-// not parsed.
-void forget_look_ahead(htmlParserCtxtPtr context) {
-  context->checkIndex = 0;
-  context->hasPErefs &= ~1;
-}
+// The most room kept for the bytes held from one block to the next.
+constexpr std::size_t ROOM_KEPT = 1024 * 1024;
 
 // The parser lets go of the bytes it has read only while it reads text:
 // a page of tags alone (empty cells, items, anchors) would be held whole.
@@ -145,12 +140,13 @@ std::optional<std::string_view> Attributes::get(std::string_view name) const {
   return std::nullopt;
 }
 
-HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding) {
+HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding, std::size_t held_limit)
+    : sink_{events}, held_limit_(held_limit) {
   QuietErrors quiet;
   htmlSAXHandler handler = make_handler();
   // The handler is copied into the context.
   htmlParserCtxtPtr context =
-      htmlCreatePushParserCtxt(&handler, &events, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+      htmlCreatePushParserCtxt(&handler, &sink_, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
   if (context == nullptr) return;
   htmlCtxtUseOptions(context, OPTIONS);
   // htmlCtxtUseOptions takes the handlers of NOERROR away; ours print
@@ -177,20 +173,46 @@ HtmlParser::~HtmlParser() {
 }
 
 void HtmlParser::feed(std::string_view bytes) {
-  if (context_ == nullptr) return;
+  if (context_ == nullptr || bytes.empty()) return;
+  cut_.read(bytes);
+  const std::uint64_t end = cut_.read_size();
+  std::uint64_t safe = cut_.safe_size();
+  // A value or run of dashes that the parser was given the beginning of
+  // already, or that has grown past the limit, is given as it comes.
+  if (safe < given_ || end - safe > held_limit_) safe = end;
+  const auto count = static_cast<std::size_t>(safe - given_);
+  if (held_.empty()) {
+    give(bytes.substr(0, count));
+    held_.assign(bytes.substr(count));
+  } else {
+    held_.append(bytes);
+    give(std::string_view(held_).substr(0, count));
+    held_.erase(0, count);
+    // The room a long value took is not kept for the few bytes after it.
+    if (held_.capacity() > ROOM_KEPT && held_.size() < held_.capacity() / 4) held_.shrink_to_fit();
+  }
+  given_ = safe;
+  cut_.given(given_, sink_.raw_ends);
+}
+
+void HtmlParser::give(std::string_view bytes) {
   auto* context = static_cast<htmlParserCtxtPtr>(context_);
   QuietErrors quiet;
-  while (!bytes.empty()) {
-    std::size_t part = bytes.size() < INT_MAX / 2 ? bytes.size() : INT_MAX / 2;
-    forget_look_ahead(context);
+  // One call a feed, as many bytes as there are: the parser does a step
+  // of work at each call even without bytes.
+  do {
+    const std::size_t part = bytes.size() < INT_MAX / 2 ? bytes.size() : INT_MAX / 2;
     htmlParseChunk(context, bytes.data(), static_cast<int>(part), 0);
     let_go_of_read_bytes(context);
     bytes.remove_prefix(part);
-  }
+  } while (!bytes.empty());
 }
 
 void HtmlParser::finish() {
   if (context_ == nullptr) return;
+  // The bytes still held are given as the others were, before the end.
+  if (!held_.empty()) give(held_);
+  held_.clear();
   QuietErrors quiet;
   htmlParseChunk(static_cast<htmlParserCtxtPtr>(context_), nullptr, 0, 1);
 }

@@ -6,10 +6,14 @@
 // nothing: its complaints about a page are dropped in its own context.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "modern/parser_cut.h"
 
 namespace vornik::modern {
 
@@ -66,11 +70,19 @@ class ParseEvents {
   virtual void raw_text(std::string_view utf8) { static_cast<void>(utf8); }
 };
 
+// The most bytes held back from the parser at the end of a block (see
+// parser_cut.h): a quoted value or a comment's run of dashes that goes on
+// longer is given to it as it comes. The parser then holds the rest of the
+// page unparsed until its end (a value), or may miss the "-->" that a block
+// cuts (dashes).
+inline constexpr std::size_t HELD_BYTES_LIMIT = 16 * 1024 * 1024;
+
 class HtmlParser {
  public:
   // `encoding`: the charset of the bytes fed, as the parser's converters
   // name it; empty for UTF-8. The page's own <meta> is not looked at again.
-  HtmlParser(ParseEvents& events, std::string_view encoding);
+  HtmlParser(ParseEvents& events, std::string_view encoding,
+             std::size_t held_limit = HELD_BYTES_LIMIT);
   ~HtmlParser();
   HtmlParser(const HtmlParser&) = delete;
   HtmlParser& operator=(const HtmlParser&) = delete;
@@ -78,12 +90,30 @@ class HtmlParser {
   // False when the parser could not be made (no memory, or an encoding its
   // converters do not know).
   bool ready() const { return context_ != nullptr; }
+  // Each call gives the parser the bytes fed, but for the end of a block
+  // that it would take up wrongly: that waits for the next call.
   void feed(std::string_view bytes);
-  // The end of the page: what is still open is closed.
+  // The end of the page: what is still held is given, what is still open
+  // is closed.
   void finish();
 
+  // What the parser's handlers report to, and the script and style
+  // elements it has ended.
+  struct Sink {
+    ParseEvents& events;
+    std::uint64_t raw_ends = 0;
+  };
+
  private:
+  void give(std::string_view bytes);
+
+  Sink sink_;
   void* context_ = nullptr;
+  std::size_t held_limit_;
+  ParserCut cut_;
+  // The bytes fed but not given yet, and the offset of the first.
+  std::string held_;
+  std::uint64_t given_ = 0;
 };
 
 // True when the parser's converters know the charset `name`.
