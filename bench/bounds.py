@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Pages that repeat one element without text, or one huge attribute, and
 what the modern reading costs on them: its peak memory, its time and the
 size of the document, as a filter (vornik --modern - < page) and on a file

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Many small pages: 2,000 copies of examples/sample.htm (each in a folder of
 # its own, so that each page has its own trace) converted by one call with
 # -j 1, by one call with -j 0 (one job a core), and by one process a page.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The filter on a large page: builds a Release binary in build/bench-release,
 # writes the tags page at 1000 MB (or SIZE) into a scratch directory (under
 # /tmp, or DIR for another disk), converts it once with `vornik - <page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file work of one conversion with no translation at all: the floor
 // under any conversion that writes its document the way the program must.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The cost of the flush to disk that a document pays when it replaces an
 # earlier one: builds a Release binary in build/bench-release, writes the
 # text page at 10 MB and 100 MB into a scratch directory (under /tmp, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a large HTML page for the benchmark, the same bytes for the same
 // mix, size and seed on every machine: the only randomness is a fixed
 // 64-bit generator (no library distribution, whose results may differ

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser alone: the floor under the modern reading. Reads INPUT in
 // 64 KB blocks and feeds them to the modern reading's HTML parser
 // (libxml2's HTML push parser, given the blocks as the modern reading gives

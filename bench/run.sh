@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Benchmark: builds a Release binary in build/bench-release, writes the
 # three benchmark pages (text, tags, table) at 10 MB and 100 MB into a
 # scratch directory under /tmp, and converts each several times, pinned to

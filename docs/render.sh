@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws docs/sample.png and docs/sample-modern.png: the sample page
 # examples/sample.htm converted by the program, by default and with
 # --modern, and shown by LibreOffice (the document printed to PDF, its

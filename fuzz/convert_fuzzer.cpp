@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs whole conversions in memory on every input the fuzzer makes, the
 // default one and the modern one, and checks that each ends normally and
 // gives a well-formed document: its opening first, the closing brace and a

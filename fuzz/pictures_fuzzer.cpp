@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the picture writer on every input the fuzzer makes, as the bytes of
 // a picture file, as the base64 of a data: address, as a src among a few
 // files (one of them a FIFO), as the size in a PNG or JPEG header, and as

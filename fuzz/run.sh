@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the conversion fuzzer (each input goes through the default and the
 # modern conversion) and runs it for a fixed time on a corpus made of the
 # test fixtures' inputs, those of the modern fixtures among them. Fails

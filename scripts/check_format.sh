@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a C or C++ source of the project is not formatted as
 # .clang-format says, and names each such file. With --fix, formats them.
 # Usage: scripts/check_format.sh [--fix]

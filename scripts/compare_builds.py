@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compares what two builds of the program give for the same pages.
 
 Usage: scripts/compare_builds.py OLD_BINARY NEW_BINARY [--random N] [--seed S]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program and converts examples/sample.htm into examples/sample.RTF
 # (with examples/TRACE.DOC beside it).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the formatting, builds the program and runs every test: the suite
 # in a Debug and a Release build with warnings as errors, in a build without
 # the sixteen-byte (SSE2) paths, and again under AddressSanitizer and

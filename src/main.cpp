@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vornik: converts HTML pages into RTF documents.
 #include <algorithm>
 #include <clocale>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the expected document and trace of a fixture from what the program
 # gives now: tests/make_fixture.sh PATH, where PATH names the page under
 # tests/fixtures, with or without its extension: block/headings for

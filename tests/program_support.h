@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the tests that run the program itself: a scratch directory
 // and a run with its console input given and its output captured.
 #pragma once

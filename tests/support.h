@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one header of helpers the tests share: files read whole, traces split
 // into lines, whole conversions in memory in either reading and the pieces
 // of their output a case looks at, a classic conversion state on its own,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shape every finished document must have, whatever the page held:
 // the prologue first, the closing brace and a line end last, unescaped
 // braces that balance, and a document group that closes only at the very

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Converts a page held in memory through libvornik's C interface and
  * writes the RTF document to standard output. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Converts the HTML page on standard input into an RTF document on
 // standard output, as `vornik -` does, through libvornik's C++ interface.
 // With --modern, the modern reading. The diagnostics go to standard error.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* VORNIK_API marks what libvornik exports: everything else in the shared
  * library is hidden. With GCC and Clang it is the default visibility; other
  * compilers get nothing, and the whole library is seen as usual. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libvornik: HTML pages converted into RTF documents from inside a program.
 //
 // What stays: within one major version (VORNIK_VERSION_MAJOR), a program

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* libvornik from C and other languages: HTML pages converted into RTF
  * documents. The C++ interface is <vornik/vornik.h>; this one is its small
  * C form.

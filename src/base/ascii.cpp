@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/ascii.h"
 
 namespace vornik {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ASCII letter case and the keyword comparison that tags, references and
 // file names share. Bytes above 127 are never letters here: pages and
 // names are single bytes of any code page.

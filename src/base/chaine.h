@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared text and number types of the converter.
 //
 // Every text value of the conversion is a CHAINE: at most 255 single bytes,

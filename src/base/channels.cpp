@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/channels.h"
 
 #include "base/chaine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The channels of one conversion, whichever reading makes it: the page it
 // reads, the body it writes, the trace its diagnostics go to, and the
 // platform behind them. Each reading's state record starts from these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limits that every layer above the platform shares, each with its
 // reason.
 #pragma once

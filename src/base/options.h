@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of one run: one record that the command line, the library's
 // C++ options and its C options are each made into in one place. The
 // conversion options are the library's own (ConvertOptions); the program

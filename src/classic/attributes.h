@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a tag text says about itself: an attribute's value, an alignment
 // letter, a width in twips.
 #pragma once

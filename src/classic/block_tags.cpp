@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/block_tags.h"
 
 #include <string_view>

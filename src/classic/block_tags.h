@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Block tags: paragraphs, preformatted text, breaks, headings, the
 // horizontal rule, lists, definition lists, addresses, centring, divisions
 // and quotations.

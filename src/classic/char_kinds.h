@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each byte of a page is to the scanner. The default conversion reads
 // every page with these fixed classes; a mode that reads characters
 // otherwise (the modern reading) has its own parser and does not use them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/dispatch.h"
 
 #include <array>

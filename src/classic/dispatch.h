@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tag dispatch: a cleaned tag text is translated by the first row of
 // its table that matches it. Opening tags are grouped by the first
 // character of the text, closing tags by the second; within a group the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/entities.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character references: "&name;" and "&#number;" become the character they
 // stand for, written as a hexadecimal escape.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/font_sizes.h"
 
 #include "classic/report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font size stack: the HTML sizes (normally 1 to 7) of the font
 // elements open at this point, the innermost on top. The size in force, the
 // base of relative sizes such as "+1", is TAILLE_C.back(); the stack always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/fonts.h"
 
 #include "base/ascii.h"

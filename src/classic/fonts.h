@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font table: the faces the document uses, numbered from 0 in the order
 // of their registration. The four standard faces come first in every
 // document; faces named by the page join behind them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/inline_tags.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inline tags: formatting groups, fonts, hyperlinks, anchors and pictures.
 //
 // An opening tag opens an RTF group with its control words and a closing

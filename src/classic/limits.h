@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limits of the classic reading, each with its reason.
 #pragma once
 

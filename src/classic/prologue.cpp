@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/prologue.h"
 
 #include <string_view>

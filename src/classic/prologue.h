@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed beginning of every document: the document group's opening, the
 // font table, the colour table, the information group, the stylesheet, the
 // section settings and the page footer.

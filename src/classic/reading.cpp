@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/reading.h"
 
 #include "classic/fonts.h"

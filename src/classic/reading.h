@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classic reading's one door: the page read a byte at a time from FIC1
 // and the body of the document written into FIC2, its diagnostics through
 // REPORT.

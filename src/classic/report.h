@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small operations every part of the classic reading calls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of the open table row: bytes appended at its end, read whole
 // when the row is written, then cleared for the next row.
 #pragma once

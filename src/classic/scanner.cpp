@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/scanner.h"
 
 #include "classic/char_kinds.h"

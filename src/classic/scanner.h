@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character scanner: decides for each input character whether it
 // begins a tag (classic/tag_reader.h), a character reference
 // (classic/entities.h), a run of blanks or a run of text (classic/text_runs.h).

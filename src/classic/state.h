@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of one conversion by the classic reading: one plain record,
 // created fresh for each conversion and handed by reference to every
 // procedure; the channels (the page, the body, the trace) are its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/structure_tags.h"
 
 #include "classic/report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Document structure tags: document, head, body, meta, link and namespace
 // tags, titles, hidden content (script, style, xml) and applets.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table engine: while a row is open, body text is held in the row
 // buffer; when the row ends, its definition (cell borders and right edges)
 // is written to the body file, then the buffered text, then the row end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/table_tags.h"
 
 #include "classic/attributes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table tags: table, row and cell tags driving the table engine.
 #pragma once
 

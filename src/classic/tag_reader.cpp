@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/tag_reader.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a tag: its text from behind the "<" up to the ">", line ends as
 // blanks, runs of blanks as one, cut at 255 characters; then its
 // translation.

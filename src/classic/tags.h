@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tag translations the scanner dispatches to. Each receives the cleaned
 // tag text (without its angle brackets) and writes only through PUT and
 // PUTLN.

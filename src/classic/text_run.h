@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page text written a run at a time: the scanner gathers the bytes that
 // the writer would get from it character by character, and hands them over
 // in one piece. While the text goes to the body file (no row open, not in

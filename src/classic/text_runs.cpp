@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/text_runs.h"
 
 #include <bit>

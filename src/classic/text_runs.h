@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of page text: a text character and as much of what follows it in
 // the read buffer as can be taken without reading further, handed to the
 // writer as one run (classic/text_run.h), and the marks (backslash, brace,

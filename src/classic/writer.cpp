@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "classic/writer.h"
 
 #include "classic/report.h"

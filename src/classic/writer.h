@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one door for body text. Every fragment of RTF that a translation
 // produces goes through PUT or PUTLN, which decide whether it is written at
 // all (hidden mode), count its groups, collapse blanks and send it to the

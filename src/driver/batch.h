@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of one command line, converted in turn.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line, parsed in one place: vornik [OPTION]... [FILE]...
 //
 // Options follow the usual conventions: long options may take their value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole conversion in memory: the same run as the program's, on an
 // in-memory file system and a console with no one at it.
 #pragma once

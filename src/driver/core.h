@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one conversion core of the file run, the filter and the library: the
 // state of one conversion, made fresh for the reading the options choose,
 // the body converted through that reading's door, and the document

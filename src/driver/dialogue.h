@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Naming and opening the input, output and trace files, with the questions
 // put to the user when a name is missing or in doubt.
 #pragma once

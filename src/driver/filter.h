@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a filter: the page from standard input, the document to
 // standard output (or to the file -o names), the diagnostics on standard
 // error; no dialogue, and no trace unless --trace names its file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the program on a named file: the start screen, the dialogue
 // that names and opens the files, the conversion core, the placement of
 // the document and the trace, and the end message.

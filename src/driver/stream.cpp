@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/stream.h"
 
 #include <utility>

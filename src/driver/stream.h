@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A conversion from a byte source to a byte sink, with no dialogue and no
 // file named: the filter's and the library's. The document is the one the
 // file conversion writes for the same page; its body waits in a spill

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's interface over the stream conversion: its options mapped
 // onto the run's, its sources and sinks onto the platform's.
 #pragma once

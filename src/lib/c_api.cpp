@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C interface: the C++ one, with its results copied into buffers the
 // caller frees and no exception let out.
 #include <algorithm>

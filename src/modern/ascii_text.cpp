@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/ascii_text.h"
 
 #include "platform/cp1252.h"

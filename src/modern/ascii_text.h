@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blanks and letter case of HTML and CSS text, as the modern reading's
 // units compare attribute values, style declarations and colour names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the page walker hands an element's attributes to the units that
 // read them (tables, lists).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/base64.h"
 
 #include <array>

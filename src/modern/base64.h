@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base64 as the data: addresses of a page write it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/bmp_reader.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixels of a BMP, read by our own reader: palettes of 1, 4 and 8 bits
 // (also run-length encoded, RLE8 and RLE4), 16, 24 and 32 bits a pixel with
 // the standard layouts or the masks of BI_BITFIELDS, stored bottom row

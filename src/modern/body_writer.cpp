@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/body_writer.h"
 
 #include <array>

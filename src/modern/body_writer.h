@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one door of the modern reading's output: every byte of the body
 // goes through it. It turns text and block boundaries into paragraphs,
 // runs of character formatting, link fields and bookmarks, keeps every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/cascade.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cascade of the page's style sheets: their rules indexed by the
 // rightmost compound of each selector (its id, else a class, else its
 // type, else among the rules every element is tried against, as browsers

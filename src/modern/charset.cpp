@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/charset.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character set of a page, found as browsers find it: a byte-order
 // mark, else a <meta> (or an XML declaration) among the first 1024 bytes,
 // else a <meta> further on in the head, else UTF-8 when the first block is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours of the modern reading: the colours a page names (HTML attributes
 // and CSS values) and the document's colour table that they are entered in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the modern reading works with: the page it reads, the body it
 // writes, the trace, the file system its pictures come from, the options,
 // the page's folder and what its pictures have taken of the document.

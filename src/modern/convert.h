@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modern reading of a page: the page parsed as today's browsers parse
 // it, every character kept, and the body of the document written.
 #pragma once

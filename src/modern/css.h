@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small part of CSS the modern reading understands: the declarations
 // of a style attribute, and the lengths they give.
 #pragma once

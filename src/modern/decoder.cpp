@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/decoder.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's bytes turned into UTF-8 for the parser, a block at a time.
 #pragma once
 

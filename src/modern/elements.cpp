@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/elements.h"
 
 #include <array>

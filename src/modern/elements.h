@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elements of a page as the modern reading lays them out: what each
 // element is to the layout, by its name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The advance widths of the characters of the three standard faces of a
 // modern document (Times New Roman, Courier New and Arial, whose metrics
 // Debian's Liberation fonts share), regular and bold: what a table's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/html_parser.h"
 
 #include <libxml/HTMLparser.h>

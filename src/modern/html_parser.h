@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTML parser of the modern reading: libxml2's HTML push parser, fed a
 // block at a time, reporting elements and text as they are read, so that
 // no tree of the page is ever built. It knows the optional end tags, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounds of the modern reading, each with its reason: what a page can
 // make the program hold, count or write is bounded here, so that a hostile
 // page costs no more than these allow.

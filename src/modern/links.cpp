@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/links.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The links of the modern reading: a link target as the document holds it,
 // and whether it becomes a field a reader can click. Only addresses of the
 // web and of mail may: a document made from an untrusted page must not run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/lists.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lists of the modern reading: ul and ol as real RTF lists, numbered or
 // bulleted by the reader, each item also carrying its marker as text for
 // readers without list support.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/ascii_text.h"
 #include "modern/css.h"
 #include "modern/page_walker.h"

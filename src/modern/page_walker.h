@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of the page's elements, as the parser reports them: which
 // element opens a paragraph, which formats its text, which is a link, a
 // list item or a table cell, and which never shows. The walker keeps a

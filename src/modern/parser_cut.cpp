@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/parser_cut.h"
 
 #include <cstring>

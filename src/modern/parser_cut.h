@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a block given to the HTML parser may end. When a block ends before
 // the end of a tag or comment that the parser looks for, it remembers how
 // far it has looked and goes on from there with the next block. It goes on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/picture_convert.h"
 
 #include <gif_lib.h>

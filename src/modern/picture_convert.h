@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF and BMP pictures turned into PNG, which every RTF reader shows: a GIF
 // is decoded by giflib (its first picture only), a BMP by our own reader
 // (modern/bmp_reader.h), and the PNG is written by libpng. The kind is the

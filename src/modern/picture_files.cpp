@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/picture_files.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the picture a page names is, and whether it may be read: the one
 // place that turns an img src into a file name, and the guard that keeps
 // the reading inside the folder trees pictures may come from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What kind of picture a file holds and how many pixels it has, told from
 // its own bytes (never from its name): the signature at its start and the
 // header that follows. Every read is checked against the bytes there are,

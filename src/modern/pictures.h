@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the modern reading: what an <img> names, embedded in the
 // document as an RTF picture, or the reason it is not.
 //

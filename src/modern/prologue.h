@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The beginning of a modern document: the document group's opening, the
 // font, colour and style tables, the information group and the page
 // header with the page's title.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/references.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character references translated before the parser reads the page: the
 // parser knows only the older, shorter list of names, and reads numeric
 // references to bytes 128 to 159 as control characters where browsers read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selectors of the page's style sheets: read from a rule's text, with
 // their specificity, and matched one compound at a time against what the
 // walker knows of an element. Combinators are followed by the cascade,

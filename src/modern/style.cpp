@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The style an element gives its text: from its CSS declarations and from
 // the presentational attributes of <font>, and the page's faces entered in
 // the font table.

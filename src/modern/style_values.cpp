@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/style_values.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values of HTML presentational attributes and CSS declarations that
 // several units read the same way: alignment keywords and whole numbers.
 #pragma once

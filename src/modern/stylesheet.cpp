@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/stylesheet.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's style sheets read into rules: the rules of a <style>
 // element's text or of a sheet file, with the @import and @media the page
 // is shown with. The page is styled as a browser shows it on a screen of

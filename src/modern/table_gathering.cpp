@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modern/page_walker.h"
 
 namespace vornik::modern {

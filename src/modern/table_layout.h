@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the units of a table share while it is laid out and written: the
 // grid its cells are put on, the columns' widths, the borders the page
 // asks for. Internal to tables.h's write_table.

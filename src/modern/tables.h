@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables of the modern reading: a table is gathered whole by the page
 // walker into a Table, then written by write_table as rows laid out on one
 // grid of columns, as a browser lays them out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered byte reading and writing over the platform's files: the input is
 // read in blocks and handed out a byte at a time, output is gathered in a
 // block and written when full and at close. Never one system call per byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one short-copy helper of the program. Most of what it copies is a
 // few bytes (a tag's text, a fragment of body text, a piece of a console
 // line), and a library call or a string instruction costs more to start

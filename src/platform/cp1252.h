@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 1252 (windows-1252): the code page of the documents' \'hh
 // escapes and of the console's bytes from 128 on. It is ISO 8859-1 but for
 // bytes 0x80 to 0x9F, which hold punctuation and a few letters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limits of the platform, each with its reason: the sizes of its
 // buffers and of the pieces it reads and shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory file system and a scripted console, so that a whole
 // conversion, dialogue included, can run inside a test, a fuzzer or a
 // benchmark without touching the disk or the terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that a run writes under temporary names of their own, beside the
 // names they are for, and puts in place under those names only once they
 // are complete. Until then whatever stands under a final name (an earlier

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the conversion needs of the system it runs on: byte files, a text
 // console and the command line. The conversion sees the system only through
 // these interfaces; the program hands it the POSIX implementation

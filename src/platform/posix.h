@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform on a POSIX system: files through open/read/write
 // (posix_files.cpp), the console through ANSI escape sequences and termios
 // (posix_console.cpp), the process's descriptors and signals (process.cpp,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on a POSIX system: text in its console form through ANSI
 // escape sequences, keys read raw through termios.
 #include <termios.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files on a POSIX system: read and written through descriptors, with
 // temporary files named beside their final ones and known to the signal
 // handler while they exist.

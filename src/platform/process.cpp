@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process on a POSIX system: its standard descriptors and the signals
 // it answers.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a stopping signal (SIGINT, SIGTERM, SIGHUP) must undo before the
 // program ends: the temporary files that exist, the terminal's modes while
 // the console has changed them, and the colour it left on the screen. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard streams of the process as files of the conversion, and the
 // scratch store that holds a document's body while its prologue is not
 // yet written: in memory while it is small, then in a file of its own.

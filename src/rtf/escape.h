@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a byte of page text is written in a document: a backslash as two,
 // braces as the escapes of their codes, every other byte as it is. Page
 // text written so can neither add control words nor open or close groups.

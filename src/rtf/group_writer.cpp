@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rtf/group_writer.h"
 
 #include "rtf/unicode_text.h"

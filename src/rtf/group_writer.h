@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Group-balanced RTF writing into a byte buffer: every group it opens it
 // counts, and text can only reach the buffer escaped, so that nothing a
 // page holds can open or close a group.

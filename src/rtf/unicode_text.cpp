@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rtf/unicode_text.h"
 
 #include <array>

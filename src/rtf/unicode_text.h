@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unicode text written as 7-bit RTF: what a document needs to carry every
 // character of a page through any reader, whatever its code page. The code
 // page of the \'hh escapes, windows-1252, is platform/cp1252.h.

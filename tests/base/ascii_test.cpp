@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyword comparison shared by tags, references and file names.
 #include "base/ascii.h"
 

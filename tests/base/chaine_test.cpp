@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared text and number helpers.
 #include "base/chaine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as the program sees it: --help and --version print,
 // exit 0 and touch no file; an unknown option is refused with status 64
 // and creates no file; "--" and "./" let a file whose name begins with "-"

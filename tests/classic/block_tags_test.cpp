@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paragraphs, preformatted text, breaks, headings, rules, lists and
 // definition lists, converted end to end: the body each page fragment gives,
 // byte for byte, the run's closing brace included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character references: the name table and its quirks, numeric values, and
 // the reading of a reference from the page, terminators and the end of
 // input included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The short roads of the writer against its general rule. PUT of a string
 // view is the rule; PUT and PUTLN of a literal, put_unbraced, put_text and
 // a text run gathered in place must each leave the same document, row

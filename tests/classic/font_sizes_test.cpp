@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font size stack and the conversion of HTML sizes to half-points.
 #include "classic/font_sizes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font table: faces found by the keyword comparison, new faces added
 // with their report, and a table that cannot outgrow its font numbers.
 #include "classic/fonts.h"

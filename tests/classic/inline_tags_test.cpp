@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatting groups, hyperlinks, fonts and pictures, converted end to end:
 // the body each page fragment gives, byte for byte, the run's closing brace
 // included, and the trace lines where a tag reports something.

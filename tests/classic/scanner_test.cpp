@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character scanner: character classes, blank and line-end runs, tag
 // gathering and its limits, and the cleaning of tag texts.
 #include <gtest/gtest.h>

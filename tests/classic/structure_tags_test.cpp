@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Document frame, titles, hidden content and applets, converted end to
 // end: the body each page fragment gives, byte for byte, the run's closing
 // brace included, and the trace lines where something is reported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table engine and the table tags: the right edges a row is laid out
 // with, the closing of what a row leaves open, rows dropped in hidden mode,
 // a row still open at the end of input, rows past the last column that

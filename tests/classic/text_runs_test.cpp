@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of text are taken from the read buffer and written in one piece;
 // the document and the trace must be those of the same page read a byte at
 // a time (a one-byte buffer leaves no run to take), whatever the buffer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output door: blank collapsing, group counting on the first and last
 // character only, the two brace refusals, and the paragraph operations.
 #include "classic/writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of one call are checked together before the first run starts:
 // two runs may not write one document, nor one run a page another
 // converts. The names are derived as the dialogue derives them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line parsed in one place: what each spelling of an option
 // sets, what is a file name, and what is refused.
 #include "driver/command_line.h"

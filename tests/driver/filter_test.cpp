@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a filter: `vornik - < page.htm > page.rtf`. Its document
 // is the file conversion's, byte for byte, for every fixture and both
 // conversions; its body outgrows memory into a scratch file that is gone

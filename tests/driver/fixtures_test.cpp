@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every fixture page under tests/fixtures is converted as the program runs
 // it: a <name>.htm in the classic reading, a <name>.html (they live in
 // tests/fixtures/modern/) with --modern, as the input file of that name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pages built to break the converter: whatever they hold, the document that
 // comes out is well formed. Also the check itself, since the fuzzer relies
 // on it.

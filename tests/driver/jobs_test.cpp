@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several files converted at once (-j): each file gets the document, the
 // trace, the lines and the status it gets when the files are converted in
 // turn with nothing asked (-n), and a count of them ends the call.

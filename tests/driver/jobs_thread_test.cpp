@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of one call converted on sixteen threads within the process:
 // a program of its own, which the ThreadSanitizer build (VORNIK_TSAN)
 // builds alone. Each file gets what it gets when the files are converted

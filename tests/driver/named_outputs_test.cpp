@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names given on the command line: -o names the document, -f replaces it
 // without a question, --trace moves the trace; none of them may name a
 // file the run must not write. Several files in one call are converted in

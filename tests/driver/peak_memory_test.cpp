@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peak memory of a run of the program on pages made of elements
 // without text or of a huge attribute, as the system counts it for the
 // child process: whatever the page repeats, the modern reading holds no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of a run on a file system that fails: whatever fails, the run
 // ends with status 1 and a message naming the file and what failed, every
 // earlier file is as it was and nothing of the run is left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program itself on the real file system and a console that is not a
 // terminal: where its files go, what the console shows, how it exits.
 #include <gtest/gtest.h>

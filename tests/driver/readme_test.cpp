@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README shows the sample page as it is in examples/.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run and its dialogue: names, questions and their ways out, the
 // console screens, file failures, and runs that share nothing.
 #include "driver/run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program run from a script: nothing asked with -n and --modern, the
 // errors on standard error with the system's reason and their own exit
 // statuses, -q and -v, a page in a folder that cannot be written, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks what a user gets:
 # the program, which tells its version, the manual page, which man renders
 # without a warning, and the licence.

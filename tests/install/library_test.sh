@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and builds the example in
 # examples/library against what was installed, both ways a user would:
 # through the CMake package and through pkg-config. Each program's document

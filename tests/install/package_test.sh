@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package with CPack and checks what a user of it gets:
 # its name, version and the packages it depends on (found by
 # dpkg-shlibdeps), its files, and, unpacked into a scratch root, a program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A build for use needs no GoogleTest: with GoogleTest out of sight, the
 # project configures, says the tests are not built and builds none of
 # them; asked for the tests, it fails instead of building without them.

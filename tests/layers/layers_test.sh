@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The floors of src/ point one way. From the bottom:
 #   vornik/ (the public headers, include/) and platform/
 #   base/      what every layer uses: options, the channels and the trace,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library: a page in memory and a page from a source into a sink give
 // the program's document and its diagnostics; failures of the source, the
 // sink and the scratch file come back as statuses; the C interface hands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library from many threads at once: sixteen threads, each converting
 // pages of its own through the C++ and the C interfaces in both readings,
 // pictures decoded too, get the documents and diagnostics the same

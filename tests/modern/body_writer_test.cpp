@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The body writer on its own: what a few calls write, byte for byte.
 #include "modern/body_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's style sheets in the modern reading: each kind of selector,
 // each property, the order in which declarations win, the at-rules, and
 // where sheets are read from. Each page gives the style a browser shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's charset and its decoding into UTF-8.
 #include "modern/charset.h"
 

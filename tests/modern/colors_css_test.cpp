@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours and the CSS that the modern reading understands.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pages in the charsets of the web, read as browsers read them: every label
 // of the web's table names the encoding browsers decode, a byte a charset
 // has no character for becomes U+FFFD and the page goes on behind it, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pages made to break the modern reading: whatever they hold, the document
 // is well formed, no text of the page becomes RTF, the parser prints
 // nothing, and the walker's own stacks stay bounded.

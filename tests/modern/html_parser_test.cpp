@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser reports a page as it reads it, a block at a time.
 #include "modern/html_parser.h"
 

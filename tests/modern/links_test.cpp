@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which links become fields a reader can click: the target cleaned of what
 // a reader drops, then only web and mail addresses, bookmarks and relative
 // targets; any other link keeps its text and look, with a trace line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lists of the modern reading as real RTF lists.
 #include "modern/lists.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paper, its margins and the default text of a modern document: from
 // the page's @page rule, else from the options, as a browser prints the
 // page and an office program opens a document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the walker lays out tables and lists: each table gathered and
 // written whole on one grid, nested tables inside their cells, what a
 // browser moves out of a table kept before it, and a table too big to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a block given to the parser may end: not inside a quoted value of
 // the tag whose end the parser looks for, nor after dashes in a comment.
 #include "modern/parser_cut.h"

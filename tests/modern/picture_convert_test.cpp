@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF and BMP pictures converted into PNG: the pixels each kind of file
 // gives, read back from the PNG by libpng, the PNG's own layout, and GIFs
 // whose blocks would cost much to walk.

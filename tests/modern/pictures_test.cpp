@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the modern reading: where a picture may be read from, what
 // it is, and the picture group written for it.
 #include "modern/pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // References translated before the parser reads the page.
 #include "modern/references.h"
 

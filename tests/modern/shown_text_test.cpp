@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a modern document shows of a page, compared with the words a
 // browser shows of it (its innerText): content a browser hides is not
 // written, and the blanks, line ends and boxes that part words part them.

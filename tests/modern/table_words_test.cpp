@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrowest a table's columns are laid out in: as in a browser, no
 // word of a cell is broken while the text width holds the table, each
 // word measured in the face, weight and size it is shown in (the advance

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables of the modern reading laid out on one grid of columns.
 #include "modern/tables.h"
 

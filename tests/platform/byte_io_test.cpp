@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The buffered writer: whatever the buffer's size and however the bytes
 // are handed to it, the file gets them all, in order.
 #include "platform/byte_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form in which the POSIX console shows a text: control characters in
 // caret form, code page 1252 in UTF-8 where the locale asks for it, every
 // other byte as it is, wherever the byte stands in the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 1252 both ways: the characters of bytes 0x80 to 0x9F, the five
 // bytes it leaves undefined, and the characters it has no byte for; and
 // those bytes as the console shows them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's files on the real file system when things go wrong: a
 // failing disk, signals, runs side by side, a console that goes away,
 // links under the output name, standard descriptors closed at start.

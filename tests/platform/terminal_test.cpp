@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program at a terminal (a pseudo-terminal the test holds the other
 // end of): its modes after Ctrl-C, keys that send several bytes, and file
 // names shown as they were typed.

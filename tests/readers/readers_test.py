@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Opens what vornik writes with two RTF readers that we did not write.
 
 Usage: readers_test.py VORNIK PAGE_OR_DIRECTORY...

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads back the modern reading's tables and lists with real RTF readers.
 
 Usage: tables_lists_test.py DOCUMENTS_PROGRAM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unicode text as 7-bit RTF, and addresses as field arguments.
 #include "rtf/unicode_text.h"
 

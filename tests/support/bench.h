@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A conversion state on its own, for the classic reading's procedures
 // tested one by one.
 #pragma once

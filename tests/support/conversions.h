@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole conversions in memory, in either reading, and the body of what
 // they give.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole file read into memory.
 #pragma once
 

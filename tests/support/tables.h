@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modern reading's tables built by hand, cell by cell and row by row,
 // as the page walker gathers them. Free of the test framework: the program
 // that writes documents for the readers builds its tables with it too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A trace split into its lines, and the lines of it that are about the
 // page, for each reading.
 #pragma once

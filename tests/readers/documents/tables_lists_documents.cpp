@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes documents made of the modern reading's tables and lists, for real
 // readers to open (tables_lists_test.py).
 //
