@@ -63,7 +63,11 @@ TEST(JobThreads, SixteenThreadsConvertAsInTurn) {
   std::vector<std::string> names;
   for (int i = 0; i < 48; ++i) {
     // Three pages a folder: they share its trace.
-    fs::path page = dir / ("f" + std::to_string(i / 3)) / ("p" + std::to_string(i) + ".htm");
+    // (Appended, not added: GCC 12 warns wrongly of an overlap in "f" + ...)
+    std::string folder = "f", file = "p";
+    folder.append(std::to_string(i / 3));
+    file.append(std::to_string(i)).append(".htm");
+    fs::path page = dir / folder / file;
     fs::create_directories(page.parent_path());
     std::ofstream(page, std::ios::binary) << sample;
     names.push_back(page.string());
