@@ -7,6 +7,7 @@
 #include <libxml/parserInternals.h>  // xmlSwitchToEncoding, xmlParserInputShrink
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -173,21 +174,39 @@ HtmlParser::~HtmlParser() {
   if (context_ != nullptr) htmlFreeParserCtxt(static_cast<htmlParserCtxtPtr>(context_));
 }
 
+std::uint64_t HtmlParser::safe_size() const {
+  const std::uint64_t end = cut_.read_size();
+  const std::uint64_t safe = cut_.safe_size();
+  // A value or run of dashes that the parser was given the beginning of
+  // already, or that has grown past the limit, is given as it comes.
+  return safe < given_ || end - safe > held_limit_ ? end : safe;
+}
+
 void HtmlParser::feed(std::string_view bytes) {
   if (context_ == nullptr || bytes.empty()) return;
   cut_.read(bytes);
-  const std::uint64_t end = cut_.read_size();
-  std::uint64_t safe = cut_.safe_size();
-  // A value or run of dashes that the parser was given the beginning of
-  // already, or that has grown past the limit, is given as it comes.
-  if (safe < given_ || end - safe > held_limit_) safe = end;
-  const auto count = static_cast<std::size_t>(safe - given_);
-  if (held_.empty()) {
-    give(bytes.substr(0, count));
-    held_.assign(bytes.substr(count));
-  } else {
+  // The bytes not given yet: most often only those fed.
+  std::string_view waiting = bytes;
+  if (!held_.empty()) {
     held_.append(bytes);
-    give(std::string_view(held_).substr(0, count));
+    waiting = held_;
+  }
+  std::uint64_t safe = safe_size();
+  // Where the parser shows which way of reading on is its own, it is given
+  // the bytes up to there first, and the rest as that way has them.
+  const std::uint64_t telling = cut_.telling_size();
+  std::size_t shown = 0;
+  if (telling > given_ && telling <= safe) {
+    shown = static_cast<std::size_t>(telling - given_);
+    give(waiting.substr(0, shown));
+    cut_.given(telling, sink_.raw_ends);
+    safe = std::max(safe_size(), telling);
+  }
+  const auto count = static_cast<std::size_t>(safe - given_);
+  give(waiting.substr(shown, count - shown));
+  if (held_.empty()) {
+    held_.assign(waiting.substr(count));
+  } else {
     held_.erase(0, count);
     // The room a long value took is not kept for the few bytes after it.
     if (held_.capacity() > ROOM_KEPT && held_.size() < held_.capacity() / 4) held_.shrink_to_fit();
@@ -199,8 +218,8 @@ void HtmlParser::feed(std::string_view bytes) {
 void HtmlParser::give(std::string_view bytes) {
   auto* context = static_cast<htmlParserCtxtPtr>(context_);
   QuietErrors quiet;
-  // One call a feed, as many bytes as there are: the parser does a step
-  // of work at each call even without bytes.
+  // One call for all the bytes, even none: the parser does a step of work
+  // at each call (after the last element, it reads one run of blanks).
   do {
     const std::size_t part = bytes.size() < INT_MAX / 2 ? bytes.size() : INT_MAX / 2;
     htmlParseChunk(context, bytes.data(), static_cast<int>(part), 0);

@@ -107,6 +107,7 @@ class HtmlParser {
 
  private:
   void give(std::string_view bytes);
+  std::uint64_t safe_size() const;
 
   Sink sink_;
   void* context_ = nullptr;

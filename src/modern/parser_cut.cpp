@@ -170,14 +170,17 @@ void ParserCut::given(std::uint64_t size, std::uint64_t raw_ends) {
   if (waits_gt_ || size < waits_until_) return;
   // Which reading it follows shows once it has been given the ends that
   // both count.
-  if (other_ != nullptr && size >= raw_end_at_ && size >= other_->raw_end_at_) {
-    const bool mine = raw_ends_ == raw_ends;
-    const bool other = other_->raw_ends_ == raw_ends;
+  if (other_ != nullptr && size >= fork_at_) {
+    // Given up to there, the parser has ended the element, or not; given
+    // more (past a limit), it is told by the ends counted so far.
+    const bool there = size == fork_at_;
+    const bool mine = (there ? fork_ends_ : raw_ends_) == raw_ends;
+    const bool other = (there ? fork_ends_ - 1 : other_->raw_ends_) == raw_ends;
     if (other && !mine) {
       std::unique_ptr<ParserCut> next = std::move(other_);
       *this = std::move(*next);
       alternative_ = false;
-    } else if (mine && !other) {
+    } else if (mine || there) {
       other_.reset();
     }
   }
@@ -306,6 +309,8 @@ std::size_t ParserCut::step(std::string_view s, std::size_t i) {
         other_->state_ = State::raw;
         other_->raw_from_ = base_ + at + 1;
         other_from_ = at + 1;
+        fork_at_ = base_ + at + 1;
+        fork_ends_ = raw_ends_ + 1;
       }
       ++raw_ends_;
       raw_end_at_ = base_ + at + 1;

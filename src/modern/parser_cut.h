@@ -40,6 +40,9 @@ class ParserCut {
   // elements `raw_ends` times so far: what it does where they end is
   // followed too.
   void given(std::uint64_t size, std::uint64_t raw_ends);
+  // Where the parser, given the bytes up to there, shows which of two ways
+  // to read on is its own (0 when there is one way).
+  std::uint64_t telling_size() const { return other_ == nullptr ? 0 : fork_at_; }
 
  private:
   enum class State : std::uint8_t {
@@ -181,6 +184,10 @@ class ParserCut {
   std::unique_ptr<ParserCut> other_;
   std::size_t other_from_ = 0;
   bool alternative_ = false;
+  // Where the two ways part (after that end tag), and the ends the parser
+  // has given there in this one.
+  std::uint64_t fork_at_ = 0;
+  std::uint64_t fork_ends_ = 0;
 
   // A comment: the dashes it ends with (0, 1, or 2 for two or more), the
   // offset of the first, whether a "!" follows them, and whether the
