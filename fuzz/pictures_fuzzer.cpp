@@ -208,7 +208,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.clear();
     request.src = src;
     result = vornik::modern::write_picture(fs, limited, request, budget, emit);
-    check(result, out, bytes);
+    // Past the limit, only the first picture left out is told.
+    bool left_out_untold = !result.embedded && result.diagnostic.empty() && told > 0;
+    if (!left_out_untold) check(result, out, bytes);
+    if (left_out_untold && !out.empty()) fail("written though left out", out);
     document += out;
     if (result.diagnostic.starts_with("images au-del")) ++told;
   }
