@@ -260,8 +260,8 @@ void ParserCut::given(std::uint64_t size, std::uint64_t raw_ends) {
       break;
     }
     case State::bang:
-      // Shown part of a "<!DOCTYPE" (four bytes or more) after content has
-      // begun, the parser takes the "<" for text.
+      // Shown the first four bytes or more of a "<!DOCTYPE" after content
+      // has begun, the parser takes the "<" for text.
       if (matched_ > 0 && doctype_ && !prologue_ && size - lt_ >= 4) state_ = State::text;
       break;
     case State::comment:
