@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "modern/parser_cut.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vornik::modern {
 namespace {
@@ -65,6 +70,9 @@ std::size_t find_end(std::string_view s, std::size_t i) {
 
 // Whether the name at the start of `s` is script or style, in any case.
 bool is_raw_name(std::string_view s) {
+  if (s.size() < 5 || (s[0] | 0x20) != 's' || ((s[1] | 0x20) != 'c' && (s[1] | 0x20) != 't')) {
+    return false;
+  }
   std::size_t n = 0;
   while (n < s.size() && n < 7 && is_name_byte(static_cast<unsigned char>(s[n]))) ++n;
   if (n != 5 && n != 6) return false;
@@ -76,6 +84,48 @@ bool is_raw_name(std::string_view s) {
 }
 
 constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+// The first "<" of `s` from `i`, or the size of `s`. Text between tags is
+// most often short: its first sixteen bytes are looked at at once rather
+// than through a library call.
+std::size_t find_lt(std::string_view s, std::size_t i) {
+#if defined(__SSE2__)
+  if (s.size() - i >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const auto hits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('<'))));
+    if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits));
+    i += 16;
+  }
+#endif
+  return find(s, i, '<');
+}
+
+// The index after the ">" of the tag at `lt` (its "<") when that ">" is
+// among its first sixteen bytes with no quotation mark or NUL byte in
+// front of it, and the tag an end tag or a start tag but for script and
+// style: the parser finds its end where it looks for it. NONE otherwise.
+std::size_t short_tag_end(std::string_view s, std::size_t lt) {
+#if defined(__SSE2__)
+  if (s.size() - lt < 16) return NONE;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + lt));
+  const auto close =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('>'))));
+  const __m128i odd = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\''))),
+      _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+  const unsigned before = (close & (0u - close)) - 1;
+  if (close == 0 || (static_cast<unsigned>(_mm_movemask_epi8(odd)) & before) != 0) return NONE;
+  const auto c = static_cast<unsigned char>(s[lt + 1]);
+  const bool tag = c == '/' ? is_name_start(static_cast<unsigned char>(s[lt + 2]))
+                            : is_letter(c) && !is_raw_name(s.substr(lt + 1));
+  return tag ? lt + static_cast<std::size_t>(std::countr_zero(close)) + 1 : NONE;
+#else
+  (void)s;
+  (void)lt;
+  return NONE;
+#endif
+}
 
 std::size_t skip_blanks(std::string_view s, std::size_t k) {
   while (k < s.size() && is_blank(static_cast<unsigned char>(s[k]))) ++k;
@@ -97,7 +147,7 @@ std::size_t plain_tag_end(std::string_view s, std::size_t i) {
   }
   if (k == s.size() || !is_letter(at(k))) return NONE;
   while (k < s.size() && is_name_byte(at(k))) ++k;
-  if ((at(i) | 0x20) == 's' && is_raw_name(s.substr(i, k - i))) return NONE;
+  if (is_raw_name(s.substr(i, k - i))) return NONE;
   // The most frequent: a name alone.
   if (k < s.size() && at(k) == '>') return k + 1;
   for (;;) {
@@ -211,8 +261,8 @@ void ParserCut::given(std::uint64_t size, std::uint64_t raw_ends) {
       break;
     }
     case State::bang:
-      // Shown part of a "<!DOCTYPE" (four bytes or more) after content has
-      // begun, the parser takes the "<" for text.
+      // Shown the first four bytes or more of a "<!DOCTYPE" after content
+      // has begun, the parser takes the "<" for text.
       if (matched_ > 0 && doctype_ && !prologue_ && size - lt_ >= 4) state_ = State::text;
       break;
     case State::comment:
@@ -327,12 +377,15 @@ std::size_t ParserCut::step(std::string_view s, std::size_t i) {
 // looks for it), and end tags.
 std::size_t ParserCut::read_text(std::string_view s, std::size_t i) {
   for (;;) {
-    const std::size_t at = find(s, i, '<');
+    const std::size_t at = find_lt(s, i);
     // Text other than blanks opens the elements it goes in.
-    for (std::size_t k = i; !open_ && k < at; ++k) {
-      if (!is_blank(static_cast<unsigned char>(s[k])) && s[k] != '\0') {
-        prologue_ = false;
-        open_ = true;
+    if (!open_) {
+      for (std::size_t k = i; k < at; ++k) {
+        if (!is_blank(static_cast<unsigned char>(s[k])) && s[k] != '\0') {
+          prologue_ = false;
+          open_ = true;
+          break;
+        }
       }
     }
     if (epilogue_ && at > i && !in_run_) {
@@ -341,7 +394,8 @@ std::size_t ParserCut::read_text(std::string_view s, std::size_t i) {
     }
     if (at == s.size()) return at;
     in_run_ = false;
-    const std::size_t end = prologue_ ? NONE : plain_tag_end(s, at + 1);
+    std::size_t end = prologue_ ? NONE : short_tag_end(s, at);
+    if (end == NONE && !prologue_) end = plain_tag_end(s, at + 1);
     if (end == NONE) {
       lt_ = base_ + at;
       state_ = State::open;

@@ -109,7 +109,7 @@ class ParserCut {
   std::uint64_t offset_ = 0;
   std::uint64_t base_ = 0;
   // Before any content: where the parser waits for the whole of a
-  // "<!DOCTYPE" it might be shown in part.
+  // "<!DOCTYPE" of which it might be shown the beginning only.
   bool prologue_ = true;
   // Whether an element has been open (the parser has met a start tag or
   // text), and whether an end tag came before any: the parser then reads
@@ -184,8 +184,8 @@ class ParserCut {
   std::unique_ptr<ParserCut> other_;
   std::size_t other_from_ = 0;
   bool alternative_ = false;
-  // Where the two ways part (after that end tag), and the ends the parser
-  // has given there in this one.
+  // Where the two ways divide (after that end tag), and the ends the
+  // parser has given there in this one.
   std::uint64_t fork_at_ = 0;
   std::uint64_t fork_ends_ = 0;
 
