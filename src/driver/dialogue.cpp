@@ -243,6 +243,13 @@ Files no_answer(Channels& c) {
   return Files::NoAnswer;
 }
 
+Files same_name_again(Channels& c, RunFiles& f) {
+  c.console->write_line("");
+  say_with_name(*c.console, "The same missing name came again: ", f.FIC1NAME);
+  c.console->write_line("Nothing was converted.");
+  return Files::NoInput;
+}
+
 // Sets the default extension, the output name, the lower-cased base name
 // and PATH from FIC1NAME. False, with nothing set, when the output name
 // would be too long to hold or out of -O's folder.
@@ -367,6 +374,10 @@ Files name_and_open(Channels& c, RunFiles& f, const std::vector<std::string>& ar
   // for.
   bool named = !args.empty();
   bool FIN = false;
+  // The typed name that could not be opened last time round. From a pipe or
+  // a script the same name typed again would put the question for ever
+  // (`yes n |`): nothing there can make the file appear, so the run ends.
+  std::string failed;
   while (!FIN) {
     if (named) {
       if (!fits(args.front())) return too_long(c, f, args.front());
@@ -396,6 +407,10 @@ Files name_and_open(Channels& c, RunFiles& f, const std::vector<std::string>& ar
     if (!asking) {
       say_error(*f.errors, f.FIC1NAME, c.fs->last_error());
       return Files::NoInput;
+    }
+    if (!named) {
+      if (!con.typed_at_terminal() && name == failed) return same_name_again(c, f);
+      failed = name;
     }
     con.write("Input file not found. Abort ? [Y/N] : ");
     char TOUCHE;

@@ -176,6 +176,9 @@ class Console {
   virtual bool read_key(char& key) = 0;
   // Shows everything written so far.
   virtual void flush() = 0;
+  // True when the answers come from a person at a terminal, false when they
+  // come from a pipe, a file or a script.
+  virtual bool typed_at_terminal() const { return false; }
 };
 
 }  // namespace vornik::platform

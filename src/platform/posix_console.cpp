@@ -214,6 +214,7 @@ class PosixConsole : public Console {
         size_(limit_ + 3 * PIECE + 64),
         pending_(std::make_unique_for_overwrite<char[]>(size_)) {}
   ~PosixConsole() override { flush(); }
+  bool typed_at_terminal() const override { return in_tty_; }
 
   void clear() override {
     if (out_tty_) add("\x1b[2J\x1b[H");

@@ -127,9 +127,19 @@ TEST(Scripts, AnswerNToAMissingInputAsksForAName) {
             std::string::npos)
       << r.out;
   EXPECT_TRUE(d.has("page.RTF"));
-  // However many answers come, the run ends when they do.
-  Result many = run_program(d, "missing.htm", "n\nn\nn\nn\n");
-  EXPECT_EQ(many.status, 2) << many.out;
+  // Answers that run out end the run.
+  Result few = run_program(d, "missing.htm", "n\nother\n");
+  EXPECT_EQ(few.status, 2) << few.out;
+  // Endless answers (`yes n |`): the same missing name from a pipe ends it.
+  std::string endless;
+  for (int i = 0; i < 100000; ++i) endless += "n\n";
+  Result many = run_program(d, "missing.htm", endless);
+  EXPECT_EQ(many.status, 66) << many.out.substr(0, 400);
+  EXPECT_TRUE(
+      many.out.ends_with("The same missing name came again: n.htm\nNothing was converted.\n"))
+      << many.out.substr(0, 400);
+  EXPECT_EQ(d.files(), (std::vector<std::string>{"TRACE.DOC", "page.RTF", "page.htm"}))
+      << "only the first run wrote";
 }
 
 TEST(Scripts, QuietAndVerbose) {
