@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: MIT */
-/* A caller built against the header of 1.3 (earlier/vornik/vornik_c.h,
- * before the paper and the default text were appended to vornik_options)
- * and run against today's library. Its struct is shorter, and the bytes
+/* A caller built against the header of 1.3 (before the paper and the
+ * default text were appended to vornik_options; tests/CMakeLists.txt makes
+ * it) and run against today's library. Its struct is shorter, and the bytes
  * behind it are not zero: the library must read none of them and give the
  * defaults of the fields added since. Exits 0 when it does. */
 #include <stdio.h>
