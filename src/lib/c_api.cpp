@@ -158,6 +158,21 @@ vornik_status hand_out(const vornik::ConvertResult& result, char** diagnostics,
   return reply.done();
 }
 
+// Runs a conversion call's body: what it throws comes back as a status with
+// its text, never through the C caller's frames.
+template <typename Body>
+vornik_status guarded(const Reply& reply, Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return reply.no_memory();
+  } catch (const std::exception& e) {
+    return reply.fail(VORNIK_FAILED, e.what());
+  } catch (...) {
+    return reply.fail(VORNIK_FAILED, vornik_status_message(VORNIK_FAILED));
+  }
+}
+
 }  // namespace
 
 extern "C" const char* vornik_status_message(vornik_status status) {
@@ -186,33 +201,23 @@ extern "C" vornik_status vornik_convert_page(const char* page, size_t page_size,
   if (diagnostics != nullptr && diagnostics_size == nullptr) {
     return reply.bad("diagnostics_size is NULL");
   }
-  try {
+  return guarded(reply, [&] {
     vornik::ConvertOptions given;
     if (!read_options(options, given, reply)) return VORNIK_BAD_ARGUMENT;
     vornik::ConvertResult result =
         vornik::convert(std::string_view(page == nullptr ? "" : page, page_size), given);
     if (result.status != vornik::ConvertStatus::done) return reply.failed(result);
     char* rtf = copy_out(result.document);
-    char* lines = diagnostics != nullptr ? copy_out(result.diagnostics) : nullptr;
-    if (rtf == nullptr || (diagnostics != nullptr && lines == nullptr)) {
+    if (rtf == nullptr) return reply.no_memory();
+    vornik_status status = hand_out(result, diagnostics, diagnostics_size, reply);
+    if (status != VORNIK_DONE) {
       std::free(rtf);
-      std::free(lines);
-      return reply.no_memory();
+      return status;
     }
     *document = rtf;
     *document_size = result.document.size();
-    if (diagnostics != nullptr) {
-      *diagnostics = lines;
-      *diagnostics_size = result.diagnostics.size();
-    }
-    return reply.done();
-  } catch (const std::bad_alloc&) {
-    return reply.no_memory();
-  } catch (const std::exception& e) {
-    return reply.fail(VORNIK_FAILED, e.what());
-  } catch (...) {
-    return reply.fail(VORNIK_FAILED, vornik_status_message(VORNIK_FAILED));
-  }
+    return status;
+  });
 }
 
 extern "C" vornik_status vornik_convert(const char* page, size_t page_size,
@@ -235,7 +240,7 @@ extern "C" vornik_status vornik_convert_stream(vornik_read_fn read_page, void* r
   if (diagnostics != nullptr && diagnostics_size == nullptr) {
     return reply.bad("diagnostics_size is NULL");
   }
-  try {
+  return guarded(reply, [&] {
     vornik::ConvertOptions given;
     if (!read_options(options, given, reply)) return VORNIK_BAD_ARGUMENT;
     CallbackSource source(read_page, read_user);
@@ -246,13 +251,7 @@ extern "C" vornik_status vornik_convert_stream(vornik_read_fn read_page, void* r
     }
     if (result.status != vornik::ConvertStatus::done) return reply.failed(result);
     return hand_out(result, diagnostics, diagnostics_size, reply);
-  } catch (const std::bad_alloc&) {
-    return reply.no_memory();
-  } catch (const std::exception& e) {
-    return reply.fail(VORNIK_FAILED, e.what());
-  } catch (...) {
-    return reply.fail(VORNIK_FAILED, vornik_status_message(VORNIK_FAILED));
-  }
+  });
 }
 
 extern "C" void vornik_free(void* buffer) {
