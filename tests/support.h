@@ -9,6 +9,7 @@
 #include "support/bench.h"
 #include "support/conversions.h"
 #include "support/files.h"
+#include "support/shown_text.h"
 #include "support/tables.h"
 #include "support/trace.h"
 #include "well_formed.h"

@@ -6,7 +6,6 @@
 // the head is still found.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,9 +13,7 @@
 #include "modern/charset.h"
 #include "modern/decoder.h"
 #include "modern/html_parser.h"
-#include "platform/cp1252.h"
 #include "program_support.h"
-#include "rtf/unicode_text.h"
 #include "support.h"
 
 namespace vornik::test {
@@ -26,48 +23,14 @@ using modern::Charset;
 using modern::Decoder;
 using modern::Encoding;
 
-// The text a modern document shows, UTF-8, its paragraphs joined by "|".
+// The text a modern document shows, UTF-8, its lines joined by "|".
 std::string shown(const std::string& rtf) {
-  std::string body = modern_body(rtf);
   std::string text;
-  std::size_t at = 0;
-  while (at < body.size()) {
-    char ch = body[at];
-    if (ch == '{' || ch == '}' || ch == '\r' || ch == '\n') {
-      ++at;
-      continue;
-    }
-    if (ch != '\\') {
+  for (char ch : shown_text(rtf)) {
+    if (ch != '\n') {
       text += ch;
-      ++at;
-      continue;
-    }
-    ++at;
-    if (at < body.size() && body[at] == '\'') {
-      auto byte = static_cast<unsigned char>(std::stoi(body.substr(at + 1, 2), nullptr, 16));
-      rtf::append_utf8_char(text, platform::windows_1252_char(byte));
-      at += 3;
-      continue;
-    }
-    if (at < body.size() && !std::isalpha(static_cast<unsigned char>(body[at]))) {
-      if (body[at] == '~') text += "\xC2\xA0";
-      ++at;
-      continue;
-    }
-    std::string word;
-    while (at < body.size() && std::isalpha(static_cast<unsigned char>(body[at])))
-      word += body[at++];
-    std::string number;
-    while (at < body.size() &&
-           (body[at] == '-' || std::isdigit(static_cast<unsigned char>(body[at]))))
-      number += body[at++];
-    if (at < body.size() && body[at] == ' ') ++at;
-    if (word == "u") {
-      long n = std::stol(number);
-      rtf::append_utf8_char(text, static_cast<char32_t>(n < 0 ? n + 65536 : n));
-      if (at < body.size() && body[at] == '?') ++at;
-    } else if (word == "par" && !text.empty() && !text.ends_with("|")) {
-      text += "|";
+    } else if (!text.empty() && !text.ends_with("|")) {
+      text += '|';
     }
   }
   if (text.ends_with("|")) text.pop_back();
