@@ -232,7 +232,8 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       block(PARAGRAPH_SPACE);
       style.pre = true;
       chars.font = MONOSPACE_FONT;
-      frame.pre_start = true;
+      // xmp and plaintext keep a line end behind their start tag.
+      frame.pre_start = name != "xmp" && name != "plaintext";
       break;
     case Kind::Center:
       block(para.space_after);

@@ -171,15 +171,41 @@ bool raw_text_element(std::string_view name) {
   return false;
 }
 
+// `s` begins with `name` (lower case) in any case.
+bool starts_with_name(std::string_view s, std::string_view name) {
+  if (s.size() < name.size()) return false;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    if (lower(s[k]) != name[k]) return false;
+  }
+  return true;
+}
+
+// `s`, behind "</", is the end tag of the body or of the whole page.
+bool ends_document(std::string_view s) {
+  if (!starts_with_name(s, "body") && !starts_with_name(s, "html")) return false;
+  if (s.size() == 4) return true;
+  const char after = s[4];
+  return is_blank(after) || after == '/' || after == '>';
+}
+
 // The longest element name the translator keeps of a tag: longer ones
 // are none of the above.
 constexpr std::size_t LONGEST_KEPT_TAG = 16;
 
 }  // namespace
 
-void ReferenceTranslator::end_tag() {
+void ReferenceTranslator::end_tag(bool self_closing) {
+  if ((tag_ == "svg" || tag_ == "math") && !self_closing) {
+    if (!end_tag_) {
+      ++foreign_;
+    } else if (foreign_ > 0) {
+      --foreign_;
+    }
+  }
+  shown_raw_ = false;
   if (!end_tag_ && raw_text_element(tag_)) {
     state_ = State::RawText;
+    shown_raw_ = tag_ == "xmp" || tag_ == "plaintext";
   } else if (!end_tag_ && (tag_ == "title" || tag_ == "textarea")) {
     state_ = State::ReplaceableText;
   } else {
@@ -243,32 +269,63 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           hold();
           return;
         }
-        if (i + 1 < in.size() && in[i + 1] == '!') {
-          if (in.size() - i < 4 && !final) {
+        if (in[i + 1] == '!') {
+          // Enough to tell "<!-->", "<!--->", "<![CDATA[" and "<!doctype".
+          if (in.size() - i < 9 && !final) {
             hold();
             return;
           }
-          state_ = State::Declaration;
           if (in.substr(i, 4) == "<!--") {
+            // "<!-->" and "<!--->" end where they begin; the parser would
+            // look for a "-->" further on.
+            if (in.substr(i + 4, 1) == ">" || in.substr(i + 4, 2) == "->") {
+              out += "<!---->";
+              i += in[i + 4] == '>' ? std::size_t{5} : std::size_t{6};
+              break;
+            }
             state_ = State::Comment;
             // "<!-->" ends where it begins.
             dashes_ = 2;
             out += "<!--";
             i += 4;
-          }
-        } else if (i + 1 < in.size() && in[i + 1] == '?') {
-          state_ = State::Declaration;
-        } else if (i + 2 < in.size() && in[i + 1] == '/') {
-          if (is_letter(in[i + 2])) {
-            state_ = State::TagName;
-            end_tag_ = true;
-            tag_.clear();
-            out += "</";
-            i += 2;
-          } else {
+          } else if (starts_with_name(in.substr(i + 2), "doctype")) {
             state_ = State::Declaration;
+          } else if (foreign_ > 0 && in.substr(i, 9) == "<![CDATA[") {
+            // In svg and math a CDATA section is text.
+            state_ = State::CData;
+            i += 9;
+          } else {
+            state_ = State::Bogus;
           }
-        } else if (i + 1 < in.size() && is_letter(in[i + 1])) {
+        } else if (in[i + 1] == '?') {
+          state_ = State::Bogus;
+        } else if (in[i + 1] == '/') {
+          // Enough to tell "</body" and "</html" with what follows them.
+          if (in.size() - i < 7 && !final) {
+            hold();
+            return;
+          }
+          if (i + 2 < in.size() && is_letter(in[i + 2])) {
+            if (ends_document(in.substr(i + 2))) {
+              // The page goes on in its body behind these, as browsers
+              // read it: they are left out, and the parser closes both at
+              // the end.
+              state_ = State::Bogus;
+            } else {
+              state_ = State::TagName;
+              end_tag_ = true;
+              tag_.clear();
+              out += "</";
+              i += 2;
+            }
+          } else if (in.substr(i + 2, 1) == ">") {
+            // "</>" is nothing at all.
+            i += 3;
+          } else {
+            // "</ p>", "</3>": a comment up to the next ">".
+            state_ = State::Bogus;
+          }
+        } else if (is_letter(in[i + 1])) {
           state_ = State::TagName;
           end_tag_ = false;
           tag_.clear();
@@ -282,6 +339,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
       case State::TagName:
         if (is_blank(ch) || ch == '/') {
           state_ = State::InTag;
+          slash_ = ch == '/';
         } else if (ch == '>') {
           end_tag();
         } else if (tag_.size() < LONGEST_KEPT_TAG) {
@@ -290,15 +348,19 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         out += ch;
         ++i;
         break;
-      case State::InTag:
-        if (!copy_to("=>")) return;
+      case State::InTag: {
+        const std::size_t from = i;
+        const bool more = copy_to("=>");
+        if (i > from) slash_ = in[i - 1] == '/';
+        if (!more) return;
         if (in[i] == '=') {
           state_ = State::BeforeValue;
         } else {
-          end_tag();
+          end_tag(slash_);
         }
         out += in[i++];
         break;
+      }
       case State::BeforeValue:
         if (ch == '"') {
           state_ = State::DoubleQuoted;
@@ -321,6 +383,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           break;
         }
         state_ = State::InTag;
+        slash_ = false;
         out += in[i++];
         break;
       case State::Unquoted:
@@ -333,6 +396,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           end_tag();
         } else {
           state_ = State::InTag;
+          slash_ = false;
         }
         out += in[i++];
         break;
@@ -352,11 +416,49 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         state_ = State::Text;
         out += in[i++];
         break;
+      case State::Bogus: {
+        // Up to the next ">", nothing of it goes to the parser.
+        const std::size_t at = in.find('>', i);
+        if (at == npos) return;
+        i = at + 1;
+        state_ = State::Text;
+        break;
+      }
+      case State::CData:
+        if (!copy_to("]<&")) return;
+        if (in[i] != ']') {
+          out += in[i] == '<' ? "&#60;" : "&#38;";
+          ++i;
+          break;
+        }
+        if (in.size() - i < 3 && !final) {
+          hold();
+          return;
+        }
+        if (in.substr(i, 3) == "]]>") {
+          i += 3;
+          state_ = State::Text;
+        } else {
+          out += in[i++];
+        }
+        break;
       case State::RawText:
       case State::ReplaceableText: {
-        if (!copy_to(state_ == State::RawText ? "<" : "<&")) return;
+        if (!copy_to(state_ == State::RawText && !shown_raw_ ? "<" : "<&")) return;
+        if (in[i] == '&' && state_ == State::RawText) {
+          // xmp and plaintext show their text as it is written.
+          out += "&#38;";
+          ++i;
+          break;
+        }
         if (in[i] == '&') {
           if (!reference()) return;
+          break;
+        }
+        if (tag_ == "plaintext") {
+          // Nothing ends it: the rest of the page is its text.
+          out += "&#60;";
+          ++i;
           break;
         }
         // Its end tag: "</", its name in any case, a blank, "/" or ">".
@@ -376,7 +478,8 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           end_tag_ = true;
           state_ = State::InTag;
         } else {
-          out += in[i++];
+          out += shown_raw_ ? std::string_view("&#60;") : std::string_view("<");
+          ++i;
         }
         break;
       }
