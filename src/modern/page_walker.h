@@ -130,6 +130,11 @@ class PageWalker : public ParseEvents {
     std::size_t bytes = 0;
     // The columns' right edges of the parts already written.
     std::vector<long> edges;
+    // A tfoot was met: only the first is the table's foot.
+    bool foot_met = false;
+    // The rows of the foot gathered in parts already written: they go at
+    // the end of the last part.
+    std::vector<TableRow> foot;
   };
   // Where the text goes: the open cell or caption of the innermost table
   // that has one among the first `count` open tables; null for the body.

@@ -138,6 +138,10 @@ TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
       // About 5 MB of cells: the parts begin at rows.
       {"many rows", rows + "</table><p>end", thousand, 5000, 5000, "row4999\\cell\\row"},
       // One cell of about 10 MB: cut in the middle of its row.
+      // A foot given first goes below the last part.
+      {"a foot first",
+       "<table border=1><tfoot><tr><td>x<td>FOOT</tfoot>" + rows.substr(16) + "</table><p>end",
+       thousand, 5000, 5001, "FOOT\\cell\\row"},
       {"one huge cell", "<table><tr><td>a<td>" + words + "<td>c</table><p>end", "word", 2000000, 2,
        "c\\cell\\row"},
   };
@@ -148,7 +152,9 @@ TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
     EXPECT_EQ(count(out.rtf, "\\trowd"), k.rows);
     // No text is lost, and the rows of every part have the same columns.
     EXPECT_EQ(count(out.rtf, k.piece), k.pieces);
+    // In the last row of all.
     EXPECT_NE(out.rtf.find(k.last), std::string::npos);
+    EXPECT_GT(out.rtf.find(k.last), out.rtf.rfind("\\trowd"));
     EXPECT_NE(out.rtf.find("end\\par"), std::string::npos);
     EXPECT_EQ(column_edges(out.rtf).size(), 2u);
     std::vector<std::string> lines = modern_diagnostics(out.trace);
