@@ -101,6 +101,12 @@ class PageWalker : public ParseEvents {
   void list_item(const Attributes& attributes);
   // Once, when the list table is full.
   void report_full_lists();
+  // The lists that count their items have held too much of the document
+  // (or the page ends): they count from the items they have.
+  void settle_lists();
+  void check_held_lists() {
+    if (!counting_lists_.empty() && out_.held_size() > MOST_HELD_LIST_BYTES) settle_lists();
+  }
   void table_open(const Attributes& attributes);
   void row_group_open(std::string_view name, const Attributes& attributes);
   void row_group_close();
@@ -165,6 +171,10 @@ class PageWalker : public ParseEvents {
   // full.
   bool style_reported_ = false;
   bool lists_reported_ = false;
+  // Where each open list that counts its items began (see
+  // ListTable::counting), outermost first.
+  std::vector<BodyWriter::Mark> counting_lists_;
+  bool settled_reported_ = false;
   // Inside <title>, and a title was already taken.
   int in_title_ = 0;
   bool title_done_ = false;

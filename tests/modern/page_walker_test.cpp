@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -163,6 +164,34 @@ TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
                          "crit en plusieurs tableaux de m\xeame colonnes"),
               1);
   }
+}
+
+// A reversed list without a start holds the document until its end, where
+// its number of items is known; one too long to hold counts from the items
+// it has by then and goes on below them, its markers all written.
+TEST(PageWalkerLists, AReversedListTooLongToHoldCountsFromWhatItHas) {
+  std::string page = "<ol reversed>";
+  const int items = 200000;
+  for (int k = 0; k < items; ++k) page += "<li>word";
+  page += "</ol><p>end";
+  Converted out = convert_modern(page);
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+  EXPECT_EQ(out.rtf.find('\x01'), std::string::npos);
+  EXPECT_EQ(count(out.rtf, "word\\par"), static_cast<std::size_t>(items));
+  // The markers count down by one from the first.
+  std::vector<long> numbers;
+  for (std::size_t at = out.rtf.find("{\\listtext}"); at != std::string::npos;
+       at = out.rtf.find("{\\listtext}", at + 1))
+    numbers.push_back(std::strtol(out.rtf.c_str() + at + 11, nullptr, 10));
+  ASSERT_EQ(numbers.size(), static_cast<std::size_t>(items));
+  EXPECT_GT(numbers.front(), 1);
+  EXPECT_LT(numbers.front(), items);
+  for (std::size_t k = 1; k < numbers.size(); ++k) ASSERT_EQ(numbers[k], numbers[k - 1] - 1);
+  std::vector<std::string> lines = modern_diagnostics(out.trace);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Liste \xe0 rebours trop longue : num\xe9rot\xe9"
+                       "e depuis ses premiers \xe9l\xe9ments"),
+            1);
 }
 
 }  // namespace

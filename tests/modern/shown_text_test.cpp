@@ -214,5 +214,23 @@ TEST(ShownText, MarkupIsTokenizedAndBuiltAsABrowserReadsIt) {
   });
 }
 
+TEST(ShownText, AReversedListWithoutAStartCountsDownFromItsItems) {
+  expect_shown({
+      {"its items", "<ol reversed><li>a<li>b<li>c</ol>", "3.\ta\n2.\tb\n1.\tc\n"},
+      {"not those of the lists inside it", "<ol reversed><li>a<ol><li>x<li>y<li>z</ol><li>b</ol>",
+       "2.\ta\n1.\tx\n2.\ty\n3.\tz\n1.\tb\n"},
+      {"each of two nested ones its own",
+       "<ol reversed><li>a<ol reversed><li>x<li>y</ol><li>b</ol>", "2.\ta\n2.\tx\n1.\ty\n1.\tb\n"},
+      {"value goes on counting down from it", "<ol reversed><li>a<li value=10>b<li>c</ol>",
+       "3.\ta\n10.\tb\n9.\tc\n"},
+      {"a start that is no number is none", "<ol reversed start=x type=a><li>a<li>b</ol>",
+       "b.\ta\na.\tb\n"},
+      {"an empty last item is counted and keeps its line", "<ol reversed><li>a<li></ol><p>after",
+       "2.\ta\n1.\t\nafter\n"},
+      {"in a table cell", "<table><tr><td><ol reversed><li>a<li>b</ol><td>z</table>",
+       "2.\ta\n1.\tb\nz\n\n\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vornik::test
