@@ -180,6 +180,13 @@ bool starts_with_name(std::string_view s, std::string_view name) {
   return true;
 }
 
+// An end tag whose name begins with `first` may be that of the body or of
+// the whole page.
+bool may_end_document(char first) {
+  const char ch = lower(first);
+  return ch == 'b' || ch == 'h';
+}
+
 // `s`, behind "</", is the end tag of the body or of the whole page.
 bool ends_document(std::string_view s) {
   if (!starts_with_name(s, "body") && !starts_with_name(s, "html")) return false;
@@ -195,7 +202,8 @@ constexpr std::size_t LONGEST_KEPT_TAG = 16;
 }  // namespace
 
 void ReferenceTranslator::end_tag(bool self_closing) {
-  if ((tag_ == "svg" || tag_ == "math") && !self_closing) {
+  const std::string_view name = tag_;
+  if ((name == "svg" || name == "math") && !self_closing) {
     if (!end_tag_) {
       ++foreign_;
     } else if (foreign_ > 0) {
@@ -205,12 +213,70 @@ void ReferenceTranslator::end_tag(bool self_closing) {
   shown_raw_ = false;
   if (!end_tag_ && raw_text_element(tag_)) {
     state_ = State::RawText;
-    shown_raw_ = tag_ == "xmp" || tag_ == "plaintext";
+    shown_raw_ = name == "xmp" || name == "plaintext";
   } else if (!end_tag_ && (tag_ == "title" || tag_ == "textarea")) {
     state_ = State::ReplaceableText;
   } else {
     state_ = State::Text;
   }
+}
+
+std::size_t ReferenceTranslator::markup(std::string_view s, bool final, std::string& out) {
+  if (s.size() > 1 && s[1] == '!') {
+    // Enough to tell "<!-->", "<!--->", "<![CDATA[" and "<!doctype".
+    if (s.size() < 9 && !final) return HOLD;
+    if (s.substr(0, 4) == "<!--") {
+      // "<!-->" and "<!--->" end where they begin; the parser would look
+      // for a "-->" further on.
+      if (s.substr(4, 1) == ">" || s.substr(4, 2) == "->") {
+        out += "<!---->";
+        return s[4] == '>' ? 5 : 6;
+      }
+      state_ = State::Comment;
+      dashes_ = 0;
+      out += "<!--";
+      return 4;
+    }
+    if (starts_with_name(s.substr(2), "doctype")) {
+      state_ = State::Declaration;
+    } else if (foreign_ > 0 && s.substr(0, 9) == "<![CDATA[") {
+      // In svg and math a CDATA section is text.
+      state_ = State::CData;
+      return 9;
+    } else {
+      state_ = State::Bogus;
+    }
+    return 0;
+  }
+  if (s.size() > 1 && s[1] == '?') {
+    state_ = State::Bogus;
+    return 0;
+  }
+  if (s.size() > 1 && s[1] == '/') {
+    // Enough to tell "</body" and "</html" with what follows them.
+    if (s.size() < 7 && !final) return HOLD;
+    if (s.size() > 2 && is_letter(s[2])) {
+      if (ends_document(s.substr(2))) {
+        // The page goes on in its body behind these, as browsers read it:
+        // they are left out, and the parser closes both at the end.
+        state_ = State::Bogus;
+        return 0;
+      }
+      state_ = State::TagName;
+      end_tag_ = true;
+      tag_.clear();
+      out += "</";
+      return 2;
+    }
+    // "</>" is nothing at all.
+    if (s.substr(2, 1) == ">") return 3;
+    // "</ p>", "</3>": a comment up to the next ">".
+    state_ = State::Bogus;
+    return 0;
+  }
+  // Not a tag: text.
+  out += '<';
+  return 1;
 }
 
 void ReferenceTranslator::feed(std::string_view in, std::string& out) {
@@ -269,85 +335,51 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           hold();
           return;
         }
-        if (in[i + 1] == '!') {
-          // Enough to tell "<!-->", "<!--->", "<![CDATA[" and "<!doctype".
-          if (in.size() - i < 9 && !final) {
-            hold();
-            return;
-          }
-          if (in.substr(i, 4) == "<!--") {
-            // "<!-->" and "<!--->" end where they begin; the parser would
-            // look for a "-->" further on.
-            if (in.substr(i + 4, 1) == ">" || in.substr(i + 4, 2) == "->") {
-              out += "<!---->";
-              i += in[i + 4] == '>' ? std::size_t{5} : std::size_t{6};
-              break;
-            }
-            state_ = State::Comment;
-            // "<!-->" ends where it begins.
-            dashes_ = 2;
-            out += "<!--";
-            i += 4;
-          } else if (starts_with_name(in.substr(i + 2), "doctype")) {
-            state_ = State::Declaration;
-          } else if (foreign_ > 0 && in.substr(i, 9) == "<![CDATA[") {
-            // In svg and math a CDATA section is text.
-            state_ = State::CData;
-            i += 9;
-          } else {
-            state_ = State::Bogus;
-          }
-        } else if (in[i + 1] == '?') {
-          state_ = State::Bogus;
-        } else if (in[i + 1] == '/') {
-          // Enough to tell "</body" and "</html" with what follows them.
-          if (in.size() - i < 7 && !final) {
-            hold();
-            return;
-          }
-          if (i + 2 < in.size() && is_letter(in[i + 2])) {
-            if (ends_document(in.substr(i + 2))) {
-              // The page goes on in its body behind these, as browsers
-              // read it: they are left out, and the parser closes both at
-              // the end.
-              state_ = State::Bogus;
-            } else {
-              state_ = State::TagName;
-              end_tag_ = true;
-              tag_.clear();
-              out += "</";
-              i += 2;
-            }
-          } else if (in.substr(i + 2, 1) == ">") {
-            // "</>" is nothing at all.
-            i += 3;
-          } else {
-            // "</ p>", "</3>": a comment up to the next ">".
-            state_ = State::Bogus;
-          }
-        } else if (is_letter(in[i + 1])) {
+        if (i + 1 < in.size() && is_letter(in[i + 1])) {
           state_ = State::TagName;
           end_tag_ = false;
           tag_.clear();
           out += '<';
           ++i;
+        } else if (i + 2 < in.size() && in[i + 1] == '/' && is_letter(in[i + 2]) &&
+                   !may_end_document(in[i + 2])) {
+          state_ = State::TagName;
+          end_tag_ = true;
+          tag_.clear();
+          out.append("</", 2);
+          i += 2;
         } else {
-          out += '<';
-          ++i;
+          const std::size_t used = markup(in.substr(i), final, out);
+          if (used == HOLD) {
+            hold();
+            return;
+          }
+          i += used;
         }
         break;
-      case State::TagName:
-        if (is_blank(ch) || ch == '/') {
-          state_ = State::InTag;
-          slash_ = ch == '/';
-        } else if (ch == '>') {
-          end_tag();
-        } else if (tag_.size() < LONGEST_KEPT_TAG) {
-          tag_ += lower(ch);
+      case State::TagName: {
+        // The name, up to a blank, "/" or ">", at once.
+        std::size_t end = i;
+        while (end < in.size() && !is_blank(in[end]) && in[end] != '/' && in[end] != '>') ++end;
+        const std::size_t kept = tag_.size();
+        if (kept < LONGEST_KEPT_TAG) {
+          tag_.append(in.substr(i, std::min(end - i, LONGEST_KEPT_TAG - kept)));
+          for (std::size_t k = kept; k < tag_.size(); ++k) tag_[k] = lower(tag_[k]);
         }
-        out += ch;
+        out.append(in.substr(i, end - i));
+        i = end;
+        if (i == in.size()) return;
+        const char after = in[i];
+        if (after == '>') {
+          end_tag();
+        } else {
+          state_ = State::InTag;
+          slash_ = after == '/';
+        }
+        out += after;
         ++i;
         break;
+      }
       case State::InTag: {
         const std::size_t from = i;
         const bool more = copy_to("=>");

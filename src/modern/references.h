@@ -86,6 +86,12 @@ class ReferenceTranslator {
     RawText,         // script, style... up to their end tag
     ReplaceableText  // title, textarea: references count, tags do not
   };
+  // Reads the markup at the start of `s` ("<!", "<?", "</", or a "<" that
+  // opens nothing) that is not a start or end tag of an element: the bytes
+  // used, HOLD when `s` ends before it can be told.
+  static constexpr std::size_t HOLD = ~std::size_t{0};
+  // Kept out of scan, whose every byte of text and tags it would slow.
+  [[gnu::noinline]] std::size_t markup(std::string_view s, bool final, std::string& out);
   // The end of a tag ("/>" when `self_closing`): the text that follows it.
   void end_tag(bool self_closing = false);
 
