@@ -154,12 +154,12 @@ void BodyWriter::release() {
   maybe_flush();
 }
 
-void BodyWriter::rewrite(Mark since, const std::function<void(std::string&, std::size_t)>& f) {
+void BodyWriter::rewrite(Mark since, bool whole_body,
+                         const std::function<void(std::string&, std::size_t)>& f) {
   std::string& buffer = out_.buffer();
   const bool same = &buffer == since.buffer && buffer.size() >= since.at;
   f(buffer, same ? since.at : 0);
-  // A table cut in parts may have moved what a cell held into the body.
-  if (&buffer != &body_) f(body_, 0);
+  if (&buffer != &body_ && (whole_body || !same)) f(body_, 0);
   if (item_) f(item_marker_, 0);
 }
 

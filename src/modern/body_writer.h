@@ -150,10 +150,12 @@ class BodyWriter {
   Mark mark() { return Mark{&out_.buffer(), out_.buffer().size()}; }
   // Calls `f(rtf, from)` on what was written since `since` (while held)
   // into the buffer written to (all of it when that is another buffer
-  // than at `since`), on the body not sent (a table cut in parts moves
-  // what its cells held there) and on an item's marker that still waits
-  // for its paragraph.
-  void rewrite(Mark since, const std::function<void(std::string&, std::size_t)>& f);
+  // than at `since`), on an item's marker that still waits for its
+  // paragraph, and on the whole body not sent when the buffer is another
+  // or `whole_body` (a table written in parts since has moved what its
+  // cells held into the body).
+  void rewrite(Mark since, bool whole_body,
+               const std::function<void(std::string&, std::size_t)>& f);
 
  private:
   void open_paragraph(const Style& style);

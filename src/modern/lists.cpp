@@ -290,36 +290,56 @@ void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute
 }
 
 void ListTable::fill_markers(std::string& rtf, std::size_t from, bool all) const {
-  if (open_.empty()) return;
-  std::size_t at = rtf.find('\x01', from);
-  if (at == std::string::npos) return;
-  std::string filled(rtf, 0, at);
-  while (at != std::string::npos) {
-    const std::size_t end = rtf.find('\x02', at);
-    if (end == std::string::npos) break;
-    std::uint64_t n = 0;
-    for (std::size_t k = at + 1; k < end; ++k) n = n * 10 + static_cast<unsigned>(rtf[k] - '0');
-    const OpenList* owner = nullptr;
-    for (std::size_t k = open_.size(); k > 0 && owner == nullptr; --k) {
+  // The list whose placeholder is number `n`, if it is one to fill.
+  auto owner_of = [&](std::uint64_t n) -> const OpenList* {
+    for (std::size_t k = open_.size(); k > 0; --k) {
       const OpenList& list = open_[k - 1];
       if (list.counting && n >= list.first_placeholder &&
           n - list.first_placeholder < list.numbers.size())
-        owner = &list;
+        return &list;
       if (!all) break;
     }
-    if (owner == nullptr) {
-      filled.append(rtf, at, end + 1 - at);
-    } else {
-      const auto [number, relative] = owner->numbers[n - owner->first_placeholder];
+    return nullptr;
+  };
+  // The placeholder at `at` ("\x01N\x02"): its number and its end, or
+  // nothing.
+  auto placeholder = [&](std::size_t at, std::size_t& end) -> std::optional<std::uint64_t> {
+    end = rtf.find('\x02', at);
+    if (end == std::string::npos) return std::nullopt;
+    std::uint64_t n = 0;
+    for (std::size_t k = at + 1; k < end; ++k) n = n * 10 + static_cast<unsigned>(rtf[k] - '0');
+    return n;
+  };
+  // Only what follows the first placeholder to fill is written again.
+  std::size_t first = rtf.find('\x01', from);
+  std::size_t end = 0;
+  while (first != std::string::npos) {
+    auto n = placeholder(first, end);
+    if (!n) return;
+    if (owner_of(*n) != nullptr) break;
+    first = rtf.find('\x01', end + 1);
+  }
+  if (first == std::string::npos) return;
+  std::string filled;
+  for (std::size_t at = first; at != std::string::npos;) {
+    auto n = placeholder(at, end);
+    if (!n) {
+      filled.append(rtf, at, std::string::npos);
+      break;
+    }
+    if (const OpenList* owner = owner_of(*n)) {
+      const auto [number, relative] = owner->numbers[*n - owner->first_placeholder];
       const long items = static_cast<long>(owner->numbers.size());
       filled += list_marker(owner->style, relative ? number + items : number);
+    } else {
+      filled.append(rtf, at, end + 1 - at);
     }
     const std::size_t next = rtf.find('\x01', end + 1);
     filled.append(rtf, end + 1, (next == std::string::npos ? rtf.size() : next) - end - 1);
     at = next;
   }
-  if (at != std::string::npos) filled.append(rtf, at, std::string::npos);
-  rtf = std::move(filled);
+  rtf.resize(first);
+  rtf += filled;
 }
 
 void ListTable::settle() {

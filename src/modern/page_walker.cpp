@@ -469,13 +469,13 @@ void PageWalker::list_open(bool ordered, const Attributes& attributes) {
   if (lists_.counting()) {
     // Its numbers are known at its end: what is written until then is held.
     out_.hold();
-    counting_lists_.push_back(out_.mark());
+    counting_lists_.push_back(CountingList{out_.mark(), parts_written_});
   }
 }
 
 void PageWalker::settle_lists() {
   if (counting_lists_.empty()) return;
-  out_.rewrite(counting_lists_.front(), [this](std::string& rtf, std::size_t from) {
+  out_.rewrite(counting_lists_.front().begins, true, [this](std::string& rtf, std::size_t from) {
     lists_.fill_markers(rtf, from, true);
   });
   lists_.settle();
@@ -499,9 +499,10 @@ void PageWalker::report_full_lists() {
 void PageWalker::list_close() {
   out_.end_list();
   if (lists_.counting() && !counting_lists_.empty()) {
-    out_.rewrite(counting_lists_.back(), [this](std::string& rtf, std::size_t from) {
-      lists_.fill_markers(rtf, from, false);
-    });
+    const CountingList& list = counting_lists_.back();
+    out_.rewrite(
+        list.begins, list.parts != parts_written_,
+        [this](std::string& rtf, std::size_t from) { lists_.fill_markers(rtf, from, false); });
     counting_lists_.pop_back();
     lists_.close_list();
     out_.release();

@@ -173,7 +173,13 @@ class PageWalker : public ParseEvents {
   bool lists_reported_ = false;
   // Where each open list that counts its items began (see
   // ListTable::counting), outermost first.
-  std::vector<BodyWriter::Mark> counting_lists_;
+  struct CountingList {
+    BodyWriter::Mark begins;
+    std::size_t parts;  // parts_written_ then
+  };
+  std::vector<CountingList> counting_lists_;
+  // Parts of tables too big to hold written so far.
+  std::size_t parts_written_ = 0;
   bool settled_reported_ = false;
   // Inside <title>, and a title was already taken.
   int in_title_ = 0;

@@ -170,6 +170,7 @@ void PageWalker::caption_close() {
 }
 
 void PageWalker::write_part(OpenTable& open) {
+  ++parts_written_;
   if (!split_reported_) {
     split_reported_ = true;
     report(

@@ -194,5 +194,24 @@ TEST(PageWalkerLists, AReversedListTooLongToHoldCountsFromWhatItHas) {
             1);
 }
 
+// The items of a reversed list in a cell of a table written in parts, the
+// first parts written while the list is still open, are numbered all the same.
+TEST(PageWalkerLists, AReversedListInATableCutInPartsIsNumberedWhole) {
+  std::string words;
+  for (int w = 0; w < 500000; ++w) words += "word ";
+  std::string page = "<table><tr><td>a<td><ol reversed>";
+  for (int k = 0; k < 3; ++k) page += "<li>" + words;
+  page += "</ol><td>c</table><p>end";
+  Converted out = convert_modern(page);
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+  EXPECT_EQ(out.rtf.find('\x01'), std::string::npos);
+  EXPECT_GT(count(out.rtf, "\\trowd"), 1u);
+  std::vector<std::string> markers;
+  for (std::size_t at = out.rtf.find("{\\listtext}"); at != std::string::npos;
+       at = out.rtf.find("{\\listtext}", at + 1))
+    markers.push_back(out.rtf.substr(at + 11, 2));
+  EXPECT_EQ(markers, (std::vector<std::string>{"3.", "2.", "1."}));
+}
+
 }  // namespace
 }  // namespace vornik::test
