@@ -149,8 +149,22 @@ std::string bookmark_name(std::string_view name) {
 BodyWriter::BodyWriter(std::function<void(std::string_view)> sink)
     : sink_(std::move(sink)), out_(&body_, 1) {}
 
+void BodyWriter::release() {
+  if (held_ > 0) --held_;
+  maybe_flush();
+}
+
+void BodyWriter::rewrite(Mark since, bool whole_body,
+                         const std::function<void(std::string&, std::size_t)>& f) {
+  std::string& buffer = out_.buffer();
+  const bool same = &buffer == since.buffer && buffer.size() >= since.at;
+  f(buffer, same ? since.at : 0);
+  if (&buffer != &body_ && (whole_body || !same)) f(body_, 0);
+  if (item_) f(item_marker_, 0);
+}
+
 void BodyWriter::maybe_flush() {
-  if (cell_ == nullptr && body_.size() >= FLUSH_AT) {
+  if (cell_ == nullptr && held_ == 0 && body_.size() >= FLUSH_AT) {
     sink_(body_);
     body_.clear();
   }
@@ -445,6 +459,15 @@ void BodyWriter::item(std::string_view controls, std::string_view marker) {
   item_ = true;
   item_controls_.assign(controls);
   item_marker_.assign(marker);
+}
+
+void BodyWriter::end_list() {
+  if (!item_) return;
+  Style plain;
+  plain.para = para_;
+  open_paragraph(plain);
+  boundary_ = true;
+  maybe_flush();
 }
 
 bool BodyWriter::begin_cell(std::string* buffer, int depth) {

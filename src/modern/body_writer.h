@@ -104,6 +104,8 @@ class BodyWriter {
   // text.
   void item(std::string_view controls, std::string_view marker);
 
+  // A list ends: the marker of an item without text stands alone.
+  void end_list();
   // True while a list item's marker waits for its paragraph.
   bool item_waiting() const { return item_; }
   // RTF of our own making inside the paragraph, where text in `style`
@@ -134,6 +136,27 @@ class BodyWriter {
   // document group are closed, and everything is sent to the sink.
   void finish();
 
+  // While held (as often as held, until as often released), nothing is
+  // sent to the sink: what is written since may still be rewritten.
+  void hold() { ++held_; }
+  void release();
+  // The bytes of the body not sent yet.
+  std::size_t held_size() const { return body_.size(); }
+  // Where the next bytes go: the buffer written to, and how much it holds.
+  struct Mark {
+    const std::string* buffer;
+    std::size_t at;
+  };
+  Mark mark() { return Mark{&out_.buffer(), out_.buffer().size()}; }
+  // Calls `f(rtf, from)` on what was written since `since` (while held)
+  // into the buffer written to (all of it when that is another buffer
+  // than at `since`), on an item's marker that still waits for its
+  // paragraph, and on the whole body not sent when the buffer is another
+  // or `whole_body` (a table written in parts since has moved what its
+  // cells held into the body).
+  void rewrite(Mark since, bool whole_body,
+               const std::function<void(std::string&, std::size_t)>& f);
+
  private:
   void open_paragraph(const Style& style);
   void close_paragraph();
@@ -150,6 +173,7 @@ class BodyWriter {
 
   std::function<void(std::string_view)> sink_;
   std::string body_;
+  int held_ = 0;
   rtf::GroupWriter out_;
   // A table cell's buffer while one is written, else null.
   std::string* cell_ = nullptr;

@@ -14,7 +14,7 @@ struct ElementRow {
 
 // Every element with a layout of its own, sorted by name. An element that
 // is not here keeps its content and gives it no formatting.
-constexpr std::array<ElementRow, 90> ELEMENTS = {{
+constexpr std::array<ElementRow, 91> ELEMENTS = {{
     {"a", Kind::Anchor},
     {"abbr", Kind::Other},
     {"address", Kind::Address},
@@ -105,6 +105,7 @@ constexpr std::array<ElementRow, 90> ELEMENTS = {{
     {"ul", Kind::List},
     {"var", Kind::Italic},
     {"video", Kind::Hidden},  // as audio
+    {"xmp", Kind::Preformatted},
 }};
 
 // Where the names of each first letter, 'a' to 'z', begin in ELEMENTS,

@@ -79,6 +79,11 @@ inline constexpr long LARGEST_LIST_NUMBER = 2147483647;
 // on in the last one made, their markers still showing the page's
 // numbers as text.
 inline constexpr std::size_t MOST_LISTS = 4096;
+// A reversed list without a start counts down from the number of its
+// items, known at its end only: the document written since it began is
+// held until then, at most this many bytes. Past them, the lists held
+// count from the items they have, and go on below.
+inline constexpr std::size_t MOST_HELD_LIST_BYTES = 8 * 1024 * 1024;
 
 // --- Tables.
 

@@ -234,12 +234,21 @@ void ListTable::open_list(bool ordered, std::string_view type, long start, bool 
         (!slot.claimed || (slot.style == style && slot.start == as_start(start) &&
                            slot.text == text && !slot.counted))) {
       slot = Level{style, as_start(start), true, false, text};
-      open_.push_back(OpenList{parent.definition, level, style, start, step, text});
+      open_.push_back(
+          OpenList{parent.definition, level, style, start, step, text, false, false, 0, {}});
       return;
     }
   }
-  open_.push_back(
-      OpenList{new_definition(level, style, start, text), level, style, start, step, text});
+  open_.push_back(OpenList{new_definition(level, style, start, text),
+                           level,
+                           style,
+                           start,
+                           step,
+                           text,
+                           false,
+                           false,
+                           0,
+                           {}});
 }
 
 void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute,
@@ -267,8 +276,81 @@ void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute
   const bool reversed = ordered && attribute("reversed").has_value();
   std::optional<long> start;
   if (auto s = attribute("start")) start = html_signed_integer(*s);
-  if (!start) start = reversed ? std::max(items.value_or(1), 0L) : 1;
+  // Without a start, a reversed list counts down from the number of its
+  // items: counted here unless the caller has.
+  const bool count = reversed && !start && !items;
+  if (!start) start = reversed ? std::max(items.value_or(0), 0L) : 1;
   open_list(ordered, type, *start, reversed);
+  OpenList& list = open_.back();
+  if (count && list.step < 0) {
+    list.counting = true;
+    list.relative = true;
+    list.first_placeholder = placeholders_;
+  }
+}
+
+void ListTable::fill_markers(std::string& rtf, std::size_t from, bool all) const {
+  // The list whose placeholder is number `n`, if it is one to fill.
+  auto owner_of = [&](std::uint64_t n) -> const OpenList* {
+    for (std::size_t k = open_.size(); k > 0; --k) {
+      const OpenList& list = open_[k - 1];
+      if (list.counting && n >= list.first_placeholder &&
+          n - list.first_placeholder < list.numbers.size())
+        return &list;
+      if (!all) break;
+    }
+    return nullptr;
+  };
+  // The placeholder at `at` ("\x01N\x02"): its number and its end, or
+  // nothing.
+  auto placeholder = [&](std::size_t at, std::size_t& end) -> std::optional<std::uint64_t> {
+    end = rtf.find('\x02', at);
+    if (end == std::string::npos) return std::nullopt;
+    std::uint64_t n = 0;
+    for (std::size_t k = at + 1; k < end; ++k) n = n * 10 + static_cast<unsigned>(rtf[k] - '0');
+    return n;
+  };
+  // Only what follows the first placeholder to fill is written again.
+  std::size_t first = rtf.find('\x01', from);
+  std::size_t end = 0;
+  while (first != std::string::npos) {
+    auto n = placeholder(first, end);
+    if (!n) return;
+    if (owner_of(*n) != nullptr) break;
+    first = rtf.find('\x01', end + 1);
+  }
+  if (first == std::string::npos) return;
+  std::string filled;
+  for (std::size_t at = first; at != std::string::npos;) {
+    auto n = placeholder(at, end);
+    if (!n) {
+      filled.append(rtf, at, std::string::npos);
+      break;
+    }
+    if (const OpenList* owner = owner_of(*n)) {
+      const auto [number, relative] = owner->numbers[*n - owner->first_placeholder];
+      const long items = static_cast<long>(owner->numbers.size());
+      filled += list_marker(owner->style, relative ? number + items : number);
+    } else {
+      filled.append(rtf, at, end + 1 - at);
+    }
+    const std::size_t next = rtf.find('\x01', end + 1);
+    filled.append(rtf, end + 1, (next == std::string::npos ? rtf.size() : next) - end - 1);
+    at = next;
+  }
+  rtf.resize(first);
+  rtf += filled;
+}
+
+void ListTable::settle() {
+  for (OpenList& list : open_) {
+    if (!list.counting) continue;
+    if (list.relative) list.next += static_cast<long>(list.numbers.size());
+    list.counting = false;
+    list.relative = false;
+    list.numbers.clear();
+    list.numbers.shrink_to_fit();
+  }
 }
 
 std::optional<long> ListTable::item_value(const AttributeLookup& attribute) {
@@ -318,6 +400,12 @@ std::string ListTable::item_start(std::optional<long> value) {
       number = wanted;
     }
   }
+  if (list.counting) {
+    // Its number is known at its end: a placeholder stands for it.
+    if (value) list.relative = false;
+    list.numbers.emplace_back(number, list.relative);
+    ++placeholders_;
+  }
   list.next = std::clamp(number + list.step, -LARGEST_LIST_NUMBER, LARGEST_LIST_NUMBER);
   Definition& definition = definitions_[list.definition];
   definition[level].counted = true;
@@ -329,7 +417,11 @@ std::string ListTable::item_start(std::optional<long> value) {
   append_number(out, list.level);
   append_indent(out, list.level);
   out += ' ';
-  if (list.text) {
+  if (list.counting) {
+    out += "{\\listtext}\x01";
+    out += std::to_string(list.first_placeholder + list.numbers.size() - 1);
+    out += "\x02\\tab ";
+  } else if (list.text) {
     out += "{\\listtext}";
     out += list_marker(list.style, number);
     out += "\\tab ";

@@ -74,6 +74,17 @@ class ListTable {
   static std::optional<long> item_value(const AttributeLookup& attribute);
   // Closes the innermost open list; nothing when none is open.
   void close_list();
+  // The innermost open list is a reversed list without a start, which
+  // counts down from the number of its items: until it closes, its items'
+  // markers are placeholders ("\x01N\x02"), for fill_markers to replace.
+  bool counting() const { return !open_.empty() && open_.back().counting; }
+  // Replaces the placeholders in `rtf` from `from` on by their markers:
+  // those of the innermost list (which closes next), or of all the lists
+  // open when `all` (for settle).
+  void fill_markers(std::string& rtf, std::size_t from, bool all) const;
+  // The open lists that count their items count from those they have
+  // now, and go on below them; call fill_markers(..., true) first.
+  void settle();
   // How many lists are open.
   int depth() const { return static_cast<int>(open_.size()); }
   // A list or an item found the list table full (MOST_LISTS).
@@ -112,6 +123,13 @@ class ListTable {
     long next;  // the number of its next item
     long step;  // 1, or -1 when it counts down
     bool text;  // its markers are text
+    // Counts down from the number of its items (see counting): `next`
+    // is then behind that number while `relative`, and the numbers of its
+    // items so far are kept, each with whether it is behind the count.
+    bool counting = false;
+    bool relative = false;
+    std::uint64_t first_placeholder = 0;
+    std::vector<std::pair<long, bool>> numbers;
   };
 
   std::size_t new_definition(int level, ListStyle style, long start, bool text);
@@ -119,6 +137,8 @@ class ListTable {
   std::vector<Definition> definitions_;
   std::vector<OpenList> open_;
   bool full_ = false;
+  // The number of the next placeholder.
+  std::uint64_t placeholders_ = 0;
 };
 
 }  // namespace vornik::modern

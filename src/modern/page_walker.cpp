@@ -232,7 +232,8 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       block(PARAGRAPH_SPACE);
       style.pre = true;
       chars.font = MONOSPACE_FONT;
-      frame.pre_start = true;
+      // xmp and plaintext keep a line end behind their start tag.
+      frame.pre_start = name != "xmp" && name != "plaintext";
       break;
     case Kind::Center:
       block(para.space_after);
@@ -450,10 +451,13 @@ void PageWalker::text(std::string_view utf8) {
   }
   out_.text(utf8, frame.style);
   if (!tables_.empty()) check_table_size();
+  check_held_lists();
 }
 
 void PageWalker::finish() {
   while (!tables_.empty()) table_close();
+  // A list that counts its items and is still open counts what it has.
+  settle_lists();
 }
 
 // --- Lists: RTF lists of the list table, each item with its marker as
@@ -462,6 +466,27 @@ void PageWalker::finish() {
 void PageWalker::list_open(bool ordered, const Attributes& attributes) {
   lists_.open_list_element(ordered, [&](std::string_view n) { return attributes.get(n); });
   report_full_lists();
+  if (lists_.counting()) {
+    // Its numbers are known at its end: what is written until then is held.
+    out_.hold();
+    counting_lists_.push_back(CountingList{out_.mark(), parts_written_});
+  }
+}
+
+void PageWalker::settle_lists() {
+  if (counting_lists_.empty()) return;
+  out_.rewrite(counting_lists_.front().begins, true, [this](std::string& rtf, std::size_t from) {
+    lists_.fill_markers(rtf, from, true);
+  });
+  lists_.settle();
+  for (std::size_t k = 0; k < counting_lists_.size(); ++k) out_.release();
+  counting_lists_.clear();
+  if (!settled_reported_) {
+    settled_reported_ = true;
+    report(
+        "Liste \xe0 rebours trop longue : num\xe9rot\xe9"
+        "e depuis ses premiers \xe9l\xe9ments");
+  }
 }
 
 void PageWalker::report_full_lists() {
@@ -472,6 +497,17 @@ void PageWalker::report_full_lists() {
 }
 
 void PageWalker::list_close() {
+  out_.end_list();
+  if (lists_.counting() && !counting_lists_.empty()) {
+    const CountingList& list = counting_lists_.back();
+    out_.rewrite(
+        list.begins, list.parts != parts_written_,
+        [this](std::string& rtf, std::size_t from) { lists_.fill_markers(rtf, from, false); });
+    counting_lists_.pop_back();
+    lists_.close_list();
+    out_.release();
+    return;
+  }
   lists_.close_list();
 }
 
@@ -487,6 +523,7 @@ void PageWalker::list_item(const Attributes& attributes) {
   // The blank that ends the controls is the body writer's to write.
   while (controls.ends_with(' ')) controls.remove_suffix(1);
   out_.item(controls, std::string_view(start).substr(marker));
+  check_held_lists();
 }
 
 }  // namespace vornik::modern

@@ -101,6 +101,12 @@ class PageWalker : public ParseEvents {
   void list_item(const Attributes& attributes);
   // Once, when the list table is full.
   void report_full_lists();
+  // The lists that count their items have held too much of the document
+  // (or the page ends): they count from the items they have.
+  void settle_lists();
+  void check_held_lists() {
+    if (!counting_lists_.empty() && out_.held_size() > MOST_HELD_LIST_BYTES) settle_lists();
+  }
   void table_open(const Attributes& attributes);
   void row_group_open(std::string_view name, const Attributes& attributes);
   void row_group_close();
@@ -130,6 +136,11 @@ class PageWalker : public ParseEvents {
     std::size_t bytes = 0;
     // The columns' right edges of the parts already written.
     std::vector<long> edges;
+    // A tfoot was met: only the first is the table's foot.
+    bool foot_met = false;
+    // The rows of the foot gathered in parts already written: they go at
+    // the end of the last part.
+    std::vector<TableRow> foot;
   };
   // Where the text goes: the open cell or caption of the innermost table
   // that has one among the first `count` open tables; null for the body.
@@ -160,6 +171,16 @@ class PageWalker : public ParseEvents {
   // full.
   bool style_reported_ = false;
   bool lists_reported_ = false;
+  // Where each open list that counts its items began (see
+  // ListTable::counting), outermost first.
+  struct CountingList {
+    BodyWriter::Mark begins;
+    std::size_t parts;  // parts_written_ then
+  };
+  std::vector<CountingList> counting_lists_;
+  // Parts of tables too big to hold written so far.
+  std::size_t parts_written_ = 0;
+  bool settled_reported_ = false;
   // Inside <title>, and a title was already taken.
   int in_title_ = 0;
   bool title_done_ = false;

@@ -171,20 +171,112 @@ bool raw_text_element(std::string_view name) {
   return false;
 }
 
+// `s` begins with `name` (lower case) in any case.
+bool starts_with_name(std::string_view s, std::string_view name) {
+  if (s.size() < name.size()) return false;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    if (lower(s[k]) != name[k]) return false;
+  }
+  return true;
+}
+
+// An end tag whose name begins with `first` may be that of the body or of
+// the whole page.
+bool may_end_document(char first) {
+  const char ch = lower(first);
+  return ch == 'b' || ch == 'h';
+}
+
+// `s`, behind "</", is the end tag of the body or of the whole page.
+bool ends_document(std::string_view s) {
+  if (!starts_with_name(s, "body") && !starts_with_name(s, "html")) return false;
+  if (s.size() == 4) return true;
+  const char after = s[4];
+  return is_blank(after) || after == '/' || after == '>';
+}
+
 // The longest element name the translator keeps of a tag: longer ones
 // are none of the above.
 constexpr std::size_t LONGEST_KEPT_TAG = 16;
 
 }  // namespace
 
-void ReferenceTranslator::end_tag() {
+void ReferenceTranslator::end_tag(bool self_closing) {
+  const std::string_view name = tag_;
+  if ((name == "svg" || name == "math") && !self_closing) {
+    if (!end_tag_) {
+      ++foreign_;
+    } else if (foreign_ > 0) {
+      --foreign_;
+    }
+  }
+  shown_raw_ = false;
   if (!end_tag_ && raw_text_element(tag_)) {
     state_ = State::RawText;
+    shown_raw_ = name == "xmp" || name == "plaintext";
   } else if (!end_tag_ && (tag_ == "title" || tag_ == "textarea")) {
     state_ = State::ReplaceableText;
   } else {
     state_ = State::Text;
   }
+}
+
+std::size_t ReferenceTranslator::markup(std::string_view s, bool final, std::string& out) {
+  if (s.size() > 1 && s[1] == '!') {
+    // Enough to tell "<!-->", "<!--->", "<![CDATA[" and "<!doctype".
+    if (s.size() < 9 && !final) return HOLD;
+    if (s.substr(0, 4) == "<!--") {
+      // "<!-->" and "<!--->" end where they begin; the parser would look
+      // for a "-->" further on.
+      if (s.substr(4, 1) == ">" || s.substr(4, 2) == "->") {
+        out += "<!---->";
+        return s[4] == '>' ? 5 : 6;
+      }
+      state_ = State::Comment;
+      dashes_ = 0;
+      out += "<!--";
+      return 4;
+    }
+    if (starts_with_name(s.substr(2), "doctype")) {
+      state_ = State::Declaration;
+    } else if (foreign_ > 0 && s.substr(0, 9) == "<![CDATA[") {
+      // In svg and math a CDATA section is text.
+      state_ = State::CData;
+      return 9;
+    } else {
+      state_ = State::Bogus;
+    }
+    return 0;
+  }
+  if (s.size() > 1 && s[1] == '?') {
+    state_ = State::Bogus;
+    return 0;
+  }
+  if (s.size() > 1 && s[1] == '/') {
+    // Enough to tell "</body" and "</html" with what follows them.
+    if (s.size() < 7 && !final) return HOLD;
+    if (s.size() > 2 && is_letter(s[2])) {
+      if (ends_document(s.substr(2))) {
+        // The page goes on in its body behind these, as browsers read it:
+        // they are left out, and the parser closes both at the end.
+        state_ = State::Bogus;
+        return 0;
+      }
+      state_ = State::TagName;
+      end_tag_ = true;
+      tag_.clear();
+      out += "</";
+      return 2;
+    }
+    // "</>" is nothing at all.
+    if (s.substr(2, 1) == ">") return 3;
+    // "</ p>", "</3>": a comment up to the next ">".
+    state_ = State::Bogus;
+    return 0;
+  }
+  // Not a tag: text.
+  out += '<';
+  return 1;
 }
 
 void ReferenceTranslator::feed(std::string_view in, std::string& out) {
@@ -243,62 +335,64 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           hold();
           return;
         }
-        if (i + 1 < in.size() && in[i + 1] == '!') {
-          if (in.size() - i < 4 && !final) {
-            hold();
-            return;
-          }
-          state_ = State::Declaration;
-          if (in.substr(i, 4) == "<!--") {
-            state_ = State::Comment;
-            // "<!-->" ends where it begins.
-            dashes_ = 2;
-            out += "<!--";
-            i += 4;
-          }
-        } else if (i + 1 < in.size() && in[i + 1] == '?') {
-          state_ = State::Declaration;
-        } else if (i + 2 < in.size() && in[i + 1] == '/') {
-          if (is_letter(in[i + 2])) {
-            state_ = State::TagName;
-            end_tag_ = true;
-            tag_.clear();
-            out += "</";
-            i += 2;
-          } else {
-            state_ = State::Declaration;
-          }
-        } else if (i + 1 < in.size() && is_letter(in[i + 1])) {
+        if (i + 1 < in.size() && is_letter(in[i + 1])) {
           state_ = State::TagName;
           end_tag_ = false;
           tag_.clear();
           out += '<';
           ++i;
+        } else if (i + 2 < in.size() && in[i + 1] == '/' && is_letter(in[i + 2]) &&
+                   !may_end_document(in[i + 2])) {
+          state_ = State::TagName;
+          end_tag_ = true;
+          tag_.clear();
+          out.append("</", 2);
+          i += 2;
         } else {
-          out += '<';
-          ++i;
+          const std::size_t used = markup(in.substr(i), final, out);
+          if (used == HOLD) {
+            hold();
+            return;
+          }
+          i += used;
         }
         break;
-      case State::TagName:
-        if (is_blank(ch) || ch == '/') {
-          state_ = State::InTag;
-        } else if (ch == '>') {
-          end_tag();
-        } else if (tag_.size() < LONGEST_KEPT_TAG) {
-          tag_ += lower(ch);
+      case State::TagName: {
+        // The name, up to a blank, "/" or ">", at once.
+        std::size_t end = i;
+        while (end < in.size() && !is_blank(in[end]) && in[end] != '/' && in[end] != '>') ++end;
+        const std::size_t kept = tag_.size();
+        if (kept < LONGEST_KEPT_TAG) {
+          tag_.append(in.substr(i, std::min(end - i, LONGEST_KEPT_TAG - kept)));
+          for (std::size_t k = kept; k < tag_.size(); ++k) tag_[k] = lower(tag_[k]);
         }
-        out += ch;
+        out.append(in.substr(i, end - i));
+        i = end;
+        if (i == in.size()) return;
+        const char after = in[i];
+        if (after == '>') {
+          end_tag();
+        } else {
+          state_ = State::InTag;
+          slash_ = after == '/';
+        }
+        out += after;
         ++i;
         break;
-      case State::InTag:
-        if (!copy_to("=>")) return;
+      }
+      case State::InTag: {
+        const std::size_t from = i;
+        const bool more = copy_to("=>");
+        if (i > from) slash_ = in[i - 1] == '/';
+        if (!more) return;
         if (in[i] == '=') {
           state_ = State::BeforeValue;
         } else {
-          end_tag();
+          end_tag(slash_);
         }
         out += in[i++];
         break;
+      }
       case State::BeforeValue:
         if (ch == '"') {
           state_ = State::DoubleQuoted;
@@ -321,6 +415,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           break;
         }
         state_ = State::InTag;
+        slash_ = false;
         out += in[i++];
         break;
       case State::Unquoted:
@@ -333,6 +428,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           end_tag();
         } else {
           state_ = State::InTag;
+          slash_ = false;
         }
         out += in[i++];
         break;
@@ -352,11 +448,49 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         state_ = State::Text;
         out += in[i++];
         break;
+      case State::Bogus: {
+        // Up to the next ">", nothing of it goes to the parser.
+        const std::size_t at = in.find('>', i);
+        if (at == npos) return;
+        i = at + 1;
+        state_ = State::Text;
+        break;
+      }
+      case State::CData:
+        if (!copy_to("]<&")) return;
+        if (in[i] != ']') {
+          out += in[i] == '<' ? "&#60;" : "&#38;";
+          ++i;
+          break;
+        }
+        if (in.size() - i < 3 && !final) {
+          hold();
+          return;
+        }
+        if (in.substr(i, 3) == "]]>") {
+          i += 3;
+          state_ = State::Text;
+        } else {
+          out += in[i++];
+        }
+        break;
       case State::RawText:
       case State::ReplaceableText: {
-        if (!copy_to(state_ == State::RawText ? "<" : "<&")) return;
+        if (!copy_to(state_ == State::RawText && !shown_raw_ ? "<" : "<&")) return;
+        if (in[i] == '&' && state_ == State::RawText) {
+          // xmp and plaintext show their text as it is written.
+          out += "&#38;";
+          ++i;
+          break;
+        }
         if (in[i] == '&') {
           if (!reference()) return;
+          break;
+        }
+        if (tag_ == "plaintext") {
+          // Nothing ends it: the rest of the page is its text.
+          out += "&#60;";
+          ++i;
           break;
         }
         // Its end tag: "</", its name in any case, a blank, "/" or ">".
@@ -376,7 +510,8 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
           end_tag_ = true;
           state_ = State::InTag;
         } else {
-          out += in[i++];
+          out += shown_raw_ ? std::string_view("&#60;") : std::string_view("<");
+          ++i;
         }
         break;
       }

@@ -42,6 +42,17 @@ char32_t numeric_reference_char(unsigned long value);
 // text holds no tags (script, style; title and textarea, whose references
 // count). An unknown "&name;" is left to the parser, which shows it as
 // text, and is reported.
+//
+// Following the tags, it also gives the parser the markup it reads
+// otherwise than browsers as browsers read it: "</body>" and "</html>" are
+// left out (the page goes on in its body behind them, where the parser
+// would drop it); "<!-->" and "<!--->" become the empty comment "<!---->"
+// (the parser would look for a "-->" further on); "<!x>", "<?x>", "</ x>"
+// and a CDATA section outside svg and math, comments up to the next ">",
+// are left out ("</>" too), while a CDATA section inside svg or math is
+// given as its text; the "<" and "&" of xmp and plaintext, whose text
+// shows as it is written (plaintext's up to the end of the page), are
+// given as references.
 class ReferenceTranslator {
  public:
   explicit ReferenceTranslator(bool utf8, std::function<void(std::string_view)> unknown)
@@ -70,15 +81,30 @@ class ReferenceTranslator {
     Unquoted,
     Comment,
     Declaration,
+    Bogus,           // "<!x", "<?", "</ ": a comment up to the next ">"
+    CData,           // a CDATA section of svg or math: text
     RawText,         // script, style... up to their end tag
     ReplaceableText  // title, textarea: references count, tags do not
   };
-  // The end of a tag: the text that follows it.
-  void end_tag();
+  // Reads the markup at the start of `s` ("<!", "<?", "</", or a "<" that
+  // opens nothing) that is not a start or end tag of an element: the bytes
+  // used, HOLD when `s` ends before it can be told.
+  static constexpr std::size_t HOLD = ~std::size_t{0};
+  // Kept out of scan, whose every byte of text and tags it would slow.
+  [[gnu::noinline]] std::size_t markup(std::string_view s, bool final, std::string& out);
+  // The end of a tag ("/>" when `self_closing`): the text that follows it.
+  void end_tag(bool self_closing = false);
 
   State state_ = State::Text;
   bool end_tag_ = false;
   int dashes_ = 0;  // of a comment's end
+  // The svg and math elements open: in them a CDATA section is text.
+  int foreign_ = 0;
+  // The raw text read is shown (xmp, plaintext): its "<" and "&" are
+  // given to the parser as references.
+  bool shown_raw_ = false;
+  // The last byte read in a tag was "/" (a tag "<svg/>" that ends itself).
+  bool slash_ = false;
   // The name of the tag being read, lower case and cut at a few bytes,
   // or of the element whose raw text is read.
   std::string tag_;

@@ -1,7 +1,32 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+
 #include "modern/page_walker.h"
 
 namespace vornik::modern {
+namespace {
+
+// Takes the rows of the foot out of `rows` (the row still gathered, the
+// last when `in_row`, stays) and puts them behind those of `foot`.
+void take_foot(std::vector<TableRow>& rows, bool in_row, std::vector<TableRow>& foot) {
+  const auto end = in_row && !rows.empty() ? rows.end() - 1 : rows.end();
+  if (std::none_of(rows.begin(), end, [](const TableRow& row) { return row.in_foot; })) return;
+  std::vector<TableRow> kept;
+  kept.reserve(rows.size());
+  for (auto at = rows.begin(); at != rows.end(); ++at) {
+    (at < end && at->in_foot ? foot : kept).push_back(std::move(*at));
+  }
+  rows = std::move(kept);
+}
+
+// The foot goes below the other rows, as browsers show it.
+void put_foot_last(std::vector<TableRow>& rows, std::vector<TableRow>& foot) {
+  take_foot(rows, false, foot);
+  for (TableRow& row : foot) rows.push_back(std::move(row));
+  foot.clear();
+}
+
+}  // namespace
 
 // Tables: each gathered whole (its nested tables inside its cells)
 // and written at its end on one grid of columns. Text of a table outside
@@ -48,6 +73,8 @@ void PageWalker::row_group_open(std::string_view name, const Attributes& attribu
   open.group = TableRow{};
   read_row_attributes(open.group, [&](std::string_view n) { return attributes.get(n); });
   open.group.in_head = name == "thead";
+  open.group.in_foot = name == "tfoot" && !open.foot_met;
+  if (name == "tfoot") open.foot_met = true;
   open.group.group = ++open.groups;
   open.in_group = true;
 }
@@ -143,6 +170,7 @@ void PageWalker::caption_close() {
 }
 
 void PageWalker::write_part(OpenTable& open) {
+  ++parts_written_;
   if (!split_reported_) {
     split_reported_ = true;
     report(
@@ -151,6 +179,7 @@ void PageWalker::write_part(OpenTable& open) {
   }
   // The next part looks as this one: the whole presentation of the table
   // goes on with it.
+  take_foot(open.table.rows, open.in_row, open.foot);
   Table rest;
   static_cast<TableLook&>(rest) = open.table;
   open.table.edges = open.edges;
@@ -248,6 +277,7 @@ void PageWalker::table_close() {
   row_close();
   OpenTable open = std::move(tables_.back());
   tables_.pop_back();
+  put_foot_last(open.table.rows, open.foot);
   if (open.table.depth == 1) {
     out_.end_cell();
     // A table right behind another stays a table of its own: readers

@@ -87,6 +87,9 @@ struct RowLook {
   char valign = 0;
   // The row comes from thead.
   bool in_head = false;
+  // The row comes from the table's first tfoot, which browsers show below
+  // all its other rows wherever it stands.
+  bool in_foot = false;
   // The row group it belongs to (thead, tbody, tfoot, or the rows between
   // them): rows of one group have the same number, and the next group
   // another.

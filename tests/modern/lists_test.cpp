@@ -172,7 +172,12 @@ TEST(Lists, NumberedAsBrowsersCount) {
     std::vector<std::string> markers;
   } cases[] = {
       {"reversed, counted", {{"reversed", ""}}, {"", "", ""}, 3, {"3.", "2.", "1."}},
-      {"reversed, not counted", {{"reversed", ""}}, {"", ""}, std::nullopt, {"1.", "0."}},
+      {"reversed, counted at its end", {{"reversed", ""}}, {"", ""}, std::nullopt, {"2.", "1."}},
+      {"reversed with values, counted at its end",
+       {{"reversed", ""}, {"start", "x"}},
+       {"", "7", "", "-1", ""},
+       std::nullopt,
+       {"5.", "7.", "6.", "-1.", "-2."}},
       {"reversed start", {{"reversed", ""}, {"start", "10"}}, {"", ""}, 2, {"10.", "9."}},
       {"reversed to negatives",
        {{"reversed", ""}, {"start", "1"}},
@@ -220,10 +225,16 @@ TEST(Lists, NumberedAsBrowsersCount) {
     SCOPED_TRACE(k.name);
     ListTable lists;
     lists.open_list_element(true, attributes(k.attributes), k.items);
-    std::vector<std::string> markers;
+    std::vector<std::string> starts;
     for (const std::string& v : k.values) {
-      std::string start = item(lists.item_start(
+      starts.push_back(lists.item_start(
           v.empty() ? std::nullopt : ListTable::item_value(attributes({{"value", v}}))));
+    }
+    // A list that counts its items has its markers filled in at its end.
+    for (std::string& start : starts) lists.fill_markers(start, 0, false);
+    std::vector<std::string> markers;
+    for (const std::string& raw : starts) {
+      std::string start = item(raw);
       // Text or a list level, the marker a reader shows.
       std::size_t gap = start.find(' ');
       std::string marker = start.substr(gap + 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,10 @@ TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
       // About 5 MB of cells: the parts begin at rows.
       {"many rows", rows + "</table><p>end", thousand, 5000, 5000, "row4999\\cell\\row"},
       // One cell of about 10 MB: cut in the middle of its row.
+      // A foot given first goes below the last part.
+      {"a foot first",
+       "<table border=1><tfoot><tr><td>x<td>FOOT</tfoot>" + rows.substr(16) + "</table><p>end",
+       thousand, 5000, 5001, "FOOT\\cell\\row"},
       {"one huge cell", "<table><tr><td>a<td>" + words + "<td>c</table><p>end", "word", 2000000, 2,
        "c\\cell\\row"},
   };
@@ -148,7 +153,9 @@ TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
     EXPECT_EQ(count(out.rtf, "\\trowd"), k.rows);
     // No text is lost, and the rows of every part have the same columns.
     EXPECT_EQ(count(out.rtf, k.piece), k.pieces);
+    // In the last row of all.
     EXPECT_NE(out.rtf.find(k.last), std::string::npos);
+    EXPECT_GT(out.rtf.find(k.last), out.rtf.rfind("\\trowd"));
     EXPECT_NE(out.rtf.find("end\\par"), std::string::npos);
     EXPECT_EQ(column_edges(out.rtf).size(), 2u);
     std::vector<std::string> lines = modern_diagnostics(out.trace);
@@ -157,6 +164,53 @@ TEST(PageWalkerTables, ATableTooBigToHoldGoesOnInPartsOfTheSameColumns) {
                          "crit en plusieurs tableaux de m\xeame colonnes"),
               1);
   }
+}
+
+// A reversed list without a start holds the document until its end, where
+// its number of items is known; one too long to hold counts from the items
+// it has by then and goes on below them, its markers all written.
+TEST(PageWalkerLists, AReversedListTooLongToHoldCountsFromWhatItHas) {
+  std::string page = "<ol reversed>";
+  const int items = 200000;
+  for (int k = 0; k < items; ++k) page += "<li>word";
+  page += "</ol><p>end";
+  Converted out = convert_modern(page);
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+  EXPECT_EQ(out.rtf.find('\x01'), std::string::npos);
+  EXPECT_EQ(count(out.rtf, "word\\par"), static_cast<std::size_t>(items));
+  // The markers count down by one from the first.
+  std::vector<long> numbers;
+  for (std::size_t at = out.rtf.find("{\\listtext}"); at != std::string::npos;
+       at = out.rtf.find("{\\listtext}", at + 1))
+    numbers.push_back(std::strtol(out.rtf.c_str() + at + 11, nullptr, 10));
+  ASSERT_EQ(numbers.size(), static_cast<std::size_t>(items));
+  EXPECT_GT(numbers.front(), 1);
+  EXPECT_LT(numbers.front(), items);
+  for (std::size_t k = 1; k < numbers.size(); ++k) ASSERT_EQ(numbers[k], numbers[k - 1] - 1);
+  std::vector<std::string> lines = modern_diagnostics(out.trace);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Liste \xe0 rebours trop longue : num\xe9rot\xe9"
+                       "e depuis ses premiers \xe9l\xe9ments"),
+            1);
+}
+
+// The items of a reversed list in a cell of a table written in parts, the
+// first parts written while the list is still open, are numbered all the same.
+TEST(PageWalkerLists, AReversedListInATableCutInPartsIsNumberedWhole) {
+  std::string words;
+  for (int w = 0; w < 500000; ++w) words += "word ";
+  std::string page = "<table><tr><td>a<td><ol reversed>";
+  for (int k = 0; k < 3; ++k) page += "<li>" + words;
+  page += "</ol><td>c</table><p>end";
+  Converted out = convert_modern(page);
+  EXPECT_EQ(modern_malformation(out.rtf), "");
+  EXPECT_EQ(out.rtf.find('\x01'), std::string::npos);
+  EXPECT_GT(count(out.rtf, "\\trowd"), 1u);
+  std::vector<std::string> markers;
+  for (std::size_t at = out.rtf.find("{\\listtext}"); at != std::string::npos;
+       at = out.rtf.find("{\\listtext}", at + 1))
+    markers.push_back(out.rtf.substr(at + 11, 2));
+  EXPECT_EQ(markers, (std::vector<std::string>{"3.", "2.", "1."}));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(References, TextAndAttributeValuesAsBrowsersReadThem) {
       {"<br/>&copy=1</b>&copy=2", "<br/>\xC2\xA9=1</b>\xC2\xA9=2"},
       // Comments and script text hold no tags or values; title does hold
       // references.
-      {"<!-- <a href=\" -->&copy=1<!-->&copy=2", "<!-- <a href=\" -->\xC2\xA9=1<!-->\xC2\xA9=2"},
+      {"<!-- <a href=\" -->&copy=1<!-->&copy=2", "<!-- <a href=\" -->\xC2\xA9=1<!---->\xC2\xA9=2"},
       {"<script>if(a<b)x=\"&copy=\"</SCRIPT >&copy=",
        "<script>if(a<b)x=\"&copy=\"</SCRIPT >\xC2\xA9="},
       {"<style>a[title='&amp']{}</style>&amp", "<style>a[title='&amp']{}</style>&#38;"},
@@ -95,7 +95,31 @@ TEST(References, TextAndAttributeValuesAsBrowsersReadThem) {
       {"<textarea>&lt;&copy=</textarea>", "<textarea>&#60;\xC2\xA9=</textarea>"},
       // Not tags: the text goes on.
       {"a < b &copy= c <3 &copy=", "a < b \xC2\xA9= c <3 \xC2\xA9="},
-      {"<?x a=\"?>&copy=", "<?x a=\"?>\xC2\xA9="},
+      {"<?x a=\"?>&copy=", "\xC2\xA9="},
+  };
+  for (const Case& k : cases) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(k.in) + " in blocks of " + std::to_string(block));
+      EXPECT_EQ(translate(k.in, true, block).text, k.utf8);
+    }
+  }
+}
+
+// Markup that the parser reads otherwise than browsers is given to it as
+// browsers read it, whatever the blocks cut.
+TEST(References, MarkupIsGivenAsBrowsersReadIt) {
+  struct Case {
+    const char* in;
+    const char* utf8;
+  } cases[] = {
+      {"a</body>b</HTML >c</bodyx>d</html/>", "abc</bodyx>d"},
+      {"a<!-->b<!--->c<!-- -->d", "a<!---->b<!---->c<!-- -->d"},
+      {"a<!x>b<?y z?>c</ p>d</>e<![CDATA[f]]>g<!DOCTYPE html>", "abcdeg<!DOCTYPE html>"},
+      {"<svg><![CDATA[<a>&amp;]]]></svg><math/><![CDATA[x]]>",
+       "<svg>&#60;a>&#38;amp;]</svg><math/>"},
+      {"<xmp><b>&amp;</b></XMP ><b>&amp;</b>", "<xmp>&#60;b>&#38;amp;&#60;/b></XMP ><b>&#38;</b>"},
+      {"<plaintext></plaintext>&amp;", "<plaintext>&#60;/plaintext>&#38;amp;"},
+      {"<script><!--></script>&amp;", "<script><!--></script>&#38;"},
   };
   for (const Case& k : cases) {
     for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{4096}}) {

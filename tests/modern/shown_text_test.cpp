@@ -96,5 +96,57 @@ TEST(ShownText, LineEndsAndBlanksPartWordsAsABrowserDoes) {
   });
 }
 
+TEST(ShownText, MarkupIsTokenizedAndBuiltAsABrowserReadsIt) {
+  expect_shown({
+      {"text behind </html> is in the body", "<p>a</p></html><p>AFTER</p>", "a\nAFTER\n"},
+      {"text behind </body> stays in its paragraph", "<p>a</body>b</p>", "ab\n"},
+      {"two pages run together keep both",
+       "<html><body><p>one</p></body></html>\n<html><body><p>two</p></body></html>", "one\ntwo\n"},
+      {"end tags of any case and with blanks", "<p>a</HTML >b<p>c</Body/>d", "ab\ncd\n"},
+      {"<!--> is an empty comment", "<p>a<!-->b</p><p>c</p>", "ab\nc\n"},
+      {"<!---> is an empty comment", "<p>a<!--->b</p><p>c</p>", "ab\nc\n"},
+      {"<!----> and a comment with dashes inside", "<p>a<!---->b<!-- x -- y -->c<!-- z --!>d",
+       "abcd\n"},
+      {"CDATA in HTML is a comment up to the first >", "<p>a<![CDATA[ y ]]>b<![CDATA[ y > z ]]>c",
+       "ab z ]]>c\n"},
+      {"CDATA in svg and math is text", "<p>a<svg><text><![CDATA[x<y&z]]></text></svg>b",
+       "ax<y&zb\n"},
+      {"a self-closed svg holds nothing", "<svg/><p>a<![CDATA[x]]>b", "ab\n"},
+      {"<!x>, <?x> and </ x> are comments up to the next >",
+       "<p>a<!bogus>b<?pi x > y?>c</ p>d</3 x>e</>f", "ab y?>cdef\n"},
+      {"a doctype stays one", "<!DOCTYPE html><p>a", "a\n"},
+      {"a < that opens no tag is text", "<p>a < b <= c", "a < b <= c\n"},
+      {"xmp shows its tags and references as written, blanks kept",
+       "<xmp>\na <f0> b\n  &amp; </b></XMP>after", "\na <f0> b\n  &amp; </b>\nafter\n"},
+      {"plaintext shows the rest of the page as it is written",
+       "<p>x</p><plaintext>a <b>b</b>\n</plaintext></html>",
+       "x\na <b>b</b>\n</plaintext></html>\n"},
+      {"the first tfoot shows below the body rows, a later one where it stands",
+       "<table><thead><tr><td>H</thead><tfoot><tr><td>F1</tfoot><tbody><tr><td>B1<tr><td>B2"
+       "</tbody><tfoot><tr><td>F2</tfoot><tr><td>B3</table>",
+       "H\n\nB1\n\nB2\n\nF2\n\nB3\n\nF1\n\n\n"},
+      {"listing drops its first line end and reads its tags",
+       "<listing>\nfirst  line\n<b>x</b> y</listing>z", "first  line\nx y\nz\n"},
+  });
+}
+
+TEST(ShownText, AReversedListWithoutAStartCountsDownFromItsItems) {
+  expect_shown({
+      {"its items", "<ol reversed><li>a<li>b<li>c</ol>", "3.\ta\n2.\tb\n1.\tc\n"},
+      {"not those of the lists inside it", "<ol reversed><li>a<ol><li>x<li>y<li>z</ol><li>b</ol>",
+       "2.\ta\n1.\tx\n2.\ty\n3.\tz\n1.\tb\n"},
+      {"each of two nested ones its own",
+       "<ol reversed><li>a<ol reversed><li>x<li>y</ol><li>b</ol>", "2.\ta\n2.\tx\n1.\ty\n1.\tb\n"},
+      {"value goes on counting down from it", "<ol reversed><li>a<li value=10>b<li>c</ol>",
+       "3.\ta\n10.\tb\n9.\tc\n"},
+      {"a start that is no number is none", "<ol reversed start=x type=a><li>a<li>b</ol>",
+       "b.\ta\na.\tb\n"},
+      {"an empty last item is counted and keeps its line", "<ol reversed><li>a<li></ol><p>after",
+       "2.\ta\n1.\t\nafter\n"},
+      {"in a table cell", "<table><tr><td><ol reversed><li>a<li>b</ol><td>z</table>",
+       "2.\ta\n1.\tb\nz\n\n\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vornik::test

@@ -562,6 +562,9 @@ class ModernText:
         outer = self
 
         class Parser(html.parser.HTMLParser):
+            # xmp shows its text as it is written, tags and references too.
+            CDATA_CONTENT_ELEMENTS = html.parser.HTMLParser.CDATA_CONTENT_ELEMENTS + ("xmp",)
+
             def handle_starttag(self, tag, attrs):
                 attrs = dict(attrs)
                 if tag in outer.VOID:
@@ -787,6 +790,9 @@ class PageStructure:
         hidden = []
 
         class Parser(html.parser.HTMLParser):
+            # The tags inside xmp are its text.
+            CDATA_CONTENT_ELEMENTS = html.parser.HTMLParser.CDATA_CONTENT_ELEMENTS + ("xmp",)
+
             def handle_starttag(self, tag, attrs):
                 a = dict(attrs)
                 if hidden or tag in ModernText.HIDDEN or "hidden" in a or re.search(
