@@ -10,6 +10,7 @@
 #include "modern/html_parser.h"
 #include "modern/limits.h"
 #include "modern/lists.h"
+#include "modern/markup_trim.h"
 #include "modern/page_walker.h"
 #include "modern/prologue.h"
 #include "modern/references.h"
@@ -75,6 +76,24 @@ Charset choose_charset(const Context& c, std::string& head) {
   return Charset{Encoding::Windows1252, {}, {}, false};
 }
 
+// What was left out of the markup given to the parser, said once each.
+void report_trimmed(const Context& c, const MarkupTrim& trim) {
+  if (trim.attributes_left_out() != 0) {
+    c.report("Attributs ignor\xe9s : " + std::to_string(trim.attributes_left_out()) +
+             ", au-del\xe0 des " + std::to_string(MOST_ATTRIBUTES) + " premiers (ou des " +
+             std::to_string(MOST_TAG_BYTES) + " premiers octets) d'une balise");
+  }
+  if (trim.values_cut() != 0) {
+    c.report("Valeurs d'attribut trop longues : " + std::to_string(trim.values_cut()) +
+             ", seuls leurs " + std::to_string(LONGEST_ATTRIBUTE_VALUE) +
+             " premiers octets sont lus");
+  }
+  if (trim.comments_cut() != 0) {
+    c.report("Commentaires trop longs : " + std::to_string(trim.comments_cut()) + ", seuls leurs " +
+             std::to_string(LONGEST_COMMENT) + " premiers octets sont lus");
+  }
+}
+
 }  // namespace
 
 Prologue convert_body(const Context& c) {
@@ -108,14 +127,21 @@ Prologue convert_body(const Context& c) {
   HtmlParser parser(walker, std::string_view());
   if (!parser.ready()) c.report("Analyseur HTML indisponible : page non lue");
 
+  MarkupTrim trim;
   std::string decoded;
   std::string translated;
+  std::string trimmed;
+  auto give = [&] {
+    trimmed.clear();
+    trim.feed(translated, trimmed);
+    parser.feed(trimmed);
+  };
   auto pass = [&](std::string_view bytes) {
     decoded.clear();
     translated.clear();
     decoder.feed(bytes, decoded);
     references.feed(decoded, translated);
-    parser.feed(translated);
+    give();
   };
   pass(head);
   head.clear();
@@ -129,9 +155,10 @@ Prologue convert_body(const Context& c) {
   decoder.finish(decoded);
   references.feed(decoded, translated);
   references.finish(translated);
-  parser.feed(translated);
+  give();
   parser.finish();
   walker.finish();
+  report_trimmed(c, trim);
   if (auto invalid = decoder.first_invalid()) {
     c.report("Octet non UTF-8 \xe0 la position " + std::to_string(*invalid) +
              " : lu en windows-1252, comme les suivants");
