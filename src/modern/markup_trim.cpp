@@ -72,6 +72,41 @@ bool may_break(std::string_view s, std::size_t k, std::size_t run, std::string_v
   return k > LONGEST_REFERENCE_NAME + 8;
 }
 
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+// The most bytes of a tag given as a whole: fewer than the attributes or
+// a value could reach their bounds in.
+constexpr std::size_t PLAIN_TAG = 256;
+
+// The index after the ">" of the tag at `lt` (its "<") when the tag is an
+// end tag, or a start tag but for script and style, whole in `s` within
+// PLAIN_TAG bytes, with no quotation mark or NUL byte in front of that
+// ">": both ways the parser reads it, the tag ends there, and nothing of
+// it is left out. NONE otherwise.
+std::size_t plain_tag_end(std::string_view s, std::size_t lt) {
+  if (lt + 2 >= s.size()) return NONE;
+  const auto first = static_cast<unsigned char>(s[lt + 1]);
+  if (first == '/' ? !is_name_start(static_cast<unsigned char>(s[lt + 2])) : !is_letter(first)) {
+    return NONE;
+  }
+  if (first != '/' && (first | 0x20) == 's') {
+    std::size_t n = lt + 1;
+    char name[7] = {};
+    std::size_t size = 0;
+    while (n < s.size() && size < sizeof name && is_name_byte(static_cast<unsigned char>(s[n])))
+      name[size++] = lower(static_cast<unsigned char>(s[n++]));
+    const std::string_view named(name, size);
+    if (named == "script" || named == "style" || n == s.size()) return NONE;
+  }
+  const std::size_t last = s.size() - lt < PLAIN_TAG ? s.size() : lt + PLAIN_TAG;
+  for (std::size_t k = lt + 1; k < last; ++k) {
+    const char c = s[k];
+    if (c == '>') return k + 1;
+    if (c == '"' || c == '\'' || c == '\0') return NONE;
+  }
+  return NONE;
+}
+
 }  // namespace
 
 void MarkupTrim::feed(std::string_view in, std::string& out) {
@@ -138,8 +173,15 @@ std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string
       return at;
     }
     tail_.clear();
-    out.push_back('<');
     run_ = 0;
+    const std::size_t end = plain_tag_end(s, at);
+    if (end != NONE) {
+      prologue_ = false;
+      out.append(s.substr(at, end - at));
+      i = end;
+      continue;
+    }
+    out.push_back('<');
     state_ = State::open;
     return at + 1;
   }
@@ -451,7 +493,8 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
     const Attr before = attr_;
     const bool ended = read_attribute_byte(c);
     const bool closed = c == '\0' || (ended && before == Attr::slash);
-    const bool begins = before == Attr::gap && attr_ == Attr::attribute;
+    // (An attribute begins after blanks, a value, or a name without one.)
+    const bool begins = before != Attr::attribute && attr_ == Attr::attribute;
     switch (trim_) {
       case Trim::attributes:
         if (begins) ++attributes_left_out_;

@@ -21,6 +21,12 @@ std::string attributes(std::size_t from, std::size_t to) {
   return out;
 }
 
+std::string names(std::size_t count) {
+  std::string out;
+  for (std::size_t k = 0; k < count; ++k) out += " n" + std::to_string(k);
+  return out;
+}
+
 // Where two texts differ first, and what follows there in each (the
 // texts are megabytes long).
 std::string difference(std::string_view a, std::string_view b) {
@@ -61,6 +67,8 @@ TEST(MarkupTrim, LeavesOutOnlyWhatIsPastItsBounds) {
        "<p" + attributes(0, 512) + " >text"},
       {"attributes past the bound, the tag ending with />", "<br" + attributes(0, 600) + " />t",
        "<br" + attributes(0, 512) + " />t"},
+      {"attributes without values past the bound", "<p" + names(600) + ">t",
+       "<p" + names(512) + " >t"},
       {"a quoted value past the bound", "<p title=\"" + over + "\" id=i>t",
        "<p title=\"" + mb + "\" id=i>t"},
       {"an unquoted value past the bound", "<p title=" + over + " id=i>t",
