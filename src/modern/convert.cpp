@@ -78,19 +78,27 @@ Charset choose_charset(const Context& c, std::string& head) {
 
 // What was left out of the markup given to the parser, said once each.
 void report_trimmed(const Context& c, const MarkupTrim& trim) {
+  const std::string tag_bytes = std::to_string(MOST_TAG_BYTES);
   if (trim.attributes_left_out() != 0) {
     c.report("Attributs ignor\xe9s : " + std::to_string(trim.attributes_left_out()) +
-             ", au-del\xe0 des " + std::to_string(MOST_ATTRIBUTES) + " premiers (ou des " +
-             std::to_string(MOST_TAG_BYTES) + " premiers octets) d'une balise");
+             ", au-del\xe0 des " + std::to_string(MOST_ATTRIBUTES) +
+             " premiers d'une balise ou de ses " + tag_bytes + " premiers octets");
+  }
+  if (trim.tags_cut() != 0) {
+    c.report("Balises trop longues : " + std::to_string(trim.tags_cut()) + ", au-del\xe0 de " +
+             tag_bytes + " octets leurs noms et blancs sont ignor\xe9s");
   }
   if (trim.values_cut() != 0) {
-    c.report("Valeurs d'attribut trop longues : " + std::to_string(trim.values_cut()) +
-             ", seuls leurs " + std::to_string(LONGEST_ATTRIBUTE_VALUE) +
-             " premiers octets sont lus");
+    c.report(
+        "Valeurs d'attribut coup\xe9"
+        "es : " +
+        std::to_string(trim.values_cut()) + ", au-del\xe0 de " +
+        std::to_string(LONGEST_ATTRIBUTE_VALUE) + " octets ou des " + tag_bytes +
+        " premiers octets de leur balise");
   }
   if (trim.comments_cut() != 0) {
-    c.report("Commentaires trop longs : " + std::to_string(trim.comments_cut()) + ", seuls leurs " +
-             std::to_string(LONGEST_COMMENT) + " premiers octets sont lus");
+    c.report("Commentaires coup\xe9s : " + std::to_string(trim.comments_cut()) +
+             ", au-del\xe0 de " + std::to_string(LONGEST_COMMENT) + " octets");
   }
 }
 

@@ -217,6 +217,7 @@ std::size_t MarkupTrim::read_open(std::string_view s, std::size_t i, std::string
   trim_ = Trim::none;
   attributes_ = 0;
   tag_bytes_ = 1;
+  tag_cut_ = false;
   name_size_ = 0;
   return i;
 }
@@ -538,6 +539,19 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
             ++attributes_left_out_;
             continue;
           }
+        }
+        // Past the tag's bound, the bytes of a name, blanks and bytes that
+        // are no attribute are left out too, where they leave the reading
+        // as it stands.
+        if (tag_bytes_ >= MOST_TAG_BYTES && attr_ == before && !ended && end_quote_ == 0 &&
+            (attr_ == Attr::name || attr_ == Attr::attribute || attr_ == Attr::after_name ||
+             attr_ == Attr::after_equals || attr_ == Attr::gap || attr_ == Attr::bogus) &&
+            !continues(c)) {
+          if (!tag_cut_) {
+            tag_cut_ = true;
+            ++tags_cut_;
+          }
+          continue;
         }
         if (attr_ == Attr::unquoted && before == Attr::unquoted && !ended && end_quote_ == 0 &&
             (value_bytes_ > LONGEST_ATTRIBUTE_VALUE || tag_bytes_ >= MOST_TAG_BYTES) &&

@@ -7,7 +7,8 @@
 //  - a start tag keeps its first MOST_ATTRIBUTES attributes, and no more
 //    than MOST_TAG_BYTES of them: the attributes after are left out (a
 //    browser keeps only the first of duplicated ones, and no page has
-//    that many of its own);
+//    that many of its own), and so are the bytes of names, blanks and
+//    bytes that are no attribute past those bytes;
 //  - an attribute value keeps its first LONGEST_ATTRIBUTE_VALUE bytes;
 //  - a comment keeps its first LONGEST_COMMENT bytes (it never shows);
 //  - a run of text longer than LONGEST_TEXT_RUN gets an empty comment
@@ -38,6 +39,9 @@ class MarkupTrim {
   std::uint64_t attributes_left_out() const { return attributes_left_out_; }
   std::uint64_t values_cut() const { return values_cut_; }
   std::uint64_t comments_cut() const { return comments_cut_; }
+  // Start tags of which names, blanks or bytes that are no attribute were
+  // left out past MOST_TAG_BYTES.
+  std::uint64_t tags_cut() const { return tags_cut_; }
 
  private:
   enum class State : std::uint8_t {
@@ -137,6 +141,8 @@ class MarkupTrim {
   std::uint64_t attributes_left_out_ = 0;
   std::uint64_t values_cut_ = 0;
   std::uint64_t comments_cut_ = 0;
+  std::uint64_t tags_cut_ = 0;
+  bool tag_cut_ = false;
 };
 
 }  // namespace vornik::modern

@@ -73,6 +73,10 @@ TEST(MarkupTrim, LeavesOutOnlyWhatIsPastItsBounds) {
        "<p title=\"" + mb + "\" id=i>t"},
       {"an unquoted value past the bound", "<p title=" + over + " id=i>t",
        "<p title=" + mb + " id=i>t"},
+      {"a name past the tag's bound", "<p " + over + over + "=1 id=i>t",
+       "<p " + (over + over).substr(0, MOST_TAG_BYTES - 3) + "=1 >t"},
+      {"blanks past the tag's bound", "<p" + std::string(3 * MOST_TAG_BYTES, ' ') + "id=i />t",
+       "<p" + std::string(MOST_TAG_BYTES - 2, ' ') + "/>t"},
       {"a comment past the bound", "<!--" + comment + "xx-->t", "<!--" + comment + "-->t"},
       {"a comment past the bound, ended by --!>", "<!--" + comment + "xx--!>t",
        "<!--" + comment + "--!>t"},
@@ -160,8 +164,11 @@ TEST(ModernTrim, KeepsTheFirstAttributesAndAllTheTextAndSaysItOnce) {
     EXPECT_NE(body.find(text), std::string::npos) << text;
   const std::vector<std::string> lines = modern_diagnostics(out.trace);
   EXPECT_EQ(lines_with(lines, "Attributs ignor\xe9s : 2979, "), 1u);
-  EXPECT_EQ(lines_with(lines, "Valeurs d'attribut trop longues : 2, "), 1u);
-  EXPECT_EQ(lines_with(lines, "Commentaires trop longs : 2, "), 1u);
+  EXPECT_EQ(lines_with(lines,
+                       "Valeurs d'attribut coup\xe9"
+                       "es : 2, "),
+            1u);
+  EXPECT_EQ(lines_with(lines, "Commentaires coup\xe9s : 2, "), 1u);
 }
 
 }  // namespace
