@@ -15,6 +15,7 @@ Usage: bench/hostile.py [--vornik PROGRAM]... [--cases "text cells ..."]
                     (default "10 100")
   --timeout SECONDS a run still going then is stopped and shown as such
                     (default 60)
+  --repeat N        run each N times, and show the fastest run (default 1)
   --keep DIR        write the pages into DIR and leave them there
 
 The pages are written here, never kept in the repository. The peak is
@@ -188,8 +189,19 @@ def unreadable(work, _):
     return [("file", ["--modern", "-n", "locked.htm"], None, prefix)]
 
 
-def attributes(count):
-    return " a=1" * count
+def attributes_case(name, count):
+    """One element of `count` attributes of distinct names (the parser
+    compares each with those before it: duplicated names cost it less)."""
+    def write(work, _):
+        page = os.path.join(work, f"{name}.html")
+        with open(page, "w", encoding="ascii") as out:
+            out.write("<p")
+            for start in range(0, count, 10000):
+                out.write("".join(f" a{k}=1" for k in range(start, min(count, start + 10000))))
+            out.write(">x")
+        return [("file", ["--modern", "-f", f"{name}.html"], None, []),
+                ("filter", ["--modern", "-"], page, [])]
+    return Case(name, False, write)
 
 
 CASES = [
@@ -206,9 +218,11 @@ CASES = [
     page_case("tags-512", b"",
               b"<p" + "".join(f" a{k}=1" for k in range(512)).encode() + b">x</p>\n", b""),
     count_case("bookmarks-2M", b"", b"<a name=n></a>", b"", 2000000),
-    count_case("attributes-20k", b"<p", b" a=1", b">x", 20000),
-    count_case("attributes-80k", b"<p", b" a=1", b">x", 80000),
-    count_case("attributes-10M", b"<p", b" a=1", b">x", 10000000),
+    page_case("tags-1000", b"",
+              b"<p" + "".join(f" a{k}=1" for k in range(1000)).encode() + b">x</p>\n", b""),
+    attributes_case("attributes-20k", 20000),
+    attributes_case("attributes-80k", 80000),
+    attributes_case("attributes-10M", 10000000),
     Case("references", False, references, "2,000 references to one 1 MB PNG", "image"),
     Case("rowspan", False, rowspan, "an 800 KB page of rows under rowspan=2147483647"),
     gif_case("gif-comments", lambda: comment_blocks(20000, 255)),
@@ -262,6 +276,7 @@ def main():
     parser.add_argument("--cases", default=" ".join(c.name for c in CASES))
     parser.add_argument("--sizes", default="10 100")
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--keep")
     parser.add_argument("-h", "--help", action="store_true")
     args = parser.parse_args()
@@ -290,10 +305,17 @@ def main():
                 for label, options, stdin, prefix in runs:
                     for program in programs:
                         verbose = ["-v"] if case.look_for else []
-                        run_status, peak, seconds, out_size, message = measured(
-                            prefix + [program] + verbose + options, stdin, work, args.timeout,
-                            case.look_for)
-                        made = {n: s for n, s in documents(work).items() if n not in page_files}
+                        best = None
+                        for _ in range(args.repeat):
+                            run = measured(prefix + [program] + verbose + options, stdin, work,
+                                           args.timeout, case.look_for)
+                            made = {n: s for n, s in documents(work).items()
+                                    if n not in page_files}
+                            if best is None or (run[2] or 0) < (best[2] or 0):
+                                best = run
+                            if run[0] == 137:
+                                break
+                        run_status, peak, seconds, out_size, message = best
                         if stdin is None:
                             size = ", ".join(f"{n} {s:,}" for n, s in sorted(made.items()))
                             if "b.RTF" in page_files:
