@@ -215,6 +215,8 @@ CASES = [
     page_case("alt", b'<img alt="', b"x" * 10, b'">x'),
     page_case("href", b'<a href="', b"x" * 10, b'">x</a>'),
     page_case("comment", b"<p>a<!--", b"x" * 10, b"-->b"),
+    page_case("tags-256", b"",
+              b"<p" + "".join(f" a{k}=1" for k in range(256)).encode() + b">x</p>\n", b""),
     page_case("tags-512", b"",
               b"<p" + "".join(f" a{k}=1" for k in range(512)).encode() + b">x</p>\n", b""),
     count_case("bookmarks-2M", b"", b"<a name=n></a>", b"", 2000000),

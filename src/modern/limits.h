@@ -27,9 +27,11 @@ inline constexpr std::size_t LONGEST_REFERENCE_NAME = 32;
 // what one piece of markup costs it.
 
 // The attributes of one start tag given, and the bytes they take: those
-// after are left out. An element of a real page has a few dozen at most;
-// the parser's work on a tag grows with the square of their number.
-inline constexpr std::size_t MOST_ATTRIBUTES = 512;
+// after are left out. An element of a real page has a few dozen at most.
+// The parser's work on a tag grows with the square of their number: a
+// page of tags of 256 attributes each costs twice an ordinary page of the
+// same size, of 512 each about four times.
+inline constexpr std::size_t MOST_ATTRIBUTES = 256;
 inline constexpr std::size_t MOST_TAG_BYTES = 2 * 1024 * 1024;
 // The longest attribute value given (a longer one is cut there): more
 // than any style, title, address or alt text is; what reads them reads

@@ -64,11 +64,11 @@ TEST(MarkupTrim, LeavesOutOnlyWhatIsPastItsBounds) {
       {"an ordinary page", "<p class=x title='a > b'>t&amp;t<br/><!-- c --></p>",
        "<p class=x title='a > b'>t&amp;t<br/><!-- c --></p>"},
       {"attributes past the bound", "<p" + attributes(0, 600) + ">text",
-       "<p" + attributes(0, 512) + " >text"},
+       "<p" + attributes(0, MOST_ATTRIBUTES) + " >text"},
       {"attributes past the bound, the tag ending with />", "<br" + attributes(0, 600) + " />t",
-       "<br" + attributes(0, 512) + " />t"},
+       "<br" + attributes(0, MOST_ATTRIBUTES) + " />t"},
       {"attributes without values past the bound", "<p" + names(600) + ">t",
-       "<p" + names(512) + " >t"},
+       "<p" + names(MOST_ATTRIBUTES) + " >t"},
       {"a quoted value past the bound", "<p title=\"" + over + "\" id=i>t",
        "<p title=\"" + mb + "\" id=i>t"},
       {"an unquoted value past the bound", "<p title=" + over + " id=i>t",
@@ -163,7 +163,9 @@ TEST(ModernTrim, KeepsTheFirstAttributesAndAllTheTextAndSaysItOnce) {
   for (const char* text : {"three", "four", "five", "six"})
     EXPECT_NE(body.find(text), std::string::npos) << text;
   const std::vector<std::string> lines = modern_diagnostics(out.trace);
-  EXPECT_EQ(lines_with(lines, "Attributs ignor\xe9s : 2979, "), 1u);
+  // Of 2,001 and 2,002 attributes.
+  const std::string left_out = std::to_string(4003 - 2 * modern::MOST_ATTRIBUTES);
+  EXPECT_EQ(lines_with(lines, "Attributs ignor\xe9s : " + left_out + ", "), 1u);
   EXPECT_EQ(lines_with(lines,
                        "Valeurs d'attribut coup\xe9"
                        "es : 2, "),
