@@ -10,6 +10,7 @@
 #include "modern/html_parser.h"
 #include "modern/limits.h"
 #include "modern/lists.h"
+#include "modern/markup_trim.h"
 #include "modern/page_walker.h"
 #include "modern/prologue.h"
 #include "modern/references.h"
@@ -75,6 +76,32 @@ Charset choose_charset(const Context& c, std::string& head) {
   return Charset{Encoding::Windows1252, {}, {}, false};
 }
 
+// What was left out of the markup given to the parser, said once each.
+void report_trimmed(const Context& c, const MarkupTrim& trim) {
+  const std::string tag_bytes = std::to_string(MOST_TAG_BYTES);
+  if (trim.attributes_left_out() != 0) {
+    c.report("Attributs ignor\xe9s : " + std::to_string(trim.attributes_left_out()) +
+             ", au-del\xe0 des " + std::to_string(MOST_ATTRIBUTES) +
+             " premiers d'une balise ou de ses " + tag_bytes + " premiers octets");
+  }
+  if (trim.tags_cut() != 0) {
+    c.report("Balises trop longues : " + std::to_string(trim.tags_cut()) + ", au-del\xe0 de " +
+             tag_bytes + " octets leurs noms et blancs sont ignor\xe9s");
+  }
+  if (trim.values_cut() != 0) {
+    c.report(
+        "Valeurs d'attribut coup\xe9"
+        "es : " +
+        std::to_string(trim.values_cut()) + ", au-del\xe0 de " +
+        std::to_string(LONGEST_ATTRIBUTE_VALUE) + " octets ou des " + tag_bytes +
+        " premiers octets de leur balise");
+  }
+  if (trim.comments_cut() != 0) {
+    c.report("Commentaires coup\xe9s : " + std::to_string(trim.comments_cut()) +
+             ", au-del\xe0 de " + std::to_string(LONGEST_COMMENT) + " octets");
+  }
+}
+
 }  // namespace
 
 Prologue convert_body(const Context& c) {
@@ -108,14 +135,21 @@ Prologue convert_body(const Context& c) {
   HtmlParser parser(walker, std::string_view());
   if (!parser.ready()) c.report("Analyseur HTML indisponible : page non lue");
 
+  MarkupTrim trim;
   std::string decoded;
   std::string translated;
+  std::string trimmed;
+  auto give = [&] {
+    trimmed.clear();
+    trim.feed(translated, trimmed);
+    parser.feed(trimmed);
+  };
   auto pass = [&](std::string_view bytes) {
     decoded.clear();
     translated.clear();
     decoder.feed(bytes, decoded);
     references.feed(decoded, translated);
-    parser.feed(translated);
+    give();
   };
   pass(head);
   head.clear();
@@ -129,9 +163,10 @@ Prologue convert_body(const Context& c) {
   decoder.finish(decoded);
   references.feed(decoded, translated);
   references.finish(translated);
-  parser.feed(translated);
+  give();
   parser.finish();
   walker.finish();
+  report_trimmed(c, trim);
   if (auto invalid = decoder.first_invalid()) {
     c.report("Octet non UTF-8 \xe0 la position " + std::to_string(*invalid) +
              " : lu en windows-1252, comme les suivants");

@@ -21,6 +21,28 @@ inline constexpr std::size_t PRESCAN_BYTES = 1024;
 // numeric reference is read to its last digit, its leading zeros not held.)
 inline constexpr std::size_t LONGEST_REFERENCE_NAME = 32;
 
+// --- What the parser is given (see markup_trim.h). It holds a start tag
+// or a comment whole until its end, a run of text until the next "<", and
+// compares each attribute of a tag with all those before it: these bound
+// what one piece of markup costs it.
+
+// The attributes of one start tag given, and the bytes they take: those
+// after are left out. An element of a real page has a few dozen at most.
+// The parser's work on a tag grows with the square of their number: a
+// page of tags of 256 attributes each costs twice an ordinary page of the
+// same size, of 512 each about four times.
+inline constexpr std::size_t MOST_ATTRIBUTES = 256;
+inline constexpr std::size_t MOST_TAG_BYTES = 2 * 1024 * 1024;
+// The longest attribute value given (a longer one is cut there): more
+// than any style, title, address or alt text is; what reads them reads
+// less (LONGEST_STYLE, LONGEST_TARGET).
+inline constexpr std::size_t LONGEST_ATTRIBUTE_VALUE = 1024 * 1024;
+// The longest comment given: the rest of it is left out (it never shows).
+inline constexpr std::size_t LONGEST_COMMENT = 1024 * 1024;
+// A run of text without a "<" longer than this gets an empty comment
+// between two of its characters, so that the parser holds no more of it.
+inline constexpr std::size_t LONGEST_TEXT_RUN = 256 * 1024;
+
 // --- The page.
 
 // The sides of the paper an @page rule may give, in twips: from one inch

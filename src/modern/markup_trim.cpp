@@ -1,0 +1,588 @@
+// SPDX-License-Identifier: MIT
+#include "modern/markup_trim.h"
+
+#include <cstring>
+
+#include "modern/limits.h"
+
+namespace vornik::modern {
+namespace {
+
+bool is_letter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+// The bytes of a name as the parser reads element and attribute names,
+// and those a name may begin with.
+bool is_name_byte(unsigned char c) {
+  return is_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '_' || c == '.';
+}
+bool is_name_start(unsigned char c) {
+  return is_letter(c) || c == ':' || c == '_' || c == '.';
+}
+bool is_blank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool is_quote(unsigned char c) {
+  return c == '"' || c == '\'';
+}
+// A byte inside a UTF-8 sequence: nothing is cut in front of one.
+bool continues(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+char lower(unsigned char c) {
+  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+}
+
+std::size_t find(std::string_view s, std::size_t i, char c) {
+  const void* at = std::memchr(s.data() + i, c, s.size() - i);
+  return at == nullptr ? s.size()
+                       : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
+}
+
+// The comment put into a long run of text: the parser reports the text in
+// front of it, and reports nothing of it.
+constexpr std::string_view BREAK = "<!---->";
+// The bytes of a run kept from one block to the next: enough to tell a
+// reference that the block ends in.
+constexpr std::size_t RUN_TAIL = LONGEST_REFERENCE_NAME + 9;
+
+// Whether the empty comment may go in front of `s[k]`, in a run of text
+// `run` bytes long so far: in front of a blank that follows a character
+// that is none (the break falls between words, and an element that text
+// opens is open before it), not inside a reference ("&#60;", "&name;");
+// in a run without such a place for twice the bound, between any two
+// characters but CR and LF.
+bool may_break(std::string_view s, std::size_t k, std::size_t run, std::string_view tail) {
+  if (continues(static_cast<unsigned char>(s[k]))) return false;
+  // The bytes in front of `s`: the end of the run in the blocks before.
+  const auto at = [&](std::size_t j) {
+    return static_cast<unsigned char>(j >= tail.size() ? s[j - tail.size()] : tail[j]);
+  };
+  k += tail.size();
+  if (k == 0) return false;
+  const auto before = at(k - 1);
+  if (before == '\r' || before == '&') return false;
+  if (run < 2 * LONGEST_TEXT_RUN && (is_blank(before) || !is_blank(at(k)))) return false;
+  // A reference is "&" and at most a few dozen letters, digits or "#".
+  for (std::size_t back = k; back > 0 && k - back <= LONGEST_REFERENCE_NAME + 8;) {
+    const auto c = at(--back);
+    if (c == '&') return false;
+    if (!is_name_byte(c) && c != '#') return true;
+  }
+  return k > LONGEST_REFERENCE_NAME + 8;
+}
+
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+// The most bytes of a tag given as a whole: fewer than the attributes or
+// a value could reach their bounds in.
+constexpr std::size_t PLAIN_TAG = 256;
+
+// The index after the ">" of the tag at `lt` (its "<") when the tag is an
+// end tag, or a start tag but for script and style, whole in `s` within
+// PLAIN_TAG bytes, with no quotation mark or NUL byte in front of that
+// ">": both ways the parser reads it, the tag ends there, and nothing of
+// it is left out. NONE otherwise.
+std::size_t plain_tag_end(std::string_view s, std::size_t lt) {
+  if (lt + 2 >= s.size()) return NONE;
+  const auto first = static_cast<unsigned char>(s[lt + 1]);
+  if (first == '/' ? !is_name_start(static_cast<unsigned char>(s[lt + 2])) : !is_letter(first)) {
+    return NONE;
+  }
+  if (first != '/' && (first | 0x20) == 's') {
+    std::size_t n = lt + 1;
+    char name[7] = {};
+    std::size_t size = 0;
+    while (n < s.size() && size < sizeof name && is_name_byte(static_cast<unsigned char>(s[n])))
+      name[size++] = lower(static_cast<unsigned char>(s[n++]));
+    const std::string_view named(name, size);
+    if (named == "script" || named == "style" || n == s.size()) return NONE;
+  }
+  const std::size_t last = s.size() - lt < PLAIN_TAG ? s.size() : lt + PLAIN_TAG;
+  for (std::size_t k = lt + 1; k < last; ++k) {
+    const char c = s[k];
+    if (c == '>') return k + 1;
+    if (c == '"' || c == '\'' || c == '\0') return NONE;
+  }
+  return NONE;
+}
+
+}  // namespace
+
+void MarkupTrim::feed(std::string_view in, std::string& out) {
+  std::size_t i = 0;
+  while (i < in.size()) i = step(in, i, out);
+}
+
+std::size_t MarkupTrim::step(std::string_view s, std::size_t i, std::string& out) {
+  switch (state_) {
+    case State::text: return read_text(s, i, out);
+    case State::open: return read_open(s, i, out);
+    case State::bang:
+    case State::bang_dash: return read_bang(s, i, out);
+    case State::slash: {
+      // An end tag, or "</" that the parser drops before text.
+      const auto c = static_cast<unsigned char>(s[i]);
+      state_ = is_name_start(c) ? State::end_tag : State::text;
+      return i;
+    }
+    case State::question: {
+      const auto c = static_cast<unsigned char>(s[i]);
+      state_ = is_letter(c) || c == '_' || c == ':' || c >= 0x80 ? State::instruction : State::text;
+      return i;
+    }
+    case State::start_tag: return read_start_tag(s, i, out);
+    case State::end_tag: return skip_to_gt(s, i, out, true);
+    case State::instruction: return skip_to_gt(s, i, out, false);
+    case State::declaration: return read_declaration(s, i, out);
+    case State::comment: return read_comment(s, i, out);
+    case State::raw: return read_raw(s, i, out);
+    case State::raw_end: return read_raw_end(s, i, out);
+  }
+  return s.size();
+}
+
+std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string& out) {
+  for (;;) {
+    const std::size_t at = find(s, i, '<');
+    if (prologue_) {
+      for (std::size_t k = i; k < at && prologue_; ++k) {
+        if (!is_blank(static_cast<unsigned char>(s[k])) && s[k] != '\0') prologue_ = false;
+      }
+    }
+    if (run_ + (at - i) > LONGEST_TEXT_RUN) {
+      std::size_t k = run_ < LONGEST_TEXT_RUN ? i + (LONGEST_TEXT_RUN - run_) : i;
+      while (k < at && !may_break(s, k, run_ + (k - i), tail_)) ++k;
+      if (k < at) {
+        out.append(s.substr(i, k - i));
+        out.append(BREAK);
+        run_ = 0;
+        tail_.clear();
+        i = k;
+        continue;
+      }
+    }
+    out.append(s.substr(i, at - i));
+    run_ += at - i;
+    if (at == s.size()) {
+      // The end of the run, for a break in the next block.
+      const std::size_t n = at - i < RUN_TAIL ? at - i : RUN_TAIL;
+      if (n == RUN_TAIL) tail_.clear();
+      tail_.append(s.substr(at - n));
+      if (tail_.size() > RUN_TAIL) tail_.erase(0, tail_.size() - RUN_TAIL);
+      return at;
+    }
+    tail_.clear();
+    run_ = 0;
+    const std::size_t end = plain_tag_end(s, at);
+    if (end != NONE) {
+      prologue_ = false;
+      out.append(s.substr(at, end - at));
+      i = end;
+      continue;
+    }
+    out.push_back('<');
+    state_ = State::open;
+    return at + 1;
+  }
+}
+
+// The byte after a "<": a letter begins a start tag; "!", "/" and "?" the
+// rest of markup; anything else leaves the "<" as text.
+std::size_t MarkupTrim::read_open(std::string_view s, std::size_t i, std::string& out) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  switch (c) {
+    case '!':
+      out.push_back('!');
+      state_ = State::bang;
+      return i + 1;
+    case '/':
+      out.push_back('/');
+      state_ = State::slash;
+      return i + 1;
+    case '?':
+      out.push_back('?');
+      state_ = State::question;
+      return i + 1;
+    default: break;
+  }
+  prologue_ = false;
+  if (!is_letter(c)) {
+    state_ = State::text;
+    return i;
+  }
+  state_ = State::start_tag;
+  attr_ = Attr::name;
+  end_quote_ = 0;
+  trim_ = Trim::none;
+  attributes_ = 0;
+  tag_bytes_ = 1;
+  tag_cut_ = false;
+  name_size_ = 0;
+  return i;
+}
+
+// "<!--" begins a comment; "<!D" before any content a declaration; any
+// other "<!" is text.
+std::size_t MarkupTrim::read_bang(std::string_view s, std::size_t i, std::string& out) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c == '-') {
+    out.push_back('-');
+    if (state_ == State::bang) {
+      state_ = State::bang_dash;
+      return i + 1;
+    }
+    state_ = State::comment;
+    comment_bytes_ = 0;
+    content_ = 0;
+    dashes_ = 2;
+    bang_ = false;
+    early_ = false;
+    comment_cut_ = false;
+    return i + 1;
+  }
+  if (state_ == State::bang && prologue_ && (c | 0x20) == 'd') {
+    state_ = State::declaration;
+    declaration_quote_ = 0;
+    return i;
+  }
+  state_ = State::text;
+  return i;
+}
+
+std::size_t MarkupTrim::skip_to_gt(std::string_view s, std::size_t i, std::string& out,
+                                   bool nul_ends) {
+  std::size_t at = find(s, i, '>');
+  if (nul_ends) at = find(s.substr(0, at), i, '\0');
+  if (at == s.size()) {
+    out.append(s.substr(i));
+    return at;
+  }
+  out.append(s.substr(i, at + 1 - i));
+  state_ = State::text;
+  return at + 1;
+}
+
+// A doctype: its end is the first ">" outside quoted values.
+std::size_t MarkupTrim::read_declaration(std::string_view s, std::size_t i, std::string& out) {
+  const std::size_t from = i;
+  while (i < s.size()) {
+    const char c = s[i++];
+    if (declaration_quote_ != 0) {
+      if (c == declaration_quote_) declaration_quote_ = 0;
+    } else if (c == '"' || c == '\'') {
+      declaration_quote_ = c;
+    } else if (c == '>') {
+      state_ = State::text;
+      break;
+    }
+  }
+  out.append(s.substr(from, i - from));
+  return i;
+}
+
+// A comment ends at the first "-->" or "--!>" whose dashes follow its
+// "<!--", as the parser reads it. Past its first LONGEST_COMMENT bytes,
+// its bytes are left out, and its end is given as "-->" or "--!>".
+std::size_t MarkupTrim::read_comment(std::string_view s, std::size_t i, std::string& out) {
+  const auto give = [&](std::string_view part) {
+    if (comment_cut_) return;
+    std::size_t n = part.size();
+    if (!early_ && comment_bytes_ + n > LONGEST_COMMENT) {
+      n = comment_bytes_ < LONGEST_COMMENT ? LONGEST_COMMENT - comment_bytes_ : 0;
+      while (n < part.size() && continues(static_cast<unsigned char>(part[n]))) ++n;
+      if (n < part.size()) {
+        comment_cut_ = true;
+        ++comments_cut_;
+      }
+    }
+    out.append(part.substr(0, n));
+    comment_bytes_ += n;
+  };
+  while (i < s.size()) {
+    if (dashes_ == 0) {
+      const std::size_t at = find(s, i, '-');
+      give(s.substr(i, at - i));
+      content_ += at - i;
+      i = at;
+      if (i == s.size()) return i;
+    }
+    const char c = s[i];
+    const std::size_t at = content_;
+    ++content_;
+    ++i;
+    if (c == '-') {
+      if (bang_) dashes_ = 0;
+      bang_ = false;
+      if (dashes_ < 2) ++dashes_;
+      give("-");
+      continue;
+    }
+    if (c == '>' && dashes_ == 2) {
+      if (at >= (bang_ ? 3u : 2u)) {
+        if (comment_cut_) {
+          out.append(bang_ ? "--!>" : "-->");
+        } else {
+          out.push_back('>');
+        }
+        state_ = State::text;
+        run_ = 0;
+        dashes_ = 0;
+        bang_ = false;
+        return i;
+      }
+      // "<!-->", "<!--->": the parser's end of these depends on where its
+      // blocks end; none of their bytes is left out.
+      early_ = true;
+    }
+    give(std::string_view(&c, 1));
+    if (c == '!' && dashes_ == 2 && !bang_) {
+      bang_ = true;
+      continue;
+    }
+    dashes_ = 0;
+    bang_ = false;
+  }
+  return i;
+}
+
+// Script and style end at "</" and their name, followed by no byte of a
+// longer name.
+std::size_t MarkupTrim::read_raw(std::string_view s, std::size_t i, std::string& out) {
+  const std::size_t from = i;
+  while (i < s.size()) {
+    if (matched_ == 0) {
+      i = find(s, i, '<');
+      if (i == s.size()) break;
+      matched_ = 1;
+      ++i;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (matched_ == 1 ? c != '/' : lower(c) != raw_name_[matched_ - 2]) {
+      matched_ = 0;
+      continue;
+    }
+    ++i;
+    if (++matched_ == raw_name_.size() + 2) {
+      matched_ = 0;
+      state_ = State::raw_end;
+      break;
+    }
+  }
+  out.append(s.substr(from, i - from));
+  return i;
+}
+
+std::size_t MarkupTrim::read_raw_end(std::string_view s, std::size_t i, std::string&) {
+  state_ = is_name_byte(static_cast<unsigned char>(s[i])) ? State::raw : State::end_tag;
+  return i;
+}
+
+// One byte of a start tag as the parser reads it; true at its end: a ">"
+// outside a quoted value, "/>" between attributes, or a NUL byte.
+bool MarkupTrim::read_attribute_byte(unsigned char c) {
+  if (c == '\0') return true;
+  for (;;) {
+    switch (attr_) {
+      case Attr::name:
+        if (is_name_byte(c)) {
+          if (name_size_ < sizeof name_) name_[name_size_++] = lower(c);
+          return false;
+        }
+        attr_ = Attr::gap;
+        continue;
+      case Attr::gap:
+        if (is_blank(c)) return false;
+        if (c == '>') return true;
+        attr_ = c == '/' ? Attr::slash : is_name_start(c) ? Attr::attribute : Attr::bogus;
+        return false;
+      case Attr::attribute:
+        if (is_name_byte(c)) return false;
+        attr_ = Attr::after_name;
+        continue;
+      case Attr::after_name:
+        if (is_blank(c)) return false;
+        if (c == '=') {
+          attr_ = Attr::after_equals;
+          return false;
+        }
+        attr_ = Attr::gap;
+        continue;
+      case Attr::after_equals:
+        if (is_blank(c)) return false;
+        if (c == '>') return true;
+        attr_ = is_quote(c) ? Attr::quoted : Attr::unquoted;
+        attr_quote_ = static_cast<char>(c);
+        value_bytes_ = attr_ == Attr::quoted ? 0 : 1;
+        return false;
+      case Attr::quoted:
+        if (c == static_cast<unsigned char>(attr_quote_)) {
+          attr_ = Attr::gap;
+        } else {
+          ++value_bytes_;
+        }
+        return false;
+      case Attr::unquoted:
+      case Attr::bogus:
+        if (is_blank(c)) {
+          attr_ = Attr::gap;
+          return false;
+        }
+        if (c == '/' && attr_ == Attr::bogus) {
+          attr_ = Attr::slash;
+          return false;
+        }
+        if (c == '>') return true;
+        if (attr_ == Attr::unquoted) ++value_bytes_;
+        return false;
+      case Attr::slash:
+        if (c == '>') return true;
+        attr_ = Attr::bogus;
+        continue;
+    }
+    return false;
+  }
+}
+
+void MarkupTrim::tag_ended(bool closed) {
+  run_ = 0;
+  const std::string_view name(name_, name_size_);
+  if (!closed && (name == "script" || name == "style")) {
+    state_ = State::raw;
+    raw_name_ = name == "script" ? "script" : "style";
+    matched_ = 0;
+    return;
+  }
+  state_ = State::text;
+}
+
+std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::string& out) {
+  while (i < s.size()) {
+    if (attr_ == Attr::quoted && end_quote_ == attr_quote_ && trim_ == Trim::none) {
+      // Inside a value both ways: given up to its bound.
+      const std::size_t quote = find(s, i, attr_quote_);
+      const std::size_t end = find(s.substr(0, quote), i, '\0');
+      std::size_t n = end - i;
+      const std::size_t room =
+          value_bytes_ >= LONGEST_ATTRIBUTE_VALUE ? 0 : LONGEST_ATTRIBUTE_VALUE - value_bytes_;
+      const std::size_t tag_room = tag_bytes_ >= MOST_TAG_BYTES ? 0 : MOST_TAG_BYTES - tag_bytes_;
+      if (n > room || n > tag_room) {
+        n = room < tag_room ? room : tag_room;
+        while (i + n < end && continues(static_cast<unsigned char>(s[i + n]))) ++n;
+        if (i + n < end) {
+          trim_ = Trim::value;
+          ++values_cut_;
+        }
+      }
+      out.append(s.substr(i, n));
+      value_bytes_ += end - i;
+      tag_bytes_ += n;
+      i = end;
+      if (i == s.size()) return i;
+      if (trim_ == Trim::value) continue;
+    }
+    if (trim_ == Trim::value && attr_ == Attr::quoted) {
+      // Left out to the value's end, or to a NUL byte that ends the tag.
+      const std::size_t quote = find(s, i, attr_quote_);
+      const std::size_t end = find(s.substr(0, quote), i, '\0');
+      i = end;
+      if (i == s.size()) return i;
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
+    ++i;
+    const Attr before = attr_;
+    const bool ended = read_attribute_byte(c);
+    const bool closed = c == '\0' || (ended && before == Attr::slash);
+    // (An attribute begins after blanks, a value, or a name without one.)
+    const bool begins = before != Attr::attribute && attr_ == Attr::attribute;
+    switch (trim_) {
+      case Trim::attributes:
+        if (begins) ++attributes_left_out_;
+        if (ended) {
+          if (closed && c != '\0') out.push_back('/');
+          out.push_back(static_cast<char>(c));
+          tag_ended(closed);
+          return i;
+        }
+        // The parser's search for the tag's end, in the page as it is:
+        // where it ends first, the bytes after it may be text.
+        if (page_quote_ != 0) {
+          if (c == static_cast<unsigned char>(page_quote_)) page_quote_ = 0;
+        } else if (is_quote(c)) {
+          page_quote_ = static_cast<char>(c);
+        } else if (c == '>') {
+          out.push_back('>');
+          tag_ended(false);
+          return i;
+        }
+        continue;
+      case Trim::value:
+        if (ended || attr_ != before) {
+          // The value's end: its quotation mark, a blank, ">" or NUL.
+          out.push_back(static_cast<char>(c));
+          ++tag_bytes_;
+          trim_ = Trim::none;
+          if (c == static_cast<unsigned char>(end_quote_)) end_quote_ = 0;
+          if (ended) {
+            tag_ended(closed);
+            return i;
+          }
+        }
+        continue;
+      case Trim::none:
+        if (begins) {
+          ++attributes_;
+          if ((attributes_ > MOST_ATTRIBUTES || tag_bytes_ >= MOST_TAG_BYTES) && end_quote_ == 0) {
+            trim_ = Trim::attributes;
+            page_quote_ = 0;
+            ++attributes_left_out_;
+            continue;
+          }
+        }
+        // Past the tag's bound, the bytes of a name, blanks and bytes that
+        // are no attribute are left out too, where they leave the reading
+        // as it stands.
+        if (tag_bytes_ >= MOST_TAG_BYTES && attr_ == before && !ended && end_quote_ == 0 &&
+            (attr_ == Attr::name || attr_ == Attr::attribute || attr_ == Attr::after_name ||
+             attr_ == Attr::after_equals || attr_ == Attr::gap || attr_ == Attr::bogus) &&
+            !continues(c)) {
+          if (!tag_cut_) {
+            tag_cut_ = true;
+            ++tags_cut_;
+          }
+          continue;
+        }
+        if (attr_ == Attr::unquoted && before == Attr::unquoted && !ended && end_quote_ == 0 &&
+            (value_bytes_ > LONGEST_ATTRIBUTE_VALUE || tag_bytes_ >= MOST_TAG_BYTES) &&
+            !continues(c)) {
+          trim_ = Trim::value;
+          ++values_cut_;
+          continue;
+        }
+        break;
+      case Trim::as_is: break;
+    }
+    out.push_back(static_cast<char>(c));
+    ++tag_bytes_;
+    bool found = false;
+    if (end_quote_ != 0) {
+      if (c == static_cast<unsigned char>(end_quote_)) end_quote_ = 0;
+    } else if (is_quote(c)) {
+      end_quote_ = static_cast<char>(c);
+    } else if (c == '>') {
+      found = true;
+    }
+    if (ended) {
+      tag_ended(closed);
+      return i;
+    }
+    // The parser finds the tag's end inside what it reads as a value: it
+    // reads the tag when it has it whole, or where its block ends; nothing
+    // more of the tag is left out.
+    if (found) trim_ = Trim::as_is;
+  }
+  return i;
+}
+
+}  // namespace vornik::modern
