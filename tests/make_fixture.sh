@@ -34,7 +34,8 @@ if [[ ! -f $fixture.$extension ]]; then
   exit 2
 fi
 reading=
-if [[ $extension == html ]]; then reading=--modern; fi
+# The modern reading writes a trace only where it is asked to.
+if [[ $extension == html ]]; then reading="--modern --trace=TRACE.DOC"; fi
 name=$(basename "$fixture")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
