@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "modern/body_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -116,11 +117,17 @@ void write_char_changes(rtf::GroupWriter& out, const CharFormat& from, const Cha
 
 }  // namespace
 
-CharFormat paragraph_chars(const ParaFormat& para) {
+int heading_size(int level, int body) {
+  const int size = HEADING_SIZES[std::clamp(level, 1, 6) - 1];
+  return body == 24 ? size : std::max(2, (size * body + 12) / 24);
+}
+
+CharFormat paragraph_chars(const ParaFormat& para, int body) {
   CharFormat chars;
+  chars.size = body;
   if (para.heading >= 1 && para.heading <= 6) {
     chars.bold = true;
-    chars.size = HEADING_SIZES[para.heading - 1];
+    chars.size = heading_size(para.heading, body);
   }
   return chars;
 }
@@ -146,8 +153,8 @@ std::string bookmark_name(std::string_view name) {
   return out;
 }
 
-BodyWriter::BodyWriter(std::function<void(std::string_view)> sink)
-    : sink_(std::move(sink)), out_(&body_, 1) {}
+BodyWriter::BodyWriter(std::function<void(std::string_view)> sink, int body_size)
+    : sink_(std::move(sink)), body_size_(body_size), out_(&body_, 1) {}
 
 void BodyWriter::maybe_flush() {
   if (cell_ == nullptr && body_.size() >= FLUSH_AT) {
@@ -211,7 +218,8 @@ void BodyWriter::open_paragraph(const Style& style) {
   if (p.space_before != 0) put_number(out_, "\\sb", p.space_before);
   if (p.space_after != 0) put_number(out_, "\\sa", p.space_after);
   if (item_) out_.control(item_controls_);
-  base_ = paragraph_chars(p);
+  base_ = paragraph_chars(p, body_size_);
+  // \plain is the reader's own 12 points.
   write_char_changes(out_, CharFormat{}, base_);
   out_.control(" ");
   if (item_) {
@@ -480,6 +488,7 @@ void BodyWriter::end_cell() {
   if (after_rule_ || (!paragraph_open_ && !bookmarks_.empty())) {
     out_.control("\\pard\\plain");
     out_.control(cell_keywords_);
+    if (!after_rule_ && body_size_ != 24) put_number(out_, "\\fs", body_size_);
     out_.control(after_rule_ ? "\\fs4 " : " ");
   }
   write_bookmarks();

@@ -14,9 +14,9 @@ namespace {
 // The properties the walker lays text out by (those apply_style reads,
 // and display): a rule's other declarations are not kept.
 constexpr std::string_view PROPERTIES[] = {
-    "color",       "background-color",     "font-weight", "font-style",
-    "font-size",   "font-family",          "text-align",  "text-decoration",
-    "white-space", "text-decoration-line", "display",     "visibility",
+    "color",       "background-color", "font-weight",     "font-style",  "font-size",
+    "font-family", "text-align",       "text-decoration", "white-space", "text-decoration-line",
+    "display",     "visibility",       "vertical-align",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 
@@ -24,6 +24,12 @@ constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 std::size_t property_number(std::string_view name) {
   return static_cast<std::size_t>(std::find(std::begin(PROPERTIES), std::end(PROPERTIES), name) -
                                   std::begin(PROPERTIES));
+}
+
+// A value that takes the property back to the browser's sheet.
+bool is_revert(std::string_view value) {
+  value = trimmed(value);
+  return equals_lowered(value, "revert") || equals_lowered(value, "revert-layer");
 }
 
 // The style attribute's declarations, its !important ones behind the rest.
@@ -62,15 +68,17 @@ Cascade::Cascade() {
   levels_.emplace_back();
 }
 
-bool Cascade::add(StyleRule&& rule) {
-  if (rule.page) {
+bool Cascade::add(StyleRule&& rule, Origin origin) {
+  if (rule.page && origin == Origin::Page) {
     // The page's declarations are few: the paper and its margins.
     for (Declaration& d : rule.declarations) {
       if (page_.size() < MOST_PAGE_DECLARATIONS) page_.push_back(std::move(d));
     }
     return true;
   }
-  if (selectors_.size() + rule.selectors.size() > MOST_STYLE_SELECTORS) return false;
+  if (rule.page) return true;
+  if (origin == Origin::Page && page_selectors_ + rule.selectors.size() > MOST_STYLE_SELECTORS)
+    return false;
   Block block;
   for (Declaration& d : rule.declarations) {
     std::size_t property = property_number(d.name);
@@ -89,13 +97,17 @@ bool Cascade::add(StyleRule&& rule) {
   for (Selector& selector : rule.selectors) {
     if (selector.never) continue;
     selectors_.push_back(std::move(selector));
-    index(selectors_.back(), blocks_.back(), rules_);
+    if (origin == Origin::Page) ++page_selectors_;
+    index(selectors_.back(), blocks_.back(),
+          (origin == Origin::Page ? std::uint64_t{1} << 62 : 0) | rules_);
   }
   return true;
 }
 
 void Cascade::index(const Selector& selector, const Block& block, std::uint64_t order) {
   Entry entry{&selector, &block, std::uint64_t{selector.specificity} << 32 | order, {}, 0};
+  static_assert(std::uint64_t{1023 << 20 | 1023 << 10 | 1023} << 32 < std::uint64_t{1} << 62,
+                "the origin comes before any specificity");
   if (selector.siblings) siblings_ = true;
   for (std::size_t k = 0; k + 1 < selector.compounds.size(); ++k) {
     Combinator c = selector.combinators[k];
@@ -308,22 +320,35 @@ std::vector<Declaration> Cascade::declarations_at(std::size_t depth,
   std::sort(matched_.begin(), matched_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   // Of each property, the declaration that wins: the last one in the
-  // order of the cascade.
+  // order of the cascade. A page's revert takes the browser's.
   std::array<const Declaration*, PROPERTY_COUNT> chosen{};
-  auto take = [&](const std::vector<Kept>& list) {
-    for (const Kept& kept : list) chosen[kept.property] = &kept.declaration;
+  std::array<const Declaration*, PROPERTY_COUNT> browser{};
+  bool page_rules = false;
+  auto choose = [&](std::size_t property, const Declaration& d) {
+    chosen[property] = is_revert(d.value) ? browser[property] : &d;
   };
-  for (const auto& [key, block] : matched_) take(block->normal);
+  for (const auto& [key, block] : matched_) {
+    if (key >> 62 == 0) {
+      for (const Kept& kept : block->normal) chosen[kept.property] = &kept.declaration;
+      continue;
+    }
+    if (!page_rules) browser = chosen;
+    page_rules = true;
+    for (const Kept& kept : block->normal) choose(kept.property, kept.declaration);
+  }
+  if (!page_rules) browser = chosen;
   std::vector<Declaration> attribute;
   if (style) attribute = parse_style(*style);
   auto take_attribute = [&](bool marked) {
     for (const Declaration& d : attribute) {
       std::size_t property = property_number(d.name);
-      if (d.important == marked && property != PROPERTY_COUNT) chosen[property] = &d;
+      if (d.important == marked && property != PROPERTY_COUNT) choose(property, d);
     }
   };
   take_attribute(false);
-  for (const auto& [key, block] : matched_) take(block->important);
+  for (const auto& [key, block] : matched_) {
+    for (const Kept& kept : block->important) choose(kept.property, kept.declaration);
+  }
   take_attribute(true);
   for (const Declaration* d : chosen) {
     if (d != nullptr) out.push_back(*d);

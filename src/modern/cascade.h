@@ -28,10 +28,15 @@ class Cascade {
  public:
   Cascade();
 
+  // Where a rule comes from: the browser's own sheet, below every rule of
+  // the page's sheets whatever their specificity, or the page.
+  enum class Origin : bool { Browser, Page };
+
   // Adds a rule of a sheet, after those already added (source order).
   // False when the page has MOST_STYLE_SELECTORS already: it is dropped.
-  bool add(StyleRule&& rule);
-  bool empty() const { return selectors_.empty(); }
+  bool add(StyleRule&& rule, Origin origin = Origin::Page);
+  // No rule of the page's sheets has been added.
+  bool empty() const { return page_selectors_ == 0; }
   // The declarations of the @page rules added, in their order.
   const std::vector<Declaration>& page_declarations() const { return page_; }
 
@@ -67,7 +72,8 @@ class Cascade {
   struct Entry {
     const Selector* selector;
     const Block* block;
-    // Specificity << 32 | the rule's place in source order.
+    // The origin << 62 | specificity << 32 | the rule's place in source
+    // order.
     std::uint64_t key;
     // Names, ids and classes some open element must have for the
     // selector to match (of its compounds left of a descendant or child
@@ -97,6 +103,7 @@ class Cascade {
   using Index = std::unordered_map<std::string, std::vector<Entry>, Hash, std::equal_to<>>;
 
   void index(const Selector& selector, const Block& block, std::uint64_t order);
+  // The selectors of the page's sheets: at most MOST_STYLE_SELECTORS.
   void note_attributes(const Compound& compound);
   const ElementFacts& facts(Node node) const;
   std::optional<Node> previous(Node node) const;
@@ -109,6 +116,7 @@ class Cascade {
   std::deque<Block> blocks_;
   std::deque<Selector> selectors_;
   std::size_t rules_ = 0;
+  std::size_t page_selectors_ = 0;
   Index by_id_;
   Index by_class_;
   Index by_type_;

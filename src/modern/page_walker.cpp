@@ -5,6 +5,7 @@
 #include <array>
 
 #include "modern/ascii_text.h"
+#include "modern/browser_sheet.h"
 #include "modern/css.h"
 #include "modern/links.h"
 #include "modern/pictures.h"
@@ -19,8 +20,6 @@ constexpr int INDENT = 720;
 constexpr int ITEM_HANG = 360;
 constexpr int PARAGRAPH_SPACE = 120;
 constexpr int HEADING_SPACE_BEFORE = 240;
-constexpr Rgb LINK_BLUE = 0x0000FF;
-constexpr Rgb MARK_YELLOW = 0xFFFF00;
 
 bool all_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return is_blank(ch); });
@@ -82,9 +81,13 @@ Outer outer_display(std::string_view display) {
 }  // namespace
 
 PageWalker::PageWalker(const Context& c, BodyWriter& out, DocumentInfo& info, ListTable& lists)
-    : c_(c), out_(out), info_(info), lists_(lists) {
+    : c_(c), out_(out), info_(info), lists_(lists), body_size_(body_half_points(info)) {
   frames_.reserve(MOST_NESTING);
   frames_.emplace_back();
+  frames_[0].style.chars.size = body_size_;
+  read_sheet(
+      BROWSER_SHEET, {}, 0, [](const std::string&) { return std::optional<SheetText>(); },
+      [this](StyleRule&& rule) { cascade_.add(std::move(rule), Cascade::Origin::Browser); });
 }
 
 void PageWalker::report(std::string_view text) {
@@ -124,8 +127,7 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     if (equals_lowered(meta, "description") && info_.description.empty())
       info_text(info_.description, trimmed(content));
   }
-  if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden") ||
-                        (kind == Kind::Dialog && !attributes.get("open")))) {
+  if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title)) {
     frame.hidden = true;
   }
   // Of a closed details element only the first summary shows.
@@ -179,11 +181,8 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     out_.block_boundary();
     para.space_before = 0;
     para.space_after = space_after;
-    if (para.heading != 0) {
-      para.heading = 0;
-      chars.bold = false;
-      chars.size = 24;
-    }
+    // A block inside a heading is no heading, but has its look.
+    para.heading = 0;
     if (auto align = attributes.get("align")) {
       if (char letter = alignment_of(trimmed(*align))) para.align = letter;
     }
@@ -215,8 +214,6 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       int level = name.size() == 2 ? name[1] - '0' : 1;
       para.heading = std::clamp(level, 1, 6);
       para.space_before = HEADING_SPACE_BEFORE;
-      chars.bold = true;
-      chars.size = HEADING_SIZES[para.heading - 1];
       break;
     }
     case Kind::Quotation:
@@ -224,20 +221,12 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       para.left += INDENT;
       para.right += INDENT;
       break;
-    case Kind::Address:
-      block(PARAGRAPH_SPACE);
-      chars.italic = true;
-      break;
+    case Kind::Address: block(PARAGRAPH_SPACE); break;
     case Kind::Preformatted:
       block(PARAGRAPH_SPACE);
-      style.pre = true;
-      chars.font = MONOSPACE_FONT;
       frame.pre_start = true;
       break;
-    case Kind::Center:
-      block(para.space_after);
-      para.align = 'c';
-      break;
+    case Kind::Center: block(para.space_after); break;
     case Kind::Rule:
       if (style.invisible) {
         out_.block_boundary();
@@ -283,10 +272,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       if (tables_.empty()) {
         // A cell outside any table is a block.
         block(0);
-        if (kind == Kind::HeaderCell) {
-          chars.bold = true;
-          para.align = 'c';
-        }
+        if (kind == Kind::HeaderCell) para.align = 'c';
         if (auto align = attributes.get("align")) {
           if (char letter = alignment_of(trimmed(*align))) para.align = letter;
         }
@@ -300,21 +286,22 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       para.align = 'c';
       caption_open(frame);
       break;
-    case Kind::Bold: chars.bold = true; break;
-    case Kind::Italic: chars.italic = true; break;
-    case Kind::Underline: chars.underline = true; break;
-    case Kind::Strike: chars.strike = true; break;
-    case Kind::Superscript: chars.position = CharFormat::Position::Super; break;
-    case Kind::Subscript: chars.position = CharFormat::Position::Sub; break;
-    case Kind::Monospace: chars.font = MONOSPACE_FONT; break;
-    case Kind::Small: chars.size = std::max(8, chars.size * 5 / 6); break;
-    case Kind::Big: chars.size = std::min(200, chars.size * 6 / 5); break;
-    case Kind::Mark: chars.highlight = info_.colors.index(MARK_YELLOW); break;
+    // Their look is the browser sheet's.
+    case Kind::Bold:
+    case Kind::Italic:
+    case Kind::Underline:
+    case Kind::Strike:
+    case Kind::Superscript:
+    case Kind::Subscript:
+    case Kind::Monospace:
+    case Kind::Small:
+    case Kind::Big:
+    case Kind::Mark: break;
     case Kind::Quote:
       if (!style.invisible) out_.text(quotes_ % 2 == 0 ? "\xE2\x80\x9C" : "\xE2\x80\x98", style);
       ++quotes_;
       break;
-    case Kind::Font: font_open(attributes, chars); break;
+    case Kind::Font: font_open(attributes, style); break;
     case Kind::Anchor: {
       if (auto bookmark = attributes.get("name")) out_.bookmark(*bookmark);
       auto href = attributes.get("href");
@@ -340,8 +327,6 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       live_link_ = frame.link;
       out_.set_link(frame.link, target);
       style.link = frame.link;
-      chars.underline = true;
-      chars.color = info_.colors.index(LINK_BLUE);
       break;
     }
     case Kind::Image:

@@ -83,7 +83,7 @@ class PageWalker : public ParseEvents {
   // the style inherit and unset take.
   void apply_style(Frame& frame, const Style& parent, const std::vector<Declaration>& declarations);
   // The size, face and colour of a font element.
-  void font_open(const Attributes& attributes, CharFormat& chars);
+  void font_open(const Attributes& attributes, Style& style);
   int font_number(std::string_view faces);
   void info_text(std::string& into, std::string_view text);
 
@@ -150,6 +150,8 @@ class PageWalker : public ParseEvents {
   BodyWriter& out_;
   DocumentInfo& info_;
   ListTable& lists_;
+  // The size of the default text, half-points.
+  int body_size_;
 
   // The open elements, the root's frame first; elements beyond
   // MOST_NESTING are only counted.

@@ -202,6 +202,11 @@ PageSetup page_setup(const std::vector<Declaration>& rules, ConvertOptions::Pape
   return page;
 }
 
+int body_half_points(const DocumentInfo& info) {
+  return static_cast<int>(
+      std::lround(std::clamp(info.font_size, LEAST_FONT_POINTS, MOST_FONT_POINTS) * 2));
+}
+
 void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
   // A face named by the page or the options is text: its braces and
   // backslashes are escaped, and a semicolon would end the entry.
@@ -229,8 +234,7 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
   text += "}\r\n";
   info.colors.write([&text](std::string_view part) { text += part; });
   // The default text's size in half points.
-  const long half_points =
-      std::lround(std::clamp(info.font_size, LEAST_FONT_POINTS, MOST_FONT_POINTS) * 2);
+  const int half_points = body_half_points(info);
   // What the readers reset the text to at \\plain, when it is not their
   // own 12 points.
   if (half_points != 24) text += "\r\n{\\*\\defchp\\fs" + std::to_string(half_points) + "}";
@@ -239,7 +243,7 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
     std::string n = std::to_string(level);
     text += "{\\s" + n + "\\ql\\keepn\\sb" + std::to_string(HEADING_SPACE_BEFORE) + "\\sa" +
             std::to_string(HEADING_SPACE_AFTER) + "\\outlinelevel" + std::to_string(level - 1) +
-            "\\b\\f0\\fs" + std::to_string(HEADING_SIZES[level - 1]) +
+            "\\b\\f0\\fs" + std::to_string(heading_size(level, half_points)) +
             " \\sbasedon0\\snext0 heading " + n + ";}";
   }
   text += "}\r\n";

@@ -43,6 +43,9 @@ struct DocumentInfo {
   double font_size = DEFAULT_FONT_POINTS;
 };
 
+// The size of the default text of `info`, in half-points.
+int body_half_points(const DocumentInfo& info);
+
 // The paper and its margins, in twips.
 struct PageSetup {
   long width = 0;

@@ -15,33 +15,72 @@ namespace {
 // The sizes of <font size="1"> to "7", in half-points.
 constexpr int FONT_SIZES[7] = {16, 20, 24, 28, 36, 48, 72};
 
-// The sizes of the CSS keywords, in half-points of a 12 pt body.
+// The sizes of the CSS keywords, as multiples of medium.
 struct SizeKeyword {
   std::string_view name;
-  int half_points;
+  double factor;
 };
 constexpr SizeKeyword SIZE_KEYWORDS[] = {
-    {"xx-small", 14}, {"x-small", 15}, {"small", 20},    {"medium", 24},
-    {"large", 27},    {"x-large", 36}, {"xx-large", 48}, {"xxx-large", 72},
+    {"xx-small", 7.0 / 12}, {"x-small", 7.5 / 12}, {"small", 10.0 / 12}, {"medium", 1},
+    {"large", 13.5 / 12},   {"x-large", 1.5},      {"xx-large", 2},      {"xxx-large", 3},
 };
 
-// The size in half-points a font-size value gives, from the parent's.
-std::optional<int> font_size(std::string_view value, int parent) {
+// What a browser draws the generic monospace face at, of the size of any
+// other: 13 px for 16.
+constexpr double MONOSPACE_SCALE = 13.0 / 16;
+
+// A size in half-points, within what readers draw.
+int half_points_of(double value) {
+  return static_cast<int>(std::clamp(value + 0.5, 2.0, 400.0));
+}
+
+// The size a font-size value gives the element's style (chars.size and
+// size_factor), from the parent's: keywords and relative sizes keep the
+// size a multiple of medium, a length makes it absolute. False for a value
+// not understood.
+bool set_font_size(std::string_view value, const Style& parent, Style& style) {
   std::string v = lowered(trimmed(value));
   for (const SizeKeyword& keyword : SIZE_KEYWORDS) {
-    if (keyword.name == v) return keyword.half_points;
+    if (keyword.name == v) {
+      style.size_factor = keyword.factor;
+      return true;
+    }
   }
-  if (v == "smaller") return parent * 5 / 6;
-  if (v == "larger") return parent * 6 / 5;
+  auto relative = [&](double times) {
+    if (parent.size_factor > 0) {
+      style.size_factor = parent.size_factor * times;
+    } else {
+      style.size_factor = 0;
+      style.chars.size = half_points_of(parent.chars.size * times);
+    }
+    return true;
+  };
+  if (v == "smaller") return relative(5.0 / 6);
+  if (v == "larger") return relative(1.2);
   auto length = parse_length(v);
-  if (!length) return std::nullopt;
-  double half_points = 0;
+  if (!length) return false;
   switch (length->unit) {
-    case Length::Unit::Twips: half_points = length->value / 10; break;
-    case Length::Unit::Em: half_points = length->value * parent; break;
-    case Length::Unit::Percent: half_points = length->value * parent / 100; break;
+    case Length::Unit::Twips:
+      style.size_factor = 0;
+      style.chars.size = half_points_of(length->value / 10);
+      return true;
+    case Length::Unit::Em: return relative(length->value);
+    case Length::Unit::Percent: return relative(length->value / 100);
   }
-  return static_cast<int>(std::clamp(half_points + 0.5, 2.0, 400.0));
+  return false;
+}
+
+// The size of a style whose size is a multiple of medium, in the face it
+// has, the default text being `body` half-points.
+void settle_size(Style& style, int body) {
+  if (style.size_factor > 0)
+    style.chars.size =
+        half_points_of(style.size_factor * body * (style.monospace ? MONOSPACE_SCALE : 1));
+}
+
+// Is a font-family list the generic monospace face alone?
+bool generic_monospace(std::string_view family) {
+  return equals_lowered(trimmed(family), "monospace");
 }
 
 // A face of a font-family list (or a face attribute) without its quotes
@@ -79,13 +118,20 @@ bool unavailable_face(const std::string& name) {
 
 }  // namespace
 
-void PageWalker::font_open(const Attributes& attributes, CharFormat& chars) {
+void PageWalker::font_open(const Attributes& attributes, Style& style) {
+  CharFormat& chars = style.chars;
   auto size = attributes.get("size");
-  if (auto number = size ? leading_number(*size, LARGEST_STYLE_NUMBER, true) : std::nullopt) {
-    long index = number->sign ? 3 + number->value : number->value;
-    chars.size = FONT_SIZES[std::clamp(index, 1L, 7L) - 1];
+  if (auto face = attributes.get("face")) {
+    chars.font = font_number(*face);
+    style.monospace = generic_monospace(*face);
+    settle_size(style, body_size_);
   }
-  if (auto face = attributes.get("face")) chars.font = font_number(*face);
+  if (auto number = size ? leading_number(*size, LARGEST_STYLE_NUMBER, true) : std::nullopt) {
+    // The sizes are keywords, small to xxx-large.
+    long index = number->sign ? 3 + number->value : number->value;
+    style.size_factor = FONT_SIZES[std::clamp(index, 1L, 7L) - 1] / 24.0;
+    settle_size(style, body_size_);
+  }
   if (auto color = attributes.get("color")) {
     if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
   }
@@ -196,15 +242,39 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
       if (decoration->find("line-through") != std::string::npos) chars.strike = true;
     }
   }
-  if (keyword(
-          "font-size", true, [](auto& s) -> auto& { return s.chars.size; }, 24)) {
-  } else if (auto size = style_value(declarations, "font-size")) {
-    if (auto half_points = font_size(*size, chars.size)) chars.size = *half_points;
+  // The face first: the generic monospace face changes the size.
+  const bool was_monospace = style.monospace;
+  if (auto family = value("font-family")) {
+    if (*family == "inherit" || *family == "unset") {
+      chars.font = parent.chars.font;
+      style.monospace = parent.monospace;
+    } else if (*family == "initial") {
+      chars.font = BODY_FONT;
+      style.monospace = false;
+    } else if (*family == "revert" || *family == "revert-layer") {
+      chars.font = defaults.chars.font;
+      style.monospace = defaults.monospace;
+    } else if (auto raw = style_value(declarations, "font-family")) {
+      chars.font = font_number(*raw);
+      style.monospace = generic_monospace(*raw);
+    }
   }
-  if (keyword(
-          "font-family", true, [](auto& s) -> auto& { return s.chars.font; }, BODY_FONT)) {
-  } else if (auto family = style_value(declarations, "font-family")) {
-    chars.font = font_number(*family);
+  auto size = value("font-size");
+  if (size && (*size == "inherit" || *size == "unset")) {
+    chars.size = parent.chars.size;
+    style.size_factor = parent.size_factor;
+  } else if (size && *size == "initial") {
+    style.size_factor = 1;
+  } else if (size && (*size == "revert" || *size == "revert-layer")) {
+    chars.size = defaults.chars.size;
+    style.size_factor = defaults.size_factor;
+  } else if (size && !set_font_size(*size, parent, style)) {
+    size.reset();
+  }
+  if (size || style.monospace != was_monospace) settle_size(style, body_size_);
+  if (auto align = value("vertical-align")) {
+    if (*align == "super") chars.position = CharFormat::Position::Super;
+    if (*align == "sub") chars.position = CharFormat::Position::Sub;
   }
   if (keyword(
           "text-align", true, [](auto& s) -> auto& { return s.para.align; }, 'l')) {

@@ -99,7 +99,6 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
   frame.style.para = ParaFormat{};
   char align = cell_align(row, cell);
   frame.style.para.align = align != 0 ? align : 'l';
-  if (cell.header) frame.style.chars.bold = true;
 }
 
 void PageWalker::cell_close() {
