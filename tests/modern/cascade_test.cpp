@@ -233,6 +233,44 @@ TEST(CascadeProperties, EachPropertyFromASheet) {
   });
 }
 
+// The elements' own looks are the browser's sheet's: below every rule of
+// the page, whatever its specificity, as in a browser.
+TEST(CascadeBrowserSheet, ThePagesRulesOverrideTheBrowsersLook) {
+  const std::string h1 = "\\pard\\plain\\s1\\outlinelevel0\\keepn\\ql\\sb240\\sa120\\b\\fs48 ";
+  expect_cases({
+      {"strong", "strong{font-weight:normal}", "<p><strong>a</strong></p>", par("a")},
+      {"a heading's size", "h1{font-size:12px}", "<h1>a</h1>", h1 + "{\\fs18 a}\\par\r\n"},
+      {"em and i", "em, i{font-style:normal}", "<p><em>a</em><i>b</i></p>", par("ab")},
+      {"code in another face has the text's size", "code{font-family:serif}",
+       "<p><code>a</code></p>", par("a")},
+      {"monospace text is 13 px for 16, not of a length", "",
+       "<p><code>a</code> <span style='font-size:14px'><code>b</code></span></p>",
+       par("{\\f1\\fs20 a} {\\f1\\fs21 b}")},
+      {"monospace text in a heading", "", "<h1><code>a</code></h1>",
+       h1 + "{\\f1\\fs39 a}\\par\r\n"},
+      {"another face inside pre", "", "<pre><span style='font-family:serif'>a</span></pre>",
+       par("a")},
+      {"a family list of more than the generic face", "code{font-family:monospace,monospace}",
+       "<p><code>a</code></p>", par("{\\f1 a}")},
+      {"hidden shown", "[hidden]{display:block}", "<p hidden>a</p>", par("a")},
+      {"a link's colour", "a{color:red}", "<p><a href=x>a</a></p>",
+       par("{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt {\\ul\\cf1 a}}}")},
+      {"pre's blanks", "pre{white-space:normal}", "<pre>a   b</pre>", par("{\\f1\\fs20 a b}")},
+      {"sup", "sup{vertical-align:baseline}", "<p>a<sup>2</sup></p>", par("a2")},
+      {"u and del", "u, del{text-decoration:none}", "<p><u>a</u><del>b</del></p>", par("ab")},
+      {"mark", "mark{background-color:white}", "<p><mark>a</mark></p>",
+       par("{\\cf1\\highlight2 a}")},
+      {"th", "th{font-weight:normal}", "<table><tr><th>a</th></tr></table>",
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx340\r\n\\pard\\plain\\intbl\\itap1\\qc "
+       "a\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n"},
+      {"center", "center{text-align:left}", "<center>a</center>", "\\pard\\plain\\ql a\\par\r\n"},
+      {"revert of the page goes back to the browser's look",
+       "b{font-weight:normal} b{font-weight:revert}", "<p><b>a</b></p>", par(bold("a"))},
+      {"a dialog shows only when open", "", "<dialog>a</dialog><dialog open>b</dialog>",
+       "\\pard\\plain\\ql b\\par\r\n"},
+  });
+}
+
 TEST(CascadeProperties, InheritInitialUnsetRevert) {
   expect_cases({
       {"inherit takes the parent's, not the element's own", "h1{font-weight:inherit}", "<h1>a</h1>",
