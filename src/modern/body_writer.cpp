@@ -217,6 +217,13 @@ void BodyWriter::open_paragraph(const Style& style) {
   if (p.first != 0) put_number(out_, "\\fi", p.first);
   if (p.space_before != 0) put_number(out_, "\\sb", p.space_before);
   if (p.space_after != 0) put_number(out_, "\\sa", p.space_after);
+  if (p.shading != 0) {
+    // Both colours of the pattern, so that readers that mix them by the
+    // shading and readers that take the background alike show the colour.
+    put_number(out_, "\\cbpat", p.shading);
+    put_number(out_, "\\cfpat", p.shading);
+    out_.control("\\shading10000");
+  }
   if (item_) out_.control(item_controls_);
   base_ = paragraph_chars(p, body_size_);
   // \plain is the reader's own 12 points.

@@ -47,6 +47,8 @@ struct ParaFormat {
   int space_after = 0;
   // 'l', 'c', 'r' or 'j'.
   char align = 'l';
+  // The number in the colour table of the block's background, 0 for none.
+  int shading = 0;
   friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
 };
 

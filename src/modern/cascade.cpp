@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "modern/ascii_text.h"
+#include "modern/colors.h"
 #include "modern/limits.h"
 
 namespace vornik::modern {
@@ -32,10 +33,36 @@ bool is_revert(std::string_view value) {
   return equals_lowered(value, "revert") || equals_lowered(value, "revert-layer");
 }
 
+// The background shorthand sets the background colour: to the colour
+// among its words, else to transparent.
+void expand_shorthand(Declaration& d) {
+  if (d.name != "background") return;
+  d.name = "background-color";
+  std::string_view value = trimmed(d.value);
+  for (std::string_view keyword : {"inherit", "initial", "unset", "revert", "revert-layer"}) {
+    if (equals_lowered(value, keyword)) return;
+  }
+  if (auto rgb = background_color(value)) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string hex = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) hex += DIGITS[(*rgb >> shift) & 0xF];
+    d.value = hex;
+  } else {
+    d.value = "transparent";
+  }
+}
+
+// The declarations of a style attribute, shorthands expanded.
+std::vector<Declaration> attribute_declarations(std::string_view style) {
+  std::vector<Declaration> list = parse_style(style);
+  for (Declaration& d : list) expand_shorthand(d);
+  return list;
+}
+
 // The style attribute's declarations, its !important ones behind the rest.
 void split_style(std::string_view style, std::vector<Declaration>& normal,
                  std::vector<Declaration>& important) {
-  for (Declaration& d : parse_style(style))
+  for (Declaration& d : attribute_declarations(style))
     (d.important ? important : normal).push_back(std::move(d));
 }
 
@@ -81,6 +108,7 @@ bool Cascade::add(StyleRule&& rule, Origin origin) {
     return false;
   Block block;
   for (Declaration& d : rule.declarations) {
+    expand_shorthand(d);
     std::size_t property = property_number(d.name);
     if (property == PROPERTY_COUNT) continue;
     bool important = d.important;
@@ -338,7 +366,7 @@ std::vector<Declaration> Cascade::declarations_at(std::size_t depth,
   }
   if (!page_rules) browser = chosen;
   std::vector<Declaration> attribute;
-  if (style) attribute = parse_style(*style);
+  if (style) attribute = attribute_declarations(*style);
   auto take_attribute = [&](bool marked) {
     for (const Declaration& d : attribute) {
       std::size_t property = property_number(d.name);

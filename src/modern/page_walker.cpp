@@ -158,8 +158,11 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   if (!frame.hidden) {
     frame.style.invisible = invisible_by(declarations, frame.style.invisible);
     if (name == "select") options_ = 0;
-    start_frame(kind, name, attributes, frame);
+    // The body's background is the page's unless the root has one.
+    frame.page_box = name == "html" || (name == "body" && !root_background_);
+    start_frame(kind, name, attributes, declarations, frame);
     if (!declarations.empty()) apply_style(frame, top().style, declarations);
+    if (frame.page_box) page_background(name, &attributes, declarations);
     if (auto id = attributes.get("id")) out_.bookmark(*id);
     // What an element writes into a cell (a bookmark, an item's marker, a
     // rule, a picture) counts as its text does.
@@ -168,8 +171,29 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   frames_.push_back(std::move(frame));
 }
 
+void PageWalker::page_background(std::string_view name, const Attributes* attributes,
+                                 const std::vector<Declaration>& declarations) {
+  // The root's background is the page's; the body's only when the root
+  // has none.
+  if (name != "html" && root_background_) return;
+  std::optional<Rgb> color;
+  if (auto css = style_value(declarations, "background-color")) {
+    color = parse_color(*css);
+  } else if (auto attribute = attributes ? attributes->get("bgcolor") : std::nullopt;
+             attribute && name == "body") {
+    color = parse_color(*attribute);
+  }
+  if (!color) return;
+  if (name == "html") root_background_ = true;
+  if (*color == 0xFFFFFF) {
+    info_.background.reset();
+  } else {
+    info_.background = color;
+  }
+}
+
 void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes& attributes,
-                             Frame& frame) {
+                             const std::vector<Declaration>& declarations, Frame& frame) {
   Style& style = frame.style;
   ParaFormat& para = style.para;
   CharFormat& chars = style.chars;
@@ -254,7 +278,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       break;
     case Kind::Table:
       block(0);
-      table_open(attributes);
+      table_open(attributes, declarations);
       frame.table = tables_.size();
       break;
     case Kind::RowGroup:
@@ -264,7 +288,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     case Kind::Row:
       frame.table = tables_.size();
       if (tables_.empty()) block(0);
-      row_open(&attributes);
+      row_open(&attributes, &declarations);
       break;
     case Kind::Cell:
     case Kind::HeaderCell:
@@ -277,7 +301,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
           if (char letter = alignment_of(trimmed(*align))) para.align = letter;
         }
       } else {
-        cell_open(frame, attributes);
+        cell_open(frame, attributes, declarations);
       }
       break;
     case Kind::Caption:

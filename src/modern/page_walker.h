@@ -70,12 +70,20 @@ class PageWalker : public ParseEvents {
     // display: inline).
     bool block_box = false;
     bool inline_box = false;
+    // The root, or the body of a root without background: its background
+    // is the page's.
+    bool page_box = false;
   };
 
   const Frame& top() const { return frames_.back(); }
   Frame& top() { return frames_.back(); }
   void report(std::string_view text);
-  void start_frame(Kind kind, std::string_view name, const Attributes& attributes, Frame& frame);
+  void start_frame(Kind kind, std::string_view name, const Attributes& attributes,
+                   const std::vector<Declaration>& declarations, Frame& frame);
+  // The page's background from the root's or the body's declarations and
+  // the body's bgcolor.
+  void page_background(std::string_view name, const Attributes* attributes,
+                       const std::vector<Declaration>& declarations);
   void end_frame(const Frame& frame);
   // The declarations of a style attribute that change the text's layout:
   // colour, background (of text), weight, style, decoration, size, family,
@@ -101,11 +109,12 @@ class PageWalker : public ParseEvents {
   void list_item(const Attributes& attributes);
   // Once, when the list table is full.
   void report_full_lists();
-  void table_open(const Attributes& attributes);
+  void table_open(const Attributes& attributes, const std::vector<Declaration>& declarations);
   void row_group_open(std::string_view name, const Attributes& attributes);
   void row_group_close();
-  void row_open(const Attributes* attributes);
-  void cell_open(Frame& frame, const Attributes& attributes);
+  void row_open(const Attributes* attributes, const std::vector<Declaration>* declarations);
+  void cell_open(Frame& frame, const Attributes& attributes,
+                 const std::vector<Declaration>& declarations);
   void cell_close();
   void row_close();
   void caption_open(Frame& frame);
@@ -152,6 +161,8 @@ class PageWalker : public ParseEvents {
   ListTable& lists_;
   // The size of the default text, half-points.
   int body_size_;
+  // The root element gave the page's background.
+  bool root_background_ = false;
 
   // The open elements, the root's frame first; elements beyond
   // MOST_NESTING are only counted.

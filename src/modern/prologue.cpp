@@ -263,6 +263,15 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
   write_info_text(text, "\\author", info.author);
   write_info_text(text, "\\doccomm", info.description);
   text += "}\r\n";
+  if (info.background) {
+    // The document's background: a shape's fill, blue green red.
+    const Rgb c = *info.background;
+    const Rgb bgr = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    text +=
+        "\\viewbksp1{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}"
+        "{\\sp{\\sn fillColor}{\\sv " +
+        std::to_string(bgr) + "}}}}}\r\n";
+  }
   const PageSetup page = page_setup(info.page_rules, info.paper, info.font_size);
   text += "\\paperw" + std::to_string(page.width) + "\\paperh" + std::to_string(page.height) +
           "\\margl" + std::to_string(page.left) + "\\margr" + std::to_string(page.right) +

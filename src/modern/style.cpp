@@ -78,6 +78,29 @@ void settle_size(Style& style, int body) {
         half_points_of(style.size_factor * body * (style.monospace ? MONOSPACE_SCALE : 1));
 }
 
+// The blocks whose background is that of their paragraphs (a table's,
+// its rows' and cells' are the cells' shading).
+bool shades_paragraphs(Kind kind) {
+  switch (kind) {
+    case Kind::Block:
+    case Kind::Paragraph:
+    case Kind::Heading:
+    case Kind::Quotation:
+    case Kind::Address:
+    case Kind::Preformatted:
+    case Kind::Center:
+    case Kind::List:
+    case Kind::ListItem:
+    case Kind::Definitions:
+    case Kind::Term:
+    case Kind::Definition:
+    case Kind::Details:
+    case Kind::Summary:
+    case Kind::Dialog: return true;
+    default: return false;
+  }
+}
+
 // Is a font-family list the generic monospace face alone?
 bool generic_monospace(std::string_view family) {
   return equals_lowered(trimmed(family), "monospace");
@@ -208,8 +231,14 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
       if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
     }
   }
-  // No background of its own shows the parent's.
-  if (is_inline(frame.kind) &&
+  // A block's background shades its paragraphs (the page's is the
+  // document's); no background of its own shows the parent's.
+  if (shades_paragraphs(frame.kind) && !frame.page_box) {
+    if (auto background = style_value(declarations, "background-color")) {
+      if (auto rgb = parse_color(*background)) style.para.shading = info_.colors.index(*rgb);
+    }
+  }
+  if (is_inline(frame.kind) && !frame.page_box &&
       !keyword(
           "background-color", false, [](auto& s) -> auto& { return s.chars.highlight; },
           parent.chars.highlight)) {

@@ -271,6 +271,59 @@ TEST(CascadeBrowserSheet, ThePagesRulesOverrideTheBrowsersLook) {
   });
 }
 
+TEST(CascadeProperties, BackgroundsOfTextBlocksCellsAndThePage) {
+  const std::string shaded = "\\pard\\plain\\ql\\sa120\\cbpat1\\cfpat1\\shading10000 ";
+  expect_cases({
+      {"the colour of the shorthand", "span{background:url(x.png) #ff0 no-repeat}",
+       "<p><span>a</span></p>", par("{\\highlight1 a}")},
+      {"a shorthand without colour is transparent",
+       "span{background:yellow} span.k{background:url(x.png)}", "<p><span class=k>a</span></p>",
+       par("a")},
+      {"a block's paragraphs", "pre{background-color:#eee}", "<pre>a</pre>",
+       shaded + "{\\f1\\fs20 a}\\par\r\n"},
+      {"the paragraphs inside a block", "div{background:#eee}", "<div><p>a</p></div>",
+       shaded + "a\\par\r\n"},
+      {"a row's and a cell's", "td{background:#ddd} tr.h{background:#eee}",
+       "<table><tr class=h><th>a</th><td>b</td></tr></table>",
+       "\\trowd\\trgaph80\\trleft-"
+       "80\\clvertalc\\clcbpat1\\cellx340\\clvertalc\\clcbpat2\\cellx760\r\n"
+       "\\pard\\plain\\intbl\\itap1\\qc {\\b a}\\cell\r\n\\pard\\plain\\intbl\\itap1\\ql "
+       "b\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n"},
+  });
+  // The page's: the root's, else the body's (a sheet's over its bgcolor);
+  // white is no background.
+  struct Page {
+    const char* css;
+    const char* body;
+    const char* fill;  // blue, green, red; "" for none
+  } pages[] = {
+      {"html{background:#eee} body{background:#ddd}", "<body>", "15658734"},
+      {"body{background:#ddd}", "<body>", "14540253"},
+      {"", "<body bgcolor=#ccc>", "13421772"},
+      {"body{background:white}", "<body bgcolor=#ccc>", ""},
+      {"body{background:rgb(1,2,3)}", "<body>", "197121"},
+  };
+  for (const Page& k : pages) {
+    SCOPED_TRACE(std::string(k.css) + " | " + k.body);
+    std::string rtf = convert_modern(std::string("<html><head><style>") + k.css +
+                                     "</style></head>" + k.body + "<p>a</p></body></html>")
+                          .rtf;
+    const std::string fill = "{\\sp{\\sn fillColor}{\\sv ";
+    std::size_t at = rtf.find(fill);
+    if (std::string(k.fill).empty()) {
+      EXPECT_EQ(at, std::string::npos) << rtf;
+    } else {
+      ASSERT_NE(at, std::string::npos) << rtf;
+      at += fill.size();
+      EXPECT_EQ(rtf.substr(at, rtf.find('}', at) - at), k.fill);
+      EXPECT_NE(rtf.find("\\viewbksp1{\\*\\background{\\shp"), std::string::npos);
+    }
+  }
+  // Under a root with a background, the body's shades its paragraphs.
+  EXPECT_EQ(styled("html{background:#eee} body{background:#ddd}", "<p>a</p>"),
+            "\\pard\\plain\\ql\\sa120\\cbpat1\\cfpat1\\shading10000 a\\par\r\n");
+}
+
 TEST(CascadeProperties, InheritInitialUnsetRevert) {
   expect_cases({
       {"inherit takes the parent's, not the element's own", "h1{font-weight:inherit}", "<h1>a</h1>",
