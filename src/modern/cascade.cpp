@@ -12,6 +12,9 @@
 namespace vornik::modern {
 namespace {
 
+// The element names whose browser declarations are kept, at most.
+constexpr std::size_t MOST_REMEMBERED_NAMES = 256;
+
 // The properties the walker lays text out by (those apply_style reads,
 // and display): a rule's other declarations are not kept.
 constexpr std::string_view PROPERTIES[] = {
@@ -106,6 +109,9 @@ bool Cascade::add(StyleRule&& rule, Origin origin) {
   if (rule.page) return true;
   if (origin == Origin::Page && page_selectors_ + rule.selectors.size() > MOST_STYLE_SELECTORS)
     return false;
+  if (origin == Origin::Page) {
+    for (auto& known : browser_only_) known.clear();
+  }
   Block block;
   for (Declaration& d : rule.declarations) {
     expand_shorthand(d);
@@ -116,8 +122,9 @@ bool Cascade::add(StyleRule&& rule, Origin origin) {
   }
   ++rules_;
   if (block.normal.empty() && block.important.empty()) return true;
-  if (filter_.empty()) {
-    // The elements already open enter the filter.
+  if (filter_.empty() && origin == Origin::Page) {
+    // The elements already open enter the filter (the browser's sheet has
+    // no rule that asks about ancestors).
     filter_.assign(FILTER_SIZE, 0);
     for (std::size_t d = 1; d <= open_; ++d) filter_element(levels_[d].facts, true);
   }
@@ -298,12 +305,25 @@ void Cascade::try_entries(const std::vector<Entry>& entries, std::size_t depth) 
   for (const Entry& entry : entries) {
     if (steps_ > MOST_MATCH_STEPS) return;
     bool possible = true;
-    for (std::uint8_t i = 0; i < entry.ancestor_count && possible; ++i)
+    for (std::uint8_t i = 0; i < entry.ancestor_count && possible && !filter_.empty(); ++i)
       possible = filter_[entry.ancestors[i]] != 0;
     if (!possible) continue;
     if (match(*entry.selector, entry.selector->compounds.size() - 1, {depth, OPEN}))
       matched_.emplace_back(entry.key, entry.block);
   }
+}
+
+const std::vector<Declaration>& Cascade::declarations(std::optional<std::string_view> style) {
+  const ElementFacts& element = levels_[open_].facts;
+  if (!style && page_selectors_ == 0 && open_ > 0 && element.attributes.empty()) {
+    auto& known = browser_only_[element.link ? 1 : 0];
+    if (auto found = known.find(std::string_view(element.name)); found != known.end())
+      return found->second;
+    if (known.size() < MOST_REMEMBERED_NAMES)
+      return known.emplace(element.name, declarations_at(open_, style)).first->second;
+  }
+  result_ = declarations_at(open_, style);
+  return result_;
 }
 
 std::vector<Declaration> Cascade::root_declarations() {

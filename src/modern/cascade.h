@@ -50,10 +50,8 @@ class Cascade {
   // style attribute: the sheets' rules by specificity then source order,
   // the style attribute, the sheets' !important ones in the same order,
   // the style attribute's !important ones. The last of a name wins.
-  std::vector<Declaration> declarations(std::optional<std::string_view> style) {
-    if (!style && selectors_.empty()) return {};
-    return declarations_at(open_, style);
-  }
+  // They hold until the next call.
+  const std::vector<Declaration>& declarations(std::optional<std::string_view> style);
   // The same for the root element, with its own style attribute: it is
   // open before the sheets of its head are read.
   std::vector<Declaration> root_declarations();
@@ -144,6 +142,12 @@ class Cascade {
   // tested for it.
   std::vector<std::pair<std::uint64_t, const Block*>> matched_;
   std::size_t steps_ = 0;
+  // While the page has no sheet, the declarations of the browser's sheet
+  // for an element without attributes the sheet asks about follow from
+  // its name and whether it is a link: kept for each such name met.
+  std::array<std::unordered_map<std::string, std::vector<Declaration>, Hash, std::equal_to<>>, 2>
+      browser_only_;
+  std::vector<Declaration> result_;
 };
 
 }  // namespace vornik::modern

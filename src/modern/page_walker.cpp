@@ -140,14 +140,18 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   }
   frame.closed = kind == Kind::Details && !attributes.get("open");
   cascade_.open(name, attributes);
-  std::vector<Declaration> declarations;
+  static const std::vector<Declaration> NO_DECLARATIONS;
+  const std::vector<Declaration>* found = &NO_DECLARATIONS;
   if (auto css = attributes.get("style"); css && css->size() > LONGEST_STYLE && !style_reported_) {
     style_reported_ = true;
     report("Attribut style trop long : seuls ses " + std::to_string(LONGEST_STYLE) +
            " premiers octets sont lus");
   }
   if (!frame.hidden) {
-    declarations = cascade_.declarations(attributes.get("style"));
+    found = &cascade_.declarations(attributes.get("style"));
+  }
+  const std::vector<Declaration>& declarations = *found;
+  if (!frame.hidden) {
     if (auto display = declarations.empty() ? std::nullopt : style_value(declarations, "display")) {
       if (lowered(trimmed(*display)) == "none") frame.hidden = true;
       Outer outer = outer_display(*display);

@@ -3,6 +3,11 @@
 // the presentational attributes of <font>, and the page's faces entered in
 // the font table.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <forward_list>
+#include <optional>
+#include <string>
 
 #include "modern/ascii_text.h"
 #include "modern/css.h"
@@ -101,6 +106,30 @@ bool shades_paragraphs(Kind kind) {
   }
 }
 
+// The properties the style reads, and the number of one among them.
+constexpr std::string_view READ[] = {
+    "color",      "background-color", "font-weight",     "font-style",
+    "font-size",  "font-family",      "text-decoration", "text-decoration-line",
+    "text-align", "white-space",      "vertical-align",
+};
+constexpr std::size_t read_number(std::string_view name) {
+  std::size_t n = 0;
+  while (n + 1 < std::size(READ) && READ[n] != name) ++n;
+  return n;
+}
+
+constexpr std::size_t P_COLOR = read_number("color");
+constexpr std::size_t P_BACKGROUND_COLOR = read_number("background-color");
+constexpr std::size_t P_FONT_WEIGHT = read_number("font-weight");
+constexpr std::size_t P_FONT_STYLE = read_number("font-style");
+constexpr std::size_t P_FONT_SIZE = read_number("font-size");
+constexpr std::size_t P_FONT_FAMILY = read_number("font-family");
+constexpr std::size_t P_TEXT_DECORATION = read_number("text-decoration");
+constexpr std::size_t P_TEXT_DECORATION_LINE = read_number("text-decoration-line");
+constexpr std::size_t P_TEXT_ALIGN = read_number("text-align");
+constexpr std::size_t P_WHITE_SPACE = read_number("white-space");
+constexpr std::size_t P_VERTICAL_ALIGN = read_number("vertical-align");
+
 // Is a font-family list the generic monospace face alone?
 bool generic_monospace(std::string_view family) {
   return equals_lowered(trimmed(family), "monospace");
@@ -161,6 +190,8 @@ void PageWalker::font_open(const Attributes& attributes, Style& style) {
 }
 
 int PageWalker::font_number(std::string_view faces) {
+  // The face of code, pre and the like, at once.
+  if (generic_monospace(faces)) return MONOSPACE_FONT;
   // The first face of the list that a reader may have.
   std::string_view first;
   std::string name;
@@ -201,24 +232,53 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
                              const std::vector<Declaration>& declarations) {
   Style& style = frame.style;
   CharFormat& chars = style.chars;
-  auto value = [&](std::string_view name) -> std::optional<std::string> {
-    auto found = style_value(declarations, name);
-    if (!found) return std::nullopt;
-    return lowered(trimmed(*found));
+  // The declarations read, each found once: as written, and in lower case
+  // without the blanks around (copied only when that changes them).
+  std::array<std::string_view, std::size(READ)> raw{};
+  std::array<std::string_view, std::size(READ)> lower{};
+  // Most values are written in lower case: no copy is made of them.
+  std::forward_list<std::string> lowered_copies;
+  std::uint32_t present = 0;
+  std::uint32_t lowered_done = 0;
+  for (const Declaration& d : declarations) {
+    if (std::size_t n = read_number(d.name); READ[n] == d.name) {
+      raw[n] = d.value;
+      present |= 1u << n;
+    }
+  }
+  auto written = [&](std::size_t n) -> std::optional<std::string_view> {
+    if ((present >> n & 1) == 0) return std::nullopt;
+    return raw[n];
+  };
+  auto value = [&](std::size_t n) -> const std::string_view* {
+    if ((present >> n & 1) == 0) return nullptr;
+    if ((lowered_done >> n & 1) == 0) {
+      lowered_done |= 1u << n;
+      std::string_view v = trimmed(raw[n]);
+      if (std::any_of(v.begin(), v.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+        lowered_copies.push_front(lowered(v));
+        v = lowered_copies.front();
+      }
+      lower[n] = v;
+    }
+    return &lower[n];
   };
   // inherit, initial, unset and revert: the parent's value, the
   // property's own, either of them as the
   // property is inherited or not, the element's before any declaration.
   const Style defaults = style;
-  auto keyword = [&](std::string_view name, bool inherited, auto field, auto initial) {
-    auto v = value(name);
-    if (!v) return false;
-    if (*v == "unset") *v = inherited ? "inherit" : "initial";
-    if (*v == "inherit") {
+  auto keyword = [&](std::size_t property, bool inherited, auto field, auto initial) {
+    const std::string_view* v = value(property);
+    // Every keyword begins with one of these letters.
+    if (v == nullptr || v->empty() || (v->front() != 'i' && v->front() != 'u' && v->front() != 'r'))
+      return false;
+    std::string_view word = *v;
+    if (word == "unset") word = inherited ? "inherit" : "initial";
+    if (word == "inherit") {
       field(style) = field(parent);
-    } else if (*v == "initial") {
+    } else if (word == "initial") {
       field(style) = initial;
-    } else if (*v == "revert" || *v == "revert-layer") {
+    } else if (word == "revert" || word == "revert-layer") {
       field(style) = field(defaults);
     } else {
       return false;
@@ -226,41 +286,41 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     return true;
   };
   if (!keyword(
-          "color", true, [](auto& s) -> auto& { return s.chars.color; }, 0)) {
-    if (auto color = style_value(declarations, "color")) {
+          P_COLOR, true, [](auto& s) -> auto& { return s.chars.color; }, 0)) {
+    if (auto color = written(P_COLOR)) {
       if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
     }
   }
   // A block's background shades its paragraphs (the page's is the
   // document's); no background of its own shows the parent's.
   if (shades_paragraphs(frame.kind) && !frame.page_box) {
-    if (auto background = style_value(declarations, "background-color")) {
+    if (auto background = written(P_BACKGROUND_COLOR)) {
       if (auto rgb = parse_color(*background)) style.para.shading = info_.colors.index(*rgb);
     }
   }
   if (is_inline(frame.kind) && !frame.page_box &&
       !keyword(
-          "background-color", false, [](auto& s) -> auto& { return s.chars.highlight; },
+          P_BACKGROUND_COLOR, false, [](auto& s) -> auto& { return s.chars.highlight; },
           parent.chars.highlight)) {
-    if (auto background = style_value(declarations, "background-color")) {
+    if (auto background = written(P_BACKGROUND_COLOR)) {
       if (auto rgb = parse_color(*background)) chars.highlight = info_.colors.index(*rgb);
     }
   }
   if (keyword(
-          "font-weight", true, [](auto& s) -> auto& { return s.chars.bold; }, false)) {
-  } else if (auto weight = value("font-weight")) {
+          P_FONT_WEIGHT, true, [](auto& s) -> auto& { return s.chars.bold; }, false)) {
+  } else if (auto weight = value(P_FONT_WEIGHT)) {
     if (*weight == "bold" || *weight == "bolder") chars.bold = true;
     if (*weight == "normal" || *weight == "lighter") chars.bold = false;
     if (auto number = leading_number(*weight, LARGEST_STYLE_NUMBER, false))
       chars.bold = number->value >= 600;
   }
   if (keyword(
-          "font-style", true, [](auto& s) -> auto& { return s.chars.italic; }, false)) {
-  } else if (auto font_style = value("font-style")) {
+          P_FONT_STYLE, true, [](auto& s) -> auto& { return s.chars.italic; }, false)) {
+  } else if (auto font_style = value(P_FONT_STYLE)) {
     if (*font_style == "italic" || *font_style == "oblique") chars.italic = true;
     if (*font_style == "normal") chars.italic = false;
   }
-  for (std::string_view property : {"text-decoration", "text-decoration-line"}) {
+  for (std::size_t property : {P_TEXT_DECORATION, P_TEXT_DECORATION_LINE}) {
     if (keyword(
             property, false, [](auto& s) -> auto& { return s.chars.underline; }, false)) {
       keyword(
@@ -273,7 +333,7 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   }
   // The face first: the generic monospace face changes the size.
   const bool was_monospace = style.monospace;
-  if (auto family = value("font-family")) {
+  if (auto family = value(P_FONT_FAMILY)) {
     if (*family == "inherit" || *family == "unset") {
       chars.font = parent.chars.font;
       style.monospace = parent.monospace;
@@ -283,12 +343,12 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     } else if (*family == "revert" || *family == "revert-layer") {
       chars.font = defaults.chars.font;
       style.monospace = defaults.monospace;
-    } else if (auto raw = style_value(declarations, "font-family")) {
-      chars.font = font_number(*raw);
-      style.monospace = generic_monospace(*raw);
+    } else if (auto faces = written(P_FONT_FAMILY)) {
+      chars.font = font_number(*faces);
+      style.monospace = generic_monospace(*faces);
     }
   }
-  auto size = value("font-size");
+  auto size = value(P_FONT_SIZE);
   if (size && (*size == "inherit" || *size == "unset")) {
     chars.size = parent.chars.size;
     style.size_factor = parent.size_factor;
@@ -298,21 +358,21 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     chars.size = defaults.chars.size;
     style.size_factor = defaults.size_factor;
   } else if (size && !set_font_size(*size, parent, style)) {
-    size.reset();
+    size = nullptr;
   }
   if (size || style.monospace != was_monospace) settle_size(style, body_size_);
-  if (auto align = value("vertical-align")) {
+  if (auto align = value(P_VERTICAL_ALIGN)) {
     if (*align == "super") chars.position = CharFormat::Position::Super;
     if (*align == "sub") chars.position = CharFormat::Position::Sub;
   }
   if (keyword(
-          "text-align", true, [](auto& s) -> auto& { return s.para.align; }, 'l')) {
-  } else if (auto align = value("text-align")) {
+          P_TEXT_ALIGN, true, [](auto& s) -> auto& { return s.para.align; }, 'l')) {
+  } else if (auto align = value(P_TEXT_ALIGN)) {
     if (char letter = alignment_of(*align)) style.para.align = letter;
   }
   if (keyword(
-          "white-space", true, [](auto& s) -> auto& { return s.pre; }, false)) {
-  } else if (auto white_space = value("white-space")) {
+          P_WHITE_SPACE, true, [](auto& s) -> auto& { return s.pre; }, false)) {
+  } else if (auto white_space = value(P_WHITE_SPACE)) {
     if (white_space->starts_with("pre")) style.pre = true;
     if (*white_space == "normal" || *white_space == "nowrap") style.pre = false;
   }
