@@ -134,9 +134,22 @@ bool Cascade::add(StyleRule&& rule, Origin origin) {
     selectors_.push_back(std::move(selector));
     if (origin == Origin::Page) ++page_selectors_;
     index(selectors_.back(), blocks_.back(),
-          (origin == Origin::Page ? std::uint64_t{1} << 62 : 0) | rules_);
+          (origin == Origin::Page ? std::uint64_t{1} << 62 : 0) | (hint_ ? 0 : rules_));
   }
   return true;
+}
+
+void Cascade::add_hint(std::string_view selector, Declaration declaration) {
+  auto selectors = parse_selector_list(selector);
+  if (!selectors) return;
+  StyleRule rule;
+  rule.selectors = std::move(*selectors);
+  // Before every rule of the page: no specificity, the first place.
+  for (Selector& s : rule.selectors) s.specificity = 0;
+  rule.declarations.push_back(std::move(declaration));
+  hint_ = true;
+  add(std::move(rule), Origin::Page);
+  hint_ = false;
 }
 
 void Cascade::index(const Selector& selector, const Block& block, std::uint64_t order) {

@@ -32,6 +32,10 @@ class Cascade {
   // the page's sheets whatever their specificity, or the page.
   enum class Origin : bool { Browser, Page };
 
+  // A look an attribute of the page gives (the link colour of <body
+  // link>): of the page, but below each of its sheets' rules.
+  void add_hint(std::string_view selector, Declaration declaration);
+
   // Adds a rule of a sheet, after those already added (source order).
   // False when the page has MOST_STYLE_SELECTORS already: it is dropped.
   bool add(StyleRule&& rule, Origin origin = Origin::Page);
@@ -115,6 +119,8 @@ class Cascade {
   std::deque<Selector> selectors_;
   std::size_t rules_ = 0;
   std::size_t page_selectors_ = 0;
+  // The next rule added is an attribute's look.
+  bool hint_ = false;
   Index by_id_;
   Index by_class_;
   Index by_type_;

@@ -229,11 +229,13 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       break;
     case Kind::Block:
       block(para.space_after);
-      // The text colour of the page's body.
+      // The text colour of the page's body, and of its links.
       if (name == "body") {
         if (auto color = attributes.get("text")) {
           if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
         }
+        if (auto color = attributes.get("link"); color && parse_color(*color))
+          cascade_.add_hint("a:link, area:link", {"color", std::string(trimmed(*color)), false});
       }
       break;
     case Kind::Paragraph: block(PARAGRAPH_SPACE); break;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "modern/body_writer.h"
+#include "modern/style_values.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -228,7 +229,8 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
   }
   text += FONTS;
   for (std::size_t n = 0; n < info.fonts.size(); ++n) {
-    text += "{\\f" + std::to_string(n + 3) + "\\fnil\\fcharset0 ";
+    text += "{\\f" + std::to_string(n + 3) + std::string(face_family(lower_case(info.fonts[n]))) +
+            "\\fcharset0 ";
     append_face(text, info.fonts[n]);
   }
   text += "}\r\n";

@@ -209,6 +209,17 @@ int PageWalker::font_number(std::string_view faces) {
     return BODY_FONT;
   if (name == "monospace" || name == "courier new" || name == "courier") return MONOSPACE_FONT;
   if (name == "sans-serif" || name == "arial" || name == "helvetica") return SANS_FONT;
+  // A list that falls back to the generic monospace face asks for one: a
+  // face before it that is not known to be one is taken for the browser's
+  // monospace face, as a browser falls to it when the face is missing.
+  if (face_family(name) != "\\fmodern") {
+    for (std::size_t start = 0; start <= faces.size();) {
+      std::size_t comma = std::min(faces.find(',', start), faces.size());
+      if (equals_lowered(face_name(faces.substr(start, comma - start)), "monospace"))
+        return MONOSPACE_FONT;
+      start = comma + 1;
+    }
+  }
   for (std::size_t n = 0; n < info_.fonts.size(); ++n) {
     if (lowered(info_.fonts[n]) == name) return static_cast<int>(n) + 3;
   }

@@ -324,6 +324,40 @@ TEST(CascadeProperties, BackgroundsOfTextBlocksCellsAndThePage) {
             "\\pard\\plain\\ql\\sa120\\cbpat1\\cfpat1\\shading10000 a\\par\r\n");
 }
 
+TEST(CascadeProperties, FacesAlignmentAndTheBodysLinkColour) {
+  expect_cases({
+      {"a face before the generic monospace one that is not known to be one",
+       "p{font-family:x, monospace}", "<p>a</p>", par("{\\f1 a}")},
+      {"a monospace face the page names", "p{font-family:Menlo, monospace}", "<p>a</p>",
+       par("{\\f3 a}")},
+      {"start and end", "p{text-align:end} div{text-align:start}",
+       "<div><p>a</p></div><div>b</div>",
+       "\\pard\\plain\\qr\\sa120 a\\par\r\n\\pard\\plain\\ql b\\par\r\n"},
+  });
+  // The family of a face the page names, in the font table.
+  struct Face {
+    const char* family;
+    const char* entry;
+  } faces[] = {
+      {"Menlo, monospace", "{\\f3\\fmodern\\fcharset0 Menlo;}"},
+      {"'Lucida Grande', sans-serif", "{\\f3\\fswiss\\fcharset0 Lucida Grande;}"},
+      {"Georgia", "{\\f3\\froman\\fcharset0 Georgia;}"},
+      {"Foo", "{\\f3\\fnil\\fcharset0 Foo;}"},
+  };
+  for (const Face& k : faces) {
+    SCOPED_TRACE(k.family);
+    std::string rtf =
+        convert_modern(std::string("<p style=\"font-family:") + k.family + "\">a</p>").rtf;
+    EXPECT_NE(rtf.find(k.entry), std::string::npos) << rtf;
+  }
+  // <body link>: the links' colour, below the page's rules.
+  std::string hinted = convert_modern("<body link=#a06060><a href=x>a</a></body>").rtf;
+  EXPECT_NE(hinted.find("{\\colortbl;\\red160\\green96\\blue96;}"), std::string::npos) << hinted;
+  std::string ruled =
+      convert_modern("<style>a{color:green}</style><body link=#a06060><a href=x>a</a></body>").rtf;
+  EXPECT_NE(ruled.find("{\\colortbl;\\red0\\green128\\blue0;}"), std::string::npos) << ruled;
+}
+
 TEST(CascadeProperties, InheritInitialUnsetRevert) {
   expect_cases({
       {"inherit takes the parent's, not the element's own", "h1{font-weight:inherit}", "<h1>a</h1>",
