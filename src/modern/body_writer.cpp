@@ -104,6 +104,7 @@ void write_char_changes(rtf::GroupWriter& out, const CharFormat& from, const Cha
   if (from.italic != to.italic) out.control(to.italic ? "\\i" : "\\i0");
   if (from.underline != to.underline) out.control(to.underline ? "\\ul" : "\\ulnone");
   if (from.strike != to.strike) out.control(to.strike ? "\\strike" : "\\strike0");
+  if (from.caps != to.caps) out.control(to.caps ? "\\caps" : "\\caps0");
   if (from.position != to.position) {
     out.control(to.position == CharFormat::Position::Super ? "\\super"
                 : to.position == CharFormat::Position::Sub ? "\\sub"
@@ -217,6 +218,8 @@ void BodyWriter::open_paragraph(const Style& style) {
   if (p.first != 0) put_number(out_, "\\fi", p.first);
   if (p.space_before != 0) put_number(out_, "\\sb", p.space_before);
   if (p.space_after != 0) put_number(out_, "\\sa", p.space_after);
+  if (page_break_) out_.control("\\pagebb");
+  page_break_ = false;
   if (p.shading != 0) {
     // Both colours of the pattern, so that readers that mix them by the
     // shading and readers that take the background alike show the colour.
@@ -429,6 +432,10 @@ void BodyWriter::rule() {
   after_rule_ = true;
   after_block_ = false;
   maybe_flush();
+}
+
+void BodyWriter::page_break() {
+  page_break_ = wrote_paragraph_ && cell_ == nullptr;
 }
 
 void BodyWriter::bookmark(std::string_view name) {

@@ -24,6 +24,8 @@ struct CharFormat {
   bool underline = false;
   bool strike = false;
   Position position = Position::Normal;
+  // Capitals (text-transform: uppercase).
+  bool caps = false;
   // Number in the font table; 0 is the body face.
   int font = 0;
   // Half-points; 24 is the 12 pt body size.
@@ -69,6 +71,9 @@ struct Style {
   double size_factor = 1;
   // The font family is that generic monospace face alone.
   bool monospace = false;
+  // The indent of the first line of each block (text-indent, inherited),
+  // twips.
+  int indent = 0;
 };
 
 // The sizes of the headings 1 to 6 in half-points (2, 1.5, 1.17, 1, 0.83
@@ -111,6 +116,8 @@ class BodyWriter {
   void block_boundary();
   // A horizontal rule: a paragraph of its own with a bottom border.
   void rule();
+  // The next paragraph begins a page (not in a cell, nor at the start).
+  void page_break();
   // A bookmark where the next text goes (at once when a paragraph is open).
   void bookmark(std::string_view name);
   // The live link: text of link `id` is written in a HYPERLINK field to
@@ -221,6 +228,7 @@ class BodyWriter {
   std::vector<std::string> bookmarks_;
   // A list item's controls and marker waiting for the next paragraph.
   bool item_ = false;
+  bool page_break_ = false;
   std::string item_controls_;
   std::string item_marker_;
 };

@@ -18,9 +18,25 @@ constexpr std::size_t MOST_REMEMBERED_NAMES = 256;
 // The properties the walker lays text out by (those apply_style reads,
 // and display): a rule's other declarations are not kept.
 constexpr std::string_view PROPERTIES[] = {
-    "color",       "background-color", "font-weight",     "font-style",  "font-size",
-    "font-family", "text-align",       "text-decoration", "white-space", "text-decoration-line",
-    "display",     "visibility",       "vertical-align",
+    "color",
+    "background-color",
+    "font-weight",
+    "font-style",
+    "font-size",
+    "font-family",
+    "text-align",
+    "text-decoration",
+    "white-space",
+    "text-decoration-line",
+    "display",
+    "visibility",
+    "vertical-align",
+    "text-transform",
+    "text-indent",
+    "page-break-before",
+    "page-break-after",
+    "break-before",
+    "break-after",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 
@@ -55,10 +71,116 @@ void expand_shorthand(Declaration& d) {
   }
 }
 
+// The words of a value, outside quotes and parentheses; a comma ends a
+// word and is one.
+std::vector<std::string_view> value_words(std::string_view value) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0, depth = 0;
+  char quote = 0;
+  auto word_end = [&](std::size_t at) {
+    if (at > start) words.push_back(value.substr(start, at - start));
+    start = at + 1;
+  };
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char ch = value[i];
+    if (quote != 0) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '"' || ch == '\'') {
+      quote = ch;
+    } else if (ch == '(') {
+      ++depth;
+    } else if (ch == ')' && depth > 0) {
+      --depth;
+    } else if (depth == 0 && is_blank(ch)) {
+      word_end(i);
+    } else if (depth == 0 && (ch == ',' || ch == '/')) {
+      word_end(i);
+      words.push_back(value.substr(i, 1));
+    }
+  }
+  word_end(value.size());
+  return words;
+}
+
+// Is `word` a font size: a keyword, a length or a percentage?
+bool font_size_word(std::string_view word) {
+  for (std::string_view keyword : {"xx-small", "x-small", "small", "medium", "large", "x-large",
+                                   "xx-large", "xxx-large", "smaller", "larger"}) {
+    if (equals_lowered(word, keyword)) return true;
+  }
+  return !word.empty() && (word[0] == '.' || (word[0] >= '0' && word[0] <= '9')) &&
+         parse_length(word).has_value() && (word.back() < '0' || word.back() > '9' || word == "0");
+}
+
+// The font shorthand: its style, weight, size and family (the style and
+// weight it does not name are normal); nothing when it is malformed, as
+// browsers drop it.
+bool expand_font(const Declaration& font, std::vector<Declaration>& out) {
+  std::string_view value = trimmed(font.value);
+  auto put = [&](std::string_view name, std::string_view v) {
+    out.push_back({std::string(name), std::string(v), font.important});
+  };
+  for (std::string_view keyword : {"inherit", "initial", "unset", "revert", "revert-layer"}) {
+    if (equals_lowered(value, keyword)) {
+      for (std::string_view name : {"font-style", "font-weight", "font-size", "font-family"})
+        put(name, keyword);
+      return true;
+    }
+  }
+  std::vector<std::string_view> words = value_words(value);
+  std::string_view style = "normal", weight = "normal", size;
+  std::size_t at = 0;
+  for (; at < words.size(); ++at) {
+    std::string_view w = words[at];
+    if (font_size_word(w)) {
+      size = w;
+      break;
+    }
+    if (equals_lowered(w, "italic") || equals_lowered(w, "oblique")) {
+      style = w;
+    } else if (equals_lowered(w, "bold") || equals_lowered(w, "bolder") ||
+               equals_lowered(w, "lighter") || (w[0] >= '1' && w[0] <= '9')) {
+      weight = w;
+    } else if (!equals_lowered(w, "normal") && !equals_lowered(w, "small-caps") &&
+               !w.ends_with("condensed") && !w.ends_with("expanded")) {
+      return false;
+    }
+  }
+  if (size.empty()) return false;
+  ++at;
+  // The line height behind the size.
+  if (at < words.size() && words[at] == "/") at += 2;
+  if (at >= words.size()) return false;
+  std::size_t family_start = static_cast<std::size_t>(words[at].data() - value.data());
+  put("font-style", style);
+  put("font-weight", weight);
+  put("font-size", size);
+  put("font-family", value.substr(family_start));
+  return true;
+}
+
+// The shorthands of a list of declarations, expanded where they stand.
+void expand_shorthands(std::vector<Declaration>& list) {
+  bool any = false;
+  for (const Declaration& d : list) any = any || d.name == "font";
+  if (any) {
+    std::vector<Declaration> expanded;
+    for (Declaration& d : list) {
+      if (d.name != "font") {
+        expanded.push_back(std::move(d));
+      } else {
+        expand_font(d, expanded);
+      }
+    }
+    list = std::move(expanded);
+  }
+  for (Declaration& d : list) expand_shorthand(d);
+}
+
 // The declarations of a style attribute, shorthands expanded.
 std::vector<Declaration> attribute_declarations(std::string_view style) {
   std::vector<Declaration> list = parse_style(style);
-  for (Declaration& d : list) expand_shorthand(d);
+  expand_shorthands(list);
   return list;
 }
 
@@ -113,8 +235,8 @@ bool Cascade::add(StyleRule&& rule, Origin origin) {
     for (auto& known : browser_only_) known.clear();
   }
   Block block;
+  expand_shorthands(rule.declarations);
   for (Declaration& d : rule.declarations) {
-    expand_shorthand(d);
     std::size_t property = property_number(d.name);
     if (property == PROPERTY_COUNT) continue;
     bool important = d.important;

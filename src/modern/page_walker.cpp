@@ -37,6 +37,21 @@ bool invisible_by(const std::vector<Declaration>& declarations, bool parent) {
   return parent;
 }
 
+// Does a block begin (or end) a page, by its page-break-before (or
+// -after) or break-before (-after)?
+bool breaks_page(const std::vector<Declaration>& declarations, std::string_view old_name,
+                 std::string_view name) {
+  for (std::string_view property : {old_name, name}) {
+    auto found = style_value(declarations, property);
+    if (!found) continue;
+    std::string value = lowered(trimmed(*found));
+    for (std::string_view word : {"always", "page", "left", "right", "recto", "verso"}) {
+      if (value == word) return true;
+    }
+  }
+  return false;
+}
+
 // The elements laid out as blocks of their own, whose display may put
 // them in their parent's line.
 bool is_block(Kind kind) {
@@ -167,6 +182,10 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     start_frame(kind, name, attributes, declarations, frame);
     if (!declarations.empty()) apply_style(frame, top().style, declarations);
     if (frame.page_box) page_background(name, &attributes, declarations);
+    if (!declarations.empty() && (is_block(kind) || frame.block_box) && !frame.inline_box) {
+      if (breaks_page(declarations, "page-break-before", "break-before")) out_.page_break();
+      frame.break_after = breaks_page(declarations, "page-break-after", "break-after");
+    }
     if (auto id = attributes.get("id")) out_.bookmark(*id);
     // What an element writes into a cell (a bookmark, an item's marker, a
     // rule, a picture) counts as its text does.
@@ -205,7 +224,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     // A block in its parent's line keeps the parent's paragraph.
     if (frame.inline_box) return;
     // The first paragraph of a list item keeps the item's hanging indent.
-    if (!out_.item_waiting()) para.first = 0;
+    if (!out_.item_waiting()) para.first = style.indent;
     out_.block_boundary();
     para.space_before = 0;
     para.space_after = space_after;
@@ -438,6 +457,7 @@ void PageWalker::end_frame(const Frame& frame) {
     default: break;
   }
   if (frame.block_box) out_.block_boundary();
+  if (frame.break_after) out_.page_break();
 }
 
 void PageWalker::text(std::string_view utf8) {

@@ -73,6 +73,8 @@ class PageWalker : public ParseEvents {
     // The root, or the body of a root without background: its background
     // is the page's.
     bool page_box = false;
+    // A page begins after the element.
+    bool break_after = false;
   };
 
   const Frame& top() const { return frames_.back(); }

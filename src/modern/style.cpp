@@ -108,9 +108,9 @@ bool shades_paragraphs(Kind kind) {
 
 // The properties the style reads, and the number of one among them.
 constexpr std::string_view READ[] = {
-    "color",      "background-color", "font-weight",     "font-style",
-    "font-size",  "font-family",      "text-decoration", "text-decoration-line",
-    "text-align", "white-space",      "vertical-align",
+    "color",          "background-color", "font-weight",          "font-style", "font-size",
+    "font-family",    "text-decoration",  "text-decoration-line", "text-align", "white-space",
+    "vertical-align", "text-transform",   "text-indent",
 };
 constexpr std::size_t read_number(std::string_view name) {
   std::size_t n = 0;
@@ -129,6 +129,8 @@ constexpr std::size_t P_TEXT_DECORATION_LINE = read_number("text-decoration-line
 constexpr std::size_t P_TEXT_ALIGN = read_number("text-align");
 constexpr std::size_t P_WHITE_SPACE = read_number("white-space");
 constexpr std::size_t P_VERTICAL_ALIGN = read_number("vertical-align");
+constexpr std::size_t P_TEXT_TRANSFORM = read_number("text-transform");
+constexpr std::size_t P_TEXT_INDENT = read_number("text-indent");
 
 // Is a font-family list the generic monospace face alone?
 bool generic_monospace(std::string_view family) {
@@ -372,6 +374,29 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     size = nullptr;
   }
   if (size || style.monospace != was_monospace) settle_size(style, body_size_);
+  if (keyword(
+          P_TEXT_TRANSFORM, true, [](auto& s) -> auto& { return s.chars.caps; }, false)) {
+  } else if (auto transform = value(P_TEXT_TRANSFORM)) {
+    // Only capitals have a control of their own.
+    chars.caps = *transform == "uppercase";
+  }
+  if (keyword(
+          P_TEXT_INDENT, true, [](auto& s) -> auto& { return s.indent; }, 0)) {
+  } else if (auto indent = value(P_TEXT_INDENT)) {
+    auto length = parse_length(*indent);
+    if (!length && indent->starts_with('-')) {
+      length = parse_length(indent->substr(1));
+      if (length) length->value = -length->value;
+    }
+    if (length) {
+      double twips = length->value;
+      if (length->unit == Length::Unit::Em) twips = length->value * chars.size * 10;
+      if (length->unit == Length::Unit::Percent) twips = length->value * TEXT_WIDTH / 100;
+      style.indent = static_cast<int>(std::clamp(twips, -20000.0, 20000.0));
+    }
+  }
+  if (frame.kind != Kind::ListItem && shades_paragraphs(frame.kind) && !frame.inline_box)
+    style.para.first = style.indent;
   if (auto align = value(P_VERTICAL_ALIGN)) {
     if (*align == "super") chars.position = CharFormat::Position::Super;
     if (*align == "sub") chars.position = CharFormat::Position::Sub;

@@ -358,6 +358,33 @@ TEST(CascadeProperties, FacesAlignmentAndTheBodysLinkColour) {
   EXPECT_NE(ruled.find("{\\colortbl;\\red0\\green128\\blue0;}"), std::string::npos) << ruled;
 }
 
+TEST(CascadeProperties, FontShorthandTransformIndentAndPageBreaks) {
+  expect_cases({
+      {"font: weight, size, family", "p{font:bold 11px Arial}", "<p>a</p>",
+       par("{\\b\\f2\\fs17 a}")},
+      {"font: size and line height", "p{font:80%/126% sans-serif}", "<p>a</p>",
+       par("{\\f2\\fs19 a}")},
+      {"font: every part", "p{font:italic small-caps 700 1.5em/2 \"Times New Roman\", serif}",
+       "<p>a</p>", par("{\\b\\i\\fs36 a}")},
+      {"font without a size is dropped", "p{font-style:italic; font:bold Arial}", "<p>a</p>",
+       par(italic("a"))},
+      {"font resets the weight it does not name", "b{font:12px serif}", "<p><b>a</b></p>",
+       par("{\\fs18 a}")},
+      {"font: inherit", "div{font:italic 10pt serif} p{font:inherit}", "<div><p>a</p></div>",
+       par("{\\i\\fs20 a}")},
+      {"uppercase", "p{text-transform:uppercase} span{text-transform:none}",
+       "<p>a <span>b</span></p>", par("{\\caps a }b")},
+      {"text-indent is inherited", "div{text-indent:2em}", "<div><p>a</p></div><p>b</p>",
+       "\\pard\\plain\\ql\\fi480\\sa120 a\\par\r\n" + par("b")},
+      {"page breaks before and after", "h2{page-break-before:always} p.e{break-after:page}",
+       "<p class=e>a</p><h2>b</h2><p>c</p>",
+       par("a") +
+           "\\pard\\plain\\s2\\outlinelevel1\\keepn\\ql\\sb240\\sa120\\pagebb\\b\\fs36 b\\par\r\n" +
+           par("c")},
+      {"no break before the first paragraph", "p{page-break-before:always}", "<p>a</p>", par("a")},
+  });
+}
+
 TEST(CascadeProperties, InheritInitialUnsetRevert) {
   expect_cases({
       {"inherit takes the parent's, not the element's own", "h1{font-weight:inherit}", "<h1>a</h1>",
