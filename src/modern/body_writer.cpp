@@ -218,6 +218,10 @@ void BodyWriter::open_paragraph(const Style& style) {
   if (p.first != 0) put_number(out_, "\\fi", p.first);
   if (p.space_before != 0) put_number(out_, "\\sb", p.space_before);
   if (p.space_after != 0) put_number(out_, "\\sa", p.space_after);
+  if (p.line != 0) {
+    put_number(out_, "\\sl", p.line_multiple ? p.line : -p.line);
+    out_.control(p.line_multiple ? "\\slmult1" : "\\slmult0");
+  }
   if (page_break_) out_.control("\\pagebb");
   page_break_ = false;
   if (p.shading != 0) {

@@ -51,6 +51,10 @@ struct ParaFormat {
   char align = 'l';
   // The number in the colour table of the block's background, 0 for none.
   int shading = 0;
+  // The space between lines: 0 for the face's own; in 240ths of a line
+  // when `line_multiple`, else twips (exactly).
+  int line = 0;
+  bool line_multiple = false;
   friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
 };
 

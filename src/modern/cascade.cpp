@@ -18,25 +18,13 @@ constexpr std::size_t MOST_REMEMBERED_NAMES = 256;
 // The properties the walker lays text out by (those apply_style reads,
 // and display): a rule's other declarations are not kept.
 constexpr std::string_view PROPERTIES[] = {
-    "color",
-    "background-color",
-    "font-weight",
-    "font-style",
-    "font-size",
-    "font-family",
-    "text-align",
-    "text-decoration",
-    "white-space",
-    "text-decoration-line",
-    "display",
-    "visibility",
-    "vertical-align",
-    "text-transform",
-    "text-indent",
-    "page-break-before",
-    "page-break-after",
-    "break-before",
-    "break-after",
+    "margin-top",           "margin-right",  "margin-bottom",     "margin-left",
+    "padding-left",         "padding-right", "line-height",       "color",
+    "background-color",     "font-weight",   "font-style",        "font-size",
+    "font-family",          "text-align",    "text-decoration",   "white-space",
+    "text-decoration-line", "display",       "visibility",        "vertical-align",
+    "text-transform",       "text-indent",   "page-break-before", "page-break-after",
+    "break-before",         "break-after",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 
@@ -160,16 +148,34 @@ bool expand_font(const Declaration& font, std::vector<Declaration>& out) {
 }
 
 // The shorthands of a list of declarations, expanded where they stand.
+// margin and padding: their four sides (one value is every side; two,
+// the top and bottom, then the sides; three, the top, the sides, the
+// bottom; four, clockwise from the top).
+void expand_sides(const Declaration& box, std::vector<Declaration>& out) {
+  std::vector<std::string_view> words = value_words(trimmed(box.value));
+  if (words.empty() || words.size() > 4) return;
+  static constexpr std::size_t WORD_OF[4][4] = {
+      {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+  static constexpr std::string_view SIDES[4] = {"-top", "-right", "-bottom", "-left"};
+  for (std::size_t side = 0; side < 4; ++side) {
+    out.push_back({box.name + std::string(SIDES[side]),
+                   std::string(words[WORD_OF[words.size() - 1][side]]), box.important});
+  }
+}
+
 void expand_shorthands(std::vector<Declaration>& list) {
   bool any = false;
-  for (const Declaration& d : list) any = any || d.name == "font";
+  for (const Declaration& d : list)
+    any = any || d.name == "font" || d.name == "margin" || d.name == "padding";
   if (any) {
     std::vector<Declaration> expanded;
     for (Declaration& d : list) {
-      if (d.name != "font") {
-        expanded.push_back(std::move(d));
-      } else {
+      if (d.name == "font") {
         expand_font(d, expanded);
+      } else if (d.name == "margin" || d.name == "padding") {
+        expand_sides(d, expanded);
+      } else {
+        expanded.push_back(std::move(d));
       }
     }
     list = std::move(expanded);

@@ -4,6 +4,7 @@
 // the font table.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <forward_list>
 #include <optional>
@@ -108,9 +109,10 @@ bool shades_paragraphs(Kind kind) {
 
 // The properties the style reads, and the number of one among them.
 constexpr std::string_view READ[] = {
-    "color",          "background-color", "font-weight",          "font-style", "font-size",
-    "font-family",    "text-decoration",  "text-decoration-line", "text-align", "white-space",
-    "vertical-align", "text-transform",   "text-indent",
+    "color",          "background-color", "font-weight",          "font-style",    "font-size",
+    "font-family",    "text-decoration",  "text-decoration-line", "text-align",    "white-space",
+    "vertical-align", "text-transform",   "text-indent",          "margin-top",    "margin-right",
+    "margin-bottom",  "margin-left",      "padding-left",         "padding-right", "line-height",
 };
 constexpr std::size_t read_number(std::string_view name) {
   std::size_t n = 0;
@@ -131,6 +133,26 @@ constexpr std::size_t P_WHITE_SPACE = read_number("white-space");
 constexpr std::size_t P_VERTICAL_ALIGN = read_number("vertical-align");
 constexpr std::size_t P_TEXT_TRANSFORM = read_number("text-transform");
 constexpr std::size_t P_TEXT_INDENT = read_number("text-indent");
+constexpr std::size_t P_MARGIN_TOP = read_number("margin-top");
+constexpr std::size_t P_MARGIN_RIGHT = read_number("margin-right");
+constexpr std::size_t P_MARGIN_BOTTOM = read_number("margin-bottom");
+constexpr std::size_t P_MARGIN_LEFT = read_number("margin-left");
+constexpr std::size_t P_PADDING_LEFT = read_number("padding-left");
+constexpr std::size_t P_PADDING_RIGHT = read_number("padding-right");
+constexpr std::size_t P_LINE_HEIGHT = read_number("line-height");
+static_assert(std::size(READ) <= 32, "the properties read are bits of a word");
+
+// A length of a box in twips, an em being `size` half-points and a
+// percentage of the text's width; auto and what is not read are nothing.
+std::optional<double> box_twips(std::string_view value, int size) {
+  bool negative = value.starts_with('-');
+  auto length = parse_length(negative ? value.substr(1) : value);
+  if (!length) return std::nullopt;
+  double twips = length->value;
+  if (length->unit == Length::Unit::Em) twips = length->value * size * 10;
+  if (length->unit == Length::Unit::Percent) twips = length->value * PageWalker::TEXT_WIDTH / 100;
+  return std::clamp(negative ? -twips : twips, -20000.0, 20000.0);
+}
 
 // Is a font-family list the generic monospace face alone?
 bool generic_monospace(std::string_view family) {
@@ -395,8 +417,64 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
       style.indent = static_cast<int>(std::clamp(twips, -20000.0, 20000.0));
     }
   }
-  if (frame.kind != Kind::ListItem && shades_paragraphs(frame.kind) && !frame.inline_box)
+  if (frame.kind != Kind::ListItem && shades_paragraphs(frame.kind) && !frame.inline_box) {
     style.para.first = style.indent;
+    // The margins and padding of the block's sides: its indents from its
+    // parent's, in place of the browser's own (a list's padding, a
+    // quotation's margins).
+    ParaFormat& para = style.para;
+    auto side = [&](std::size_t property) -> std::optional<long> {
+      const std::string_view* v = value(property);
+      if (v == nullptr) return std::nullopt;
+      if (*v == "auto") return 0;
+      if (auto twips = box_twips(*v, chars.size)) return std::lround(*twips);
+      return std::nullopt;
+    };
+    const long extra_left = para.left - parent.para.left;
+    const long extra_right = para.right - parent.para.right;
+    const bool padded = frame.kind == Kind::List;
+    auto margin_left = side(P_MARGIN_LEFT);
+    auto padding_left = side(P_PADDING_LEFT);
+    auto margin_right = side(P_MARGIN_RIGHT);
+    auto padding_right = side(P_PADDING_RIGHT);
+    if (margin_left || padding_left) {
+      para.left = static_cast<int>(std::clamp(parent.para.left +
+                                                  margin_left.value_or(padded ? 0 : extra_left) +
+                                                  padding_left.value_or(padded ? extra_left : 0),
+                                              -20000L, 20000L));
+    }
+    if (margin_right || padding_right) {
+      para.right = static_cast<int>(std::clamp(
+          parent.para.right + margin_right.value_or(extra_right) + padding_right.value_or(0),
+          -20000L, 20000L));
+    }
+    if (auto top = side(P_MARGIN_TOP)) para.space_before = static_cast<int>(std::max(0L, *top));
+    if (auto bottom = side(P_MARGIN_BOTTOM))
+      para.space_after = static_cast<int>(std::max(0L, *bottom));
+  }
+  // line-height: inherited, a number (or a percentage, an em) as lines, a
+  // length exactly.
+  if (const std::string_view* height = value(P_LINE_HEIGHT)) {
+    ParaFormat& para = style.para;
+    if (*height == "normal" || *height == "initial") {
+      para.line = 0;
+    } else if (*height == "inherit" || *height == "unset") {
+      para.line = parent.para.line;
+      para.line_multiple = parent.para.line_multiple;
+    } else if (auto length = parse_length(*height)) {
+      const bool number = !height->empty() && height->back() >= '0' && height->back() <= '9';
+      if (number || length->unit != Length::Unit::Twips) {
+        double lines = number                                  ? length->value / 15
+                       : length->unit == Length::Unit::Percent ? length->value / 100
+                                                               : length->value;
+        para.line = static_cast<int>(std::clamp(lines * 240, 0.0, 2400.0));
+        para.line_multiple = true;
+      } else {
+        para.line = static_cast<int>(std::clamp(length->value, 0.0, 20000.0));
+        para.line_multiple = false;
+      }
+    }
+  }
   if (auto align = value(P_VERTICAL_ALIGN)) {
     if (*align == "super") chars.position = CharFormat::Position::Super;
     if (*align == "sub") chars.position = CharFormat::Position::Sub;

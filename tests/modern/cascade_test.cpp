@@ -228,7 +228,7 @@ TEST(CascadeProperties, EachPropertyFromASheet) {
       {"display none", ".ad{display:none}", "<p>a</p><p class=ad>b</p>", par("a")},
       {"display none undone by the style attribute", ".ad{display:none}",
        "<p class=ad style='display:block'>b</p>", par("b")},
-      {"properties not read are left alone", "p{margin:0; font-weight:bold; float:left}",
+      {"properties not read are left alone", "p{cursor:pointer; font-weight:bold; float:left}",
        "<p>a</p>", par(bold("a"))},
   });
 }
@@ -382,6 +382,23 @@ TEST(CascadeProperties, FontShorthandTransformIndentAndPageBreaks) {
            "\\pard\\plain\\s2\\outlinelevel1\\keepn\\ql\\sb240\\sa120\\pagebb\\b\\fs36 b\\par\r\n" +
            par("c")},
       {"no break before the first paragraph", "p{page-break-before:always}", "<p>a</p>", par("a")},
+  });
+}
+
+TEST(CascadeProperties, MarginsPaddingAndLineHeightOfBlocks) {
+  expect_cases({
+      {"a quotation's margins in place of the browser's", "blockquote{margin:0}",
+       "<blockquote>a</blockquote>", "\\pard\\plain\\ql a\\par\r\n"},
+      {"margin and padding add up; the spaces above and below",
+       "div{margin-left:30px; padding-left:10px} p{margin:0 0 6pt 0}", "<div><p>a</p></div>",
+       "\\pard\\plain\\ql\\li600\\sa120 a\\par\r\n"},
+      {"auto is no indent", "div.c{margin:0 auto}", "<div class=c>a</div>",
+       "\\pard\\plain\\ql a\\par\r\n"},
+      {"line-height as a number, a length, a percentage",
+       "p{line-height:1.5} div{line-height:18pt} p.k{line-height:126%}",
+       "<p>a</p><div>b</div><p class=k>c</p>",
+       "\\pard\\plain\\ql\\sa120\\sl360\\slmult1 a\\par\r\n\\pard\\plain\\ql\\sl-360\\slmult0 "
+       "b\\par\r\n\\pard\\plain\\ql\\sa120\\sl302\\slmult1 c\\par\r\n"},
   });
 }
 
