@@ -26,6 +26,7 @@ s, strike, del { text-decoration: line-through }
 mark { background-color: yellow; color: black }
 center { text-align: center }
 a:link, area:link { color: #0000ee; text-decoration: underline }
+button { background-color: #efefef; font-family: sans-serif; font-size: 13.333px }
 )css";
 
 }  // namespace vornik::modern

@@ -266,6 +266,8 @@ TEST(CascadeBrowserSheet, ThePagesRulesOverrideTheBrowsersLook) {
       {"center", "center{text-align:left}", "<center>a</center>", "\\pard\\plain\\ql a\\par\r\n"},
       {"revert of the page goes back to the browser's look",
        "b{font-weight:normal} b{font-weight:revert}", "<p><b>a</b></p>", par(bold("a"))},
+      {"a button's face, size and shade", "", "<p><button>go</button></p>",
+       par("{\\f2\\fs20\\highlight1 go}")},
       {"a dialog shows only when open", "", "<dialog>a</dialog><dialog open>b</dialog>",
        "\\pard\\plain\\ql b\\par\r\n"},
   });
