@@ -239,6 +239,7 @@ bool Cascade::add(StyleRule&& rule, Origin origin) {
     return false;
   if (origin == Origin::Page) {
     for (auto& known : browser_only_) known.clear();
+    recent_ = {};
   }
   Block block;
   expand_shorthands(rule.declarations);
@@ -347,6 +348,7 @@ void Cascade::open(std::string_view name, const Attributes& attributes) {
   if (!level.closed.empty()) level.closed.clear();
   ElementFacts& facts = level.facts;
   facts.name.assign(name);
+  open_name_ = name.data();
   facts.index = index;
   facts.id.clear();
   facts.classes.clear();
@@ -457,11 +459,19 @@ void Cascade::try_entries(const std::vector<Entry>& entries, std::size_t depth) 
 const std::vector<Declaration>& Cascade::declarations(std::optional<std::string_view> style) {
   const ElementFacts& element = levels_[open_].facts;
   if (!style && page_selectors_ == 0 && open_ > 0 && element.attributes.empty()) {
-    auto& known = browser_only_[element.link ? 1 : 0];
-    if (auto found = known.find(std::string_view(element.name)); found != known.end())
+    const std::size_t link = element.link ? 1 : 0;
+    Recent& recent =
+        recent_[link][(reinterpret_cast<std::uintptr_t>(open_name_) >> 3) % recent_[link].size()];
+    if (recent.at == open_name_ && recent.name != nullptr && *recent.name == element.name)
+      return *recent.declarations;
+    auto& known = browser_only_[link];
+    auto found = known.find(std::string_view(element.name));
+    if (found == known.end() && known.size() < MOST_REMEMBERED_NAMES)
+      found = known.emplace(element.name, declarations_at(open_, style)).first;
+    if (found != known.end()) {
+      recent = {open_name_, &found->first, &found->second};
       return found->second;
-    if (known.size() < MOST_REMEMBERED_NAMES)
-      return known.emplace(element.name, declarations_at(open_, style)).first->second;
+    }
   }
   result_ = declarations_at(open_, style);
   return result_;

@@ -153,6 +153,16 @@ class Cascade {
   // its name and whether it is a link: kept for each such name met.
   std::array<std::unordered_map<std::string, std::vector<Declaration>, Hash, std::equal_to<>>, 2>
       browser_only_;
+  // The last of those found for a name, by where the parser keeps the
+  // name (the same place for the same name), so that most elements find
+  // theirs without hashing it.
+  struct Recent {
+    const char* at = nullptr;
+    const std::string* name = nullptr;
+    const std::vector<Declaration>* declarations = nullptr;
+  };
+  std::array<std::array<Recent, 64>, 2> recent_{};
+  const char* open_name_ = nullptr;
   std::vector<Declaration> result_;
 };
 
