@@ -109,10 +109,12 @@ bool shades_paragraphs(Kind kind) {
 
 // The properties the style reads, and the number of one among them.
 constexpr std::string_view READ[] = {
-    "color",          "background-color", "font-weight",          "font-style",    "font-size",
-    "font-family",    "text-decoration",  "text-decoration-line", "text-align",    "white-space",
-    "vertical-align", "text-transform",   "text-indent",          "margin-top",    "margin-right",
-    "margin-bottom",  "margin-left",      "padding-left",         "padding-right", "line-height",
+    // Those of the browser's sheet first: they are the most often met.
+    "font-weight",      "font-style",   "text-decoration",      "font-family",
+    "font-size",        "color",        "vertical-align",       "white-space",
+    "background-color", "text-align",   "text-decoration-line", "text-transform",
+    "text-indent",      "margin-top",   "margin-right",         "margin-bottom",
+    "margin-left",      "padding-left", "padding-right",        "line-height",
 };
 constexpr std::size_t read_number(std::string_view name) {
   std::size_t n = 0;
@@ -285,8 +287,7 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     if ((present >> n & 1) == 0) return std::nullopt;
     return raw[n];
   };
-  auto value = [&](std::size_t n) -> const std::string_view* {
-    if ((present >> n & 1) == 0) return nullptr;
+  auto lower_value = [&](std::size_t n) -> const std::string_view* {
     if ((lowered_done >> n & 1) == 0) {
       lowered_done |= 1u << n;
       std::string_view v = trimmed(raw[n]);
@@ -297,6 +298,10 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
       lower[n] = v;
     }
     return &lower[n];
+  };
+  // Most properties are not declared: that is known at once.
+  auto value = [&](std::size_t n) -> const std::string_view* {
+    return (present >> n & 1) == 0 ? nullptr : lower_value(n);
   };
   // inherit, initial, unset and revert: the parent's value, the
   // property's own, either of them as the
