@@ -166,8 +166,15 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     found = &cascade_.declarations(attributes.get("style"));
   }
   const std::vector<Declaration>& declarations = *found;
-  if (!frame.hidden) {
-    if (auto display = declarations.empty() ? std::nullopt : style_value(declarations, "display")) {
+  // Whether a declaration may be of display, visibility or a page break
+  // (most elements have only those of their text's look).
+  const bool layout =
+      std::any_of(declarations.begin(), declarations.end(), [](const Declaration& d) {
+        const char first = d.name.empty() ? 0 : d.name[0];
+        return first == 'd' || first == 'v' || first == 'p' || first == 'b';
+      });
+  if (!frame.hidden && layout) {
+    if (auto display = style_value(declarations, "display")) {
       if (lowered(trimmed(*display)) == "none") frame.hidden = true;
       Outer outer = outer_display(*display);
       frame.block_box = outer == Outer::Block && (is_inline(kind) || kind == Kind::Image);
@@ -175,14 +182,14 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     }
   }
   if (!frame.hidden) {
-    frame.style.invisible = invisible_by(declarations, frame.style.invisible);
+    if (layout) frame.style.invisible = invisible_by(declarations, frame.style.invisible);
     if (name == "select") options_ = 0;
     // The body's background is the page's unless the root has one.
     frame.page_box = name == "html" || (name == "body" && !root_background_);
     start_frame(kind, name, attributes, declarations, frame);
     if (!declarations.empty()) apply_style(frame, top().style, declarations);
     if (frame.page_box) page_background(name, &attributes, declarations);
-    if (!declarations.empty() && (is_block(kind) || frame.block_box) && !frame.inline_box) {
+    if (layout && (is_block(kind) || frame.block_box) && !frame.inline_box) {
       if (breaks_page(declarations, "page-break-before", "break-before")) out_.page_break();
       frame.break_after = breaks_page(declarations, "page-break-after", "break-after");
     }

@@ -238,13 +238,13 @@ int PageWalker::font_number(std::string_view faces) {
   // A list that falls back to the generic monospace face asks for one: a
   // face before it that is not known to be one is taken for the browser's
   // monospace face, as a browser falls to it when the face is missing.
-  if (face_family(name) != "\\fmodern") {
-    for (std::size_t start = 0; start <= faces.size();) {
-      std::size_t comma = std::min(faces.find(',', start), faces.size());
-      if (equals_lowered(face_name(faces.substr(start, comma - start)), "monospace"))
-        return MONOSPACE_FONT;
-      start = comma + 1;
+  for (std::size_t start = 0; start <= faces.size();) {
+    std::size_t comma = std::min(faces.find(',', start), faces.size());
+    if (equals_lowered(face_name(faces.substr(start, comma - start)), "monospace")) {
+      if (face_family(name) != "\\fmodern") return MONOSPACE_FONT;
+      break;
     }
+    start = comma + 1;
   }
   for (std::size_t n = 0; n < info_.fonts.size(); ++n) {
     if (lowered(info_.fonts[n]) == name) return static_cast<int>(n) + 3;
@@ -271,46 +271,54 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   CharFormat& chars = style.chars;
   // The declarations read, each found once: as written, and in lower case
   // without the blanks around (copied only when that changes them).
-  std::array<std::string_view, std::size(READ)> raw{};
-  std::array<std::string_view, std::size(READ)> lower{};
+  // Left unset but where `present` (and `lowered_done`) say: most
+  // elements declare one or two properties of these.
+  struct View {
+    const char* data;
+    std::size_t size;
+    std::string_view operator*() const { return {data, size}; }
+  };
+  View raw[std::size(READ)];
+  View lower[std::size(READ)];
   // Most values are written in lower case: no copy is made of them.
   std::forward_list<std::string> lowered_copies;
   std::uint32_t present = 0;
   std::uint32_t lowered_done = 0;
   for (const Declaration& d : declarations) {
     if (std::size_t n = read_number(d.name); READ[n] == d.name) {
-      raw[n] = d.value;
+      raw[n] = {d.value.data(), d.value.size()};
       present |= 1u << n;
     }
   }
   auto written = [&](std::size_t n) -> std::optional<std::string_view> {
     if ((present >> n & 1) == 0) return std::nullopt;
-    return raw[n];
+    return *raw[n];
   };
-  auto lower_value = [&](std::size_t n) -> const std::string_view* {
+  auto lower_value = [&](std::size_t n) -> std::optional<std::string_view> {
     if ((lowered_done >> n & 1) == 0) {
       lowered_done |= 1u << n;
-      std::string_view v = trimmed(raw[n]);
+      std::string_view v = trimmed(*raw[n]);
       if (std::any_of(v.begin(), v.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
         lowered_copies.push_front(lowered(v));
         v = lowered_copies.front();
       }
-      lower[n] = v;
+      lower[n] = {v.data(), v.size()};
     }
-    return &lower[n];
+    return *lower[n];
   };
   // Most properties are not declared: that is known at once.
-  auto value = [&](std::size_t n) -> const std::string_view* {
-    return (present >> n & 1) == 0 ? nullptr : lower_value(n);
+  auto value = [&](std::size_t n) -> std::optional<std::string_view> {
+    if ((present >> n & 1) == 0) return std::nullopt;
+    return lower_value(n);
   };
   // inherit, initial, unset and revert: the parent's value, the
   // property's own, either of them as the
   // property is inherited or not, the element's before any declaration.
   const Style defaults = style;
   auto keyword = [&](std::size_t property, bool inherited, auto field, auto initial) {
-    const std::string_view* v = value(property);
+    const std::optional<std::string_view> v = value(property);
     // Every keyword begins with one of these letters.
-    if (v == nullptr || v->empty() || (v->front() != 'i' && v->front() != 'u' && v->front() != 'r'))
+    if (!v || v->empty() || (v->front() != 'i' && v->front() != 'u' && v->front() != 'r'))
       return false;
     std::string_view word = *v;
     if (word == "unset") word = inherited ? "inherit" : "initial";
@@ -398,7 +406,7 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     chars.size = defaults.chars.size;
     style.size_factor = defaults.size_factor;
   } else if (size && !set_font_size(*size, parent, style)) {
-    size = nullptr;
+    size.reset();
   }
   if (size || style.monospace != was_monospace) settle_size(style, body_size_);
   if (keyword(
@@ -422,15 +430,19 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
       style.indent = static_cast<int>(std::clamp(twips, -20000.0, 20000.0));
     }
   }
-  if (frame.kind != Kind::ListItem && shades_paragraphs(frame.kind) && !frame.inline_box) {
+  constexpr std::uint32_t BOX = 1u << P_TEXT_INDENT | 1u << P_MARGIN_TOP | 1u << P_MARGIN_RIGHT |
+                                1u << P_MARGIN_BOTTOM | 1u << P_MARGIN_LEFT | 1u << P_PADDING_LEFT |
+                                1u << P_PADDING_RIGHT;
+  if ((present & BOX) != 0 && frame.kind != Kind::ListItem && shades_paragraphs(frame.kind) &&
+      !frame.inline_box) {
     style.para.first = style.indent;
     // The margins and padding of the block's sides: its indents from its
     // parent's, in place of the browser's own (a list's padding, a
     // quotation's margins).
     ParaFormat& para = style.para;
     auto side = [&](std::size_t property) -> std::optional<long> {
-      const std::string_view* v = value(property);
-      if (v == nullptr) return std::nullopt;
+      const std::optional<std::string_view> v = value(property);
+      if (!v) return std::nullopt;
       if (*v == "auto") return 0;
       if (auto twips = box_twips(*v, chars.size)) return std::lround(*twips);
       return std::nullopt;
@@ -459,7 +471,7 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   }
   // line-height: inherited, a number (or a percentage, an em) as lines, a
   // length exactly.
-  if (const std::string_view* height = value(P_LINE_HEIGHT)) {
+  if (const std::optional<std::string_view> height = value(P_LINE_HEIGHT)) {
     ParaFormat& para = style.para;
     if (*height == "normal" || *height == "initial") {
       para.line = 0;
