@@ -50,12 +50,6 @@ char valign_of_value(std::string_view value) {
   return 0;
 }
 
-bool draws_border(std::string_view value) {
-  std::string v = lowered(trimmed_word(value));
-  return !v.empty() && v != "none" && v != "0" && v != "hidden" &&
-         v.find("none") == std::string::npos;
-}
-
 Presentation presentation(const AttributeLookup& attribute) {
   Presentation p;
   if (auto w = attribute("width")) p.width = parse_length(*w);
@@ -89,6 +83,12 @@ Presentation presentation(const AttributeLookup& attribute) {
 }
 
 }  // namespace
+
+bool draws_border(std::string_view value) {
+  std::string v = lowered(trimmed_word(value));
+  return !v.empty() && v != "none" && v != "0" && v != "hidden" &&
+         v.find("none") == std::string::npos;
+}
 
 void read_table_attributes(Table& table, const AttributeLookup& attribute) {
   Presentation p = presentation(attribute);

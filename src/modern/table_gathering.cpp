@@ -42,6 +42,19 @@ void sheet_background(std::optional<Rgb>& background,
   }
 }
 
+// The width and borders the page's sheets give a table or a cell.
+void sheet_box(std::optional<Length>& width, bool& css_border,
+               const std::vector<Declaration>& declarations) {
+  if (declarations.empty()) return;
+  if (auto w = style_value(declarations, "width")) {
+    if (auto length = parse_length(*w)) width = length;
+  }
+  for (std::string_view name :
+       {"border", "border-style", "border-top", "border-bottom", "border-left", "border-right"}) {
+    if (auto b = style_value(declarations, name); b && draws_border(*b)) css_border = true;
+  }
+}
+
 }  // namespace
 
 void PageWalker::table_open(const Attributes& attributes,
@@ -54,6 +67,7 @@ void PageWalker::table_open(const Attributes& attributes,
   OpenTable& open = tables_.emplace_back();
   read_table_attributes(open.table, [&](std::string_view n) { return attributes.get(n); });
   sheet_background(open.table.background, &declarations);
+  sheet_box(open.table.width, open.table.css_border, declarations);
   open.table.depth = depth + 1;
 }
 
@@ -112,6 +126,7 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes,
   if (!attributes.empty())
     read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
   sheet_background(cell.background, &declarations);
+  sheet_box(cell.width, cell.css_border, declarations);
   cell.header = frame.kind == Kind::HeaderCell;
   open.in_cell = true;
   enter_target();

@@ -404,6 +404,29 @@ TEST(CascadeProperties, MarginsPaddingAndLineHeightOfBlocks) {
   });
 }
 
+TEST(CascadeProperties, WidthsAndBordersOfTablesAndCells) {
+  const std::string cells =
+      "\\pard\\plain\\intbl\\itap1\\ql a\\cell\r\n\\pard\\plain\\intbl\\itap1\\ql "
+      "b\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n";
+  // Text enough to fill the row.
+  std::string words = "b";
+  for (int n = 0; n < 80; ++n) words += " b";
+  const std::string border =
+      "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs"
+      "\\brdrw15";
+  expect_cases({
+      {"a table's width and its cells' borders", "table{width:100%} td{border:1px solid #ccc}",
+       "<table><tr><td>a</td><td>b</td></tr></table>",
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc" + border + "\\cellx4240\\clvertalc" + border +
+           "\\cellx8560\r\n" + cells},
+      {"a cell's width", "td.w{width:50px}",
+       "<table><tr><td class=w>a</td><td>" + words + "</td></tr></table>",
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx670\\clvertalc\\cellx8560\r\n"
+       "\\pard\\plain\\intbl\\itap1\\ql a\\cell\r\n\\pard\\plain\\intbl\\itap1\\ql " +
+           words + "\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n"},
+  });
+}
+
 TEST(CascadeProperties, InheritInitialUnsetRevert) {
   expect_cases({
       {"inherit takes the parent's, not the element's own", "h1{font-weight:inherit}", "<h1>a</h1>",
