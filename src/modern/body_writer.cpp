@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "modern/body_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -103,6 +104,7 @@ void write_char_changes(rtf::GroupWriter& out, const CharFormat& from, const Cha
   if (from.italic != to.italic) out.control(to.italic ? "\\i" : "\\i0");
   if (from.underline != to.underline) out.control(to.underline ? "\\ul" : "\\ulnone");
   if (from.strike != to.strike) out.control(to.strike ? "\\strike" : "\\strike0");
+  if (from.caps != to.caps) out.control(to.caps ? "\\caps" : "\\caps0");
   if (from.position != to.position) {
     out.control(to.position == CharFormat::Position::Super ? "\\super"
                 : to.position == CharFormat::Position::Sub ? "\\sub"
@@ -116,11 +118,17 @@ void write_char_changes(rtf::GroupWriter& out, const CharFormat& from, const Cha
 
 }  // namespace
 
-CharFormat paragraph_chars(const ParaFormat& para) {
+int heading_size(int level, int body) {
+  const int size = HEADING_SIZES[std::clamp(level, 1, 6) - 1];
+  return body == 24 ? size : std::max(2, (size * body + 12) / 24);
+}
+
+CharFormat paragraph_chars(const ParaFormat& para, int body) {
   CharFormat chars;
+  chars.size = body;
   if (para.heading >= 1 && para.heading <= 6) {
     chars.bold = true;
-    chars.size = HEADING_SIZES[para.heading - 1];
+    chars.size = heading_size(para.heading, body);
   }
   return chars;
 }
@@ -146,8 +154,8 @@ std::string bookmark_name(std::string_view name) {
   return out;
 }
 
-BodyWriter::BodyWriter(std::function<void(std::string_view)> sink)
-    : sink_(std::move(sink)), out_(&body_, 1) {}
+BodyWriter::BodyWriter(std::function<void(std::string_view)> sink, int body_size)
+    : sink_(std::move(sink)), body_size_(body_size), out_(&body_, 1) {}
 
 void BodyWriter::release() {
   if (held_ > 0) --held_;
@@ -224,8 +232,22 @@ void BodyWriter::open_paragraph(const Style& style) {
   if (p.first != 0) put_number(out_, "\\fi", p.first);
   if (p.space_before != 0) put_number(out_, "\\sb", p.space_before);
   if (p.space_after != 0) put_number(out_, "\\sa", p.space_after);
+  if (p.line != 0) {
+    put_number(out_, "\\sl", p.line_multiple ? p.line : -p.line);
+    out_.control(p.line_multiple ? "\\slmult1" : "\\slmult0");
+  }
+  if (page_break_) out_.control("\\pagebb");
+  page_break_ = false;
+  if (p.shading != 0) {
+    // Both colours of the pattern, so that readers that mix them by the
+    // shading and readers that take the background alike show the colour.
+    put_number(out_, "\\cbpat", p.shading);
+    put_number(out_, "\\cfpat", p.shading);
+    out_.control("\\shading10000");
+  }
   if (item_) out_.control(item_controls_);
-  base_ = paragraph_chars(p);
+  base_ = paragraph_chars(p, body_size_);
+  // \plain is the reader's own 12 points.
   write_char_changes(out_, CharFormat{}, base_);
   out_.control(" ");
   if (item_) {
@@ -430,6 +452,10 @@ void BodyWriter::rule() {
   maybe_flush();
 }
 
+void BodyWriter::page_break() {
+  page_break_ = wrote_paragraph_ && cell_ == nullptr;
+}
+
 void BodyWriter::bookmark(std::string_view name) {
   std::string safe = bookmark_name(name);
   if (safe.empty()) return;
@@ -503,6 +529,7 @@ void BodyWriter::end_cell() {
   if (after_rule_ || (!paragraph_open_ && !bookmarks_.empty())) {
     out_.control("\\pard\\plain");
     out_.control(cell_keywords_);
+    if (!after_rule_ && body_size_ != 24) put_number(out_, "\\fs", body_size_);
     out_.control(after_rule_ ? "\\fs4 " : " ");
   }
   write_bookmarks();

@@ -24,6 +24,8 @@ struct CharFormat {
   bool underline = false;
   bool strike = false;
   Position position = Position::Normal;
+  // Capitals (text-transform: uppercase).
+  bool caps = false;
   // Number in the font table; 0 is the body face.
   int font = 0;
   // Half-points; 24 is the 12 pt body size.
@@ -47,6 +49,12 @@ struct ParaFormat {
   int space_after = 0;
   // 'l', 'c', 'r' or 'j'.
   char align = 'l';
+  // The number in the colour table of the block's background, 0 for none.
+  int shading = 0;
+  // The space between lines: 0 for the face's own; in 240ths of a line
+  // when `line_multiple`, else twips (exactly).
+  int line = 0;
+  bool line_multiple = false;
   friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
 };
 
@@ -60,14 +68,29 @@ struct Style {
   int link = 0;
   // visibility: hidden: the text keeps its place, but nothing of it shows.
   bool invisible = false;
+  // The size as a multiple of the default text's (the medium keyword),
+  // while it follows from keywords and relative sizes only; 0 once a
+  // length has set it. Browsers draw such a size smaller in the generic
+  // monospace face alone (13 px for 16).
+  double size_factor = 1;
+  // The font family is that generic monospace face alone.
+  bool monospace = false;
+  // The indent of the first line of each block (text-indent, inherited),
+  // twips.
+  int indent = 0;
 };
 
 // The sizes of the headings 1 to 6 in half-points (2, 1.5, 1.17, 1, 0.83
 // and 0.67 em of the 12 pt body).
 inline constexpr int HEADING_SIZES[6] = {48, 36, 28, 24, 20, 16};
 
-// The character formatting a paragraph of this format starts with.
-CharFormat paragraph_chars(const ParaFormat& para);
+// The size of a heading of `level` (1 to 6) in half-points, for a body
+// text of `body` half-points.
+int heading_size(int level, int body);
+
+// The character formatting a paragraph of this format starts with, the
+// body text being `body` half-points.
+CharFormat paragraph_chars(const ParaFormat& para, int body = 24);
 
 // A bookmark name that cannot break out of its group or of the quotation
 // marks of a link to it: blanks, control characters, quotation marks,
@@ -79,8 +102,11 @@ std::string bookmark_name(std::string_view name);
 class BodyWriter {
  public:
   // `sink` receives the body a block at a time. The document group, opened
-  // by the prologue, counts as open.
-  explicit BodyWriter(std::function<void(std::string_view)> sink);
+  // by the prologue, counts as open. `body_size`: the size of the
+  // document's default text in half-points, which every reset of the
+  // character formatting (\plain) is followed by, since readers reset to
+  // their own size there.
+  explicit BodyWriter(std::function<void(std::string_view)> sink, int body_size = 24);
 
   // Text of the page, UTF-8, in `style`. Outside pre, blanks collapse as a
   // browser collapses them: across elements, none at the start or the end
@@ -94,6 +120,8 @@ class BodyWriter {
   void block_boundary();
   // A horizontal rule: a paragraph of its own with a bottom border.
   void rule();
+  // The next paragraph begins a page (not in a cell, nor at the start).
+  void page_break();
   // A bookmark where the next text goes (at once when a paragraph is open).
   void bookmark(std::string_view name);
   // The live link: text of link `id` is written in a HYPERLINK field to
@@ -172,6 +200,7 @@ class BodyWriter {
   void maybe_flush();
 
   std::function<void(std::string_view)> sink_;
+  int body_size_;
   std::string body_;
   int held_ = 0;
   rtf::GroupWriter out_;
@@ -227,6 +256,7 @@ class BodyWriter {
   std::vector<std::string> bookmarks_;
   // A list item's controls and marker waiting for the next paragraph.
   bool item_ = false;
+  bool page_break_ = false;
   std::string item_controls_;
   std::string item_marker_;
 };

@@ -6,17 +6,51 @@
 #include <iterator>
 
 #include "modern/ascii_text.h"
+#include "modern/colors.h"
 #include "modern/limits.h"
 
 namespace vornik::modern {
 namespace {
 
+// The element names whose browser declarations are kept, at most.
+constexpr std::size_t MOST_REMEMBERED_NAMES = 256;
+
 // The properties the walker lays text out by (those apply_style reads,
 // and display): a rule's other declarations are not kept.
 constexpr std::string_view PROPERTIES[] = {
-    "color",       "background-color",     "font-weight", "font-style",
-    "font-size",   "font-family",          "text-align",  "text-decoration",
-    "white-space", "text-decoration-line", "display",     "visibility",
+    "margin-top",
+    "margin-right",
+    "margin-bottom",
+    "margin-left",
+    "padding-left",
+    "padding-right",
+    "line-height",
+    "color",
+    "background-color",
+    "font-weight",
+    "font-style",
+    "font-size",
+    "font-family",
+    "text-align",
+    "text-decoration",
+    "white-space",
+    "text-decoration-line",
+    "display",
+    "visibility",
+    "vertical-align",
+    "text-transform",
+    "text-indent",
+    "page-break-before",
+    "page-break-after",
+    "break-before",
+    "break-after",
+    "width",
+    "border",
+    "border-style",
+    "border-top",
+    "border-bottom",
+    "border-left",
+    "border-right",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 
@@ -26,10 +60,166 @@ std::size_t property_number(std::string_view name) {
                                   std::begin(PROPERTIES));
 }
 
+// A value that takes the property back to the browser's sheet.
+bool is_revert(std::string_view value) {
+  value = trimmed(value);
+  return equals_lowered(value, "revert") || equals_lowered(value, "revert-layer");
+}
+
+// The background shorthand sets the background colour: to the colour
+// among its words, else to transparent.
+void expand_shorthand(Declaration& d) {
+  if (d.name != "background") return;
+  d.name = "background-color";
+  std::string_view value = trimmed(d.value);
+  for (std::string_view keyword : {"inherit", "initial", "unset", "revert", "revert-layer"}) {
+    if (equals_lowered(value, keyword)) return;
+  }
+  if (auto rgb = background_color(value)) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string hex = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) hex += DIGITS[(*rgb >> shift) & 0xF];
+    d.value = hex;
+  } else {
+    d.value = "transparent";
+  }
+}
+
+// The words of a value, outside quotes and parentheses; a comma ends a
+// word and is one.
+std::vector<std::string_view> value_words(std::string_view value) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0, depth = 0;
+  char quote = 0;
+  auto word_end = [&](std::size_t at) {
+    if (at > start) words.push_back(value.substr(start, at - start));
+    start = at + 1;
+  };
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char ch = value[i];
+    if (quote != 0) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '"' || ch == '\'') {
+      quote = ch;
+    } else if (ch == '(') {
+      ++depth;
+    } else if (ch == ')' && depth > 0) {
+      --depth;
+    } else if (depth == 0 && is_blank(ch)) {
+      word_end(i);
+    } else if (depth == 0 && (ch == ',' || ch == '/')) {
+      word_end(i);
+      words.push_back(value.substr(i, 1));
+    }
+  }
+  word_end(value.size());
+  return words;
+}
+
+// Is `word` a font size: a keyword, a length or a percentage?
+bool font_size_word(std::string_view word) {
+  for (std::string_view keyword : {"xx-small", "x-small", "small", "medium", "large", "x-large",
+                                   "xx-large", "xxx-large", "smaller", "larger"}) {
+    if (equals_lowered(word, keyword)) return true;
+  }
+  return !word.empty() && (word[0] == '.' || (word[0] >= '0' && word[0] <= '9')) &&
+         parse_length(word).has_value() && (word.back() < '0' || word.back() > '9' || word == "0");
+}
+
+// The font shorthand: its style, weight, size and family (the style and
+// weight it does not name are normal); nothing when it is malformed, as
+// browsers drop it.
+bool expand_font(const Declaration& font, std::vector<Declaration>& out) {
+  std::string_view value = trimmed(font.value);
+  auto put = [&](std::string_view name, std::string_view v) {
+    out.push_back({std::string(name), std::string(v), font.important});
+  };
+  for (std::string_view keyword : {"inherit", "initial", "unset", "revert", "revert-layer"}) {
+    if (equals_lowered(value, keyword)) {
+      for (std::string_view name : {"font-style", "font-weight", "font-size", "font-family"})
+        put(name, keyword);
+      return true;
+    }
+  }
+  std::vector<std::string_view> words = value_words(value);
+  std::string_view style = "normal", weight = "normal", size;
+  std::size_t at = 0;
+  for (; at < words.size(); ++at) {
+    std::string_view w = words[at];
+    if (font_size_word(w)) {
+      size = w;
+      break;
+    }
+    if (equals_lowered(w, "italic") || equals_lowered(w, "oblique")) {
+      style = w;
+    } else if (equals_lowered(w, "bold") || equals_lowered(w, "bolder") ||
+               equals_lowered(w, "lighter") || (w[0] >= '1' && w[0] <= '9')) {
+      weight = w;
+    } else if (!equals_lowered(w, "normal") && !equals_lowered(w, "small-caps") &&
+               !w.ends_with("condensed") && !w.ends_with("expanded")) {
+      return false;
+    }
+  }
+  if (size.empty()) return false;
+  ++at;
+  // The line height behind the size.
+  if (at < words.size() && words[at] == "/") at += 2;
+  if (at >= words.size()) return false;
+  std::size_t family_start = static_cast<std::size_t>(words[at].data() - value.data());
+  put("font-style", style);
+  put("font-weight", weight);
+  put("font-size", size);
+  put("font-family", value.substr(family_start));
+  return true;
+}
+
+// The shorthands of a list of declarations, expanded where they stand.
+// margin and padding: their four sides (one value is every side; two,
+// the top and bottom, then the sides; three, the top, the sides, the
+// bottom; four, clockwise from the top).
+void expand_sides(const Declaration& box, std::vector<Declaration>& out) {
+  std::vector<std::string_view> words = value_words(trimmed(box.value));
+  if (words.empty() || words.size() > 4) return;
+  static constexpr std::size_t WORD_OF[4][4] = {
+      {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+  static constexpr std::string_view SIDES[4] = {"-top", "-right", "-bottom", "-left"};
+  for (std::size_t side = 0; side < 4; ++side) {
+    out.push_back({box.name + std::string(SIDES[side]),
+                   std::string(words[WORD_OF[words.size() - 1][side]]), box.important});
+  }
+}
+
+void expand_shorthands(std::vector<Declaration>& list) {
+  bool any = false;
+  for (const Declaration& d : list)
+    any = any || d.name == "font" || d.name == "margin" || d.name == "padding";
+  if (any) {
+    std::vector<Declaration> expanded;
+    for (Declaration& d : list) {
+      if (d.name == "font") {
+        expand_font(d, expanded);
+      } else if (d.name == "margin" || d.name == "padding") {
+        expand_sides(d, expanded);
+      } else {
+        expanded.push_back(std::move(d));
+      }
+    }
+    list = std::move(expanded);
+  }
+  for (Declaration& d : list) expand_shorthand(d);
+}
+
+// The declarations of a style attribute, shorthands expanded.
+std::vector<Declaration> attribute_declarations(std::string_view style) {
+  std::vector<Declaration> list = parse_style(style);
+  expand_shorthands(list);
+  return list;
+}
+
 // The style attribute's declarations, its !important ones behind the rest.
 void split_style(std::string_view style, std::vector<Declaration>& normal,
                  std::vector<Declaration>& important) {
-  for (Declaration& d : parse_style(style))
+  for (Declaration& d : attribute_declarations(style))
     (d.important ? important : normal).push_back(std::move(d));
 }
 
@@ -62,16 +252,23 @@ Cascade::Cascade() {
   levels_.emplace_back();
 }
 
-bool Cascade::add(StyleRule&& rule) {
-  if (rule.page) {
+bool Cascade::add(StyleRule&& rule, Origin origin) {
+  if (rule.page && origin == Origin::Page) {
     // The page's declarations are few: the paper and its margins.
     for (Declaration& d : rule.declarations) {
       if (page_.size() < MOST_PAGE_DECLARATIONS) page_.push_back(std::move(d));
     }
     return true;
   }
-  if (selectors_.size() + rule.selectors.size() > MOST_STYLE_SELECTORS) return false;
+  if (rule.page) return true;
+  if (origin == Origin::Page && page_selectors_ + rule.selectors.size() > MOST_STYLE_SELECTORS)
+    return false;
+  if (origin == Origin::Page) {
+    for (auto& known : browser_only_) known.clear();
+    recent_ = {};
+  }
   Block block;
+  expand_shorthands(rule.declarations);
   for (Declaration& d : rule.declarations) {
     std::size_t property = property_number(d.name);
     if (property == PROPERTY_COUNT) continue;
@@ -80,8 +277,9 @@ bool Cascade::add(StyleRule&& rule) {
   }
   ++rules_;
   if (block.normal.empty() && block.important.empty()) return true;
-  if (filter_.empty()) {
-    // The elements already open enter the filter.
+  if (filter_.empty() && origin == Origin::Page) {
+    // The elements already open enter the filter (the browser's sheet has
+    // no rule that asks about ancestors).
     filter_.assign(FILTER_SIZE, 0);
     for (std::size_t d = 1; d <= open_; ++d) filter_element(levels_[d].facts, true);
   }
@@ -89,13 +287,30 @@ bool Cascade::add(StyleRule&& rule) {
   for (Selector& selector : rule.selectors) {
     if (selector.never) continue;
     selectors_.push_back(std::move(selector));
-    index(selectors_.back(), blocks_.back(), rules_);
+    if (origin == Origin::Page) ++page_selectors_;
+    index(selectors_.back(), blocks_.back(),
+          (origin == Origin::Page ? std::uint64_t{1} << 62 : 0) | (hint_ ? 0 : rules_));
   }
   return true;
 }
 
+void Cascade::add_hint(std::string_view selector, Declaration declaration) {
+  auto selectors = parse_selector_list(selector);
+  if (!selectors) return;
+  StyleRule rule;
+  rule.selectors = std::move(*selectors);
+  // Before every rule of the page: no specificity, the first place.
+  for (Selector& s : rule.selectors) s.specificity = 0;
+  rule.declarations.push_back(std::move(declaration));
+  hint_ = true;
+  add(std::move(rule), Origin::Page);
+  hint_ = false;
+}
+
 void Cascade::index(const Selector& selector, const Block& block, std::uint64_t order) {
   Entry entry{&selector, &block, std::uint64_t{selector.specificity} << 32 | order, {}, 0};
+  static_assert(std::uint64_t{1023 << 20 | 1023 << 10 | 1023} << 32 < std::uint64_t{1} << 62,
+                "the origin comes before any specificity");
   if (selector.siblings) siblings_ = true;
   for (std::size_t k = 0; k + 1 < selector.compounds.size(); ++k) {
     Combinator c = selector.combinators[k];
@@ -159,6 +374,7 @@ void Cascade::open(std::string_view name, const Attributes& attributes) {
   if (!level.closed.empty()) level.closed.clear();
   ElementFacts& facts = level.facts;
   facts.name.assign(name);
+  open_name_ = name.data();
   facts.index = index;
   facts.id.clear();
   facts.classes.clear();
@@ -258,12 +474,33 @@ void Cascade::try_entries(const std::vector<Entry>& entries, std::size_t depth) 
   for (const Entry& entry : entries) {
     if (steps_ > MOST_MATCH_STEPS) return;
     bool possible = true;
-    for (std::uint8_t i = 0; i < entry.ancestor_count && possible; ++i)
+    for (std::uint8_t i = 0; i < entry.ancestor_count && possible && !filter_.empty(); ++i)
       possible = filter_[entry.ancestors[i]] != 0;
     if (!possible) continue;
     if (match(*entry.selector, entry.selector->compounds.size() - 1, {depth, OPEN}))
       matched_.emplace_back(entry.key, entry.block);
   }
+}
+
+const std::vector<Declaration>& Cascade::declarations(std::optional<std::string_view> style) {
+  const ElementFacts& element = levels_[open_].facts;
+  if (!style && page_selectors_ == 0 && open_ > 0 && element.attributes.empty()) {
+    const std::size_t link = element.link ? 1 : 0;
+    Recent& recent =
+        recent_[link][(reinterpret_cast<std::uintptr_t>(open_name_) >> 3) % recent_[link].size()];
+    if (recent.at == open_name_ && recent.name != nullptr && *recent.name == element.name)
+      return *recent.declarations;
+    auto& known = browser_only_[link];
+    auto found = known.find(std::string_view(element.name));
+    if (found == known.end() && known.size() < MOST_REMEMBERED_NAMES)
+      found = known.emplace(element.name, declarations_at(open_, style)).first;
+    if (found != known.end()) {
+      recent = {open_name_, &found->first, &found->second};
+      return found->second;
+    }
+  }
+  result_ = declarations_at(open_, style);
+  return result_;
 }
 
 std::vector<Declaration> Cascade::root_declarations() {
@@ -308,22 +545,35 @@ std::vector<Declaration> Cascade::declarations_at(std::size_t depth,
   std::sort(matched_.begin(), matched_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   // Of each property, the declaration that wins: the last one in the
-  // order of the cascade.
+  // order of the cascade. A page's revert takes the browser's.
   std::array<const Declaration*, PROPERTY_COUNT> chosen{};
-  auto take = [&](const std::vector<Kept>& list) {
-    for (const Kept& kept : list) chosen[kept.property] = &kept.declaration;
+  std::array<const Declaration*, PROPERTY_COUNT> browser{};
+  bool page_rules = false;
+  auto choose = [&](std::size_t property, const Declaration& d) {
+    chosen[property] = is_revert(d.value) ? browser[property] : &d;
   };
-  for (const auto& [key, block] : matched_) take(block->normal);
+  for (const auto& [key, block] : matched_) {
+    if (key >> 62 == 0) {
+      for (const Kept& kept : block->normal) chosen[kept.property] = &kept.declaration;
+      continue;
+    }
+    if (!page_rules) browser = chosen;
+    page_rules = true;
+    for (const Kept& kept : block->normal) choose(kept.property, kept.declaration);
+  }
+  if (!page_rules) browser = chosen;
   std::vector<Declaration> attribute;
-  if (style) attribute = parse_style(*style);
+  if (style) attribute = attribute_declarations(*style);
   auto take_attribute = [&](bool marked) {
     for (const Declaration& d : attribute) {
       std::size_t property = property_number(d.name);
-      if (d.important == marked && property != PROPERTY_COUNT) chosen[property] = &d;
+      if (d.important == marked && property != PROPERTY_COUNT) choose(property, d);
     }
   };
   take_attribute(false);
-  for (const auto& [key, block] : matched_) take(block->important);
+  for (const auto& [key, block] : matched_) {
+    for (const Kept& kept : block->important) choose(kept.property, kept.declaration);
+  }
   take_attribute(true);
   for (const Declaration* d : chosen) {
     if (d != nullptr) out.push_back(*d);

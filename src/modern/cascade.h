@@ -28,10 +28,19 @@ class Cascade {
  public:
   Cascade();
 
+  // Where a rule comes from: the browser's own sheet, below every rule of
+  // the page's sheets whatever their specificity, or the page.
+  enum class Origin : bool { Browser, Page };
+
+  // A look an attribute of the page gives (the link colour of <body
+  // link>): of the page, but below each of its sheets' rules.
+  void add_hint(std::string_view selector, Declaration declaration);
+
   // Adds a rule of a sheet, after those already added (source order).
   // False when the page has MOST_STYLE_SELECTORS already: it is dropped.
-  bool add(StyleRule&& rule);
-  bool empty() const { return selectors_.empty(); }
+  bool add(StyleRule&& rule, Origin origin = Origin::Page);
+  // No rule of the page's sheets has been added.
+  bool empty() const { return page_selectors_ == 0; }
   // The declarations of the @page rules added, in their order.
   const std::vector<Declaration>& page_declarations() const { return page_; }
 
@@ -45,10 +54,8 @@ class Cascade {
   // style attribute: the sheets' rules by specificity then source order,
   // the style attribute, the sheets' !important ones in the same order,
   // the style attribute's !important ones. The last of a name wins.
-  std::vector<Declaration> declarations(std::optional<std::string_view> style) {
-    if (!style && selectors_.empty()) return {};
-    return declarations_at(open_, style);
-  }
+  // They hold until the next call.
+  const std::vector<Declaration>& declarations(std::optional<std::string_view> style);
   // The same for the root element, with its own style attribute: it is
   // open before the sheets of its head are read.
   std::vector<Declaration> root_declarations();
@@ -67,7 +74,8 @@ class Cascade {
   struct Entry {
     const Selector* selector;
     const Block* block;
-    // Specificity << 32 | the rule's place in source order.
+    // The origin << 62 | specificity << 32 | the rule's place in source
+    // order.
     std::uint64_t key;
     // Names, ids and classes some open element must have for the
     // selector to match (of its compounds left of a descendant or child
@@ -97,6 +105,7 @@ class Cascade {
   using Index = std::unordered_map<std::string, std::vector<Entry>, Hash, std::equal_to<>>;
 
   void index(const Selector& selector, const Block& block, std::uint64_t order);
+  // The selectors of the page's sheets: at most MOST_STYLE_SELECTORS.
   void note_attributes(const Compound& compound);
   const ElementFacts& facts(Node node) const;
   std::optional<Node> previous(Node node) const;
@@ -109,6 +118,9 @@ class Cascade {
   std::deque<Block> blocks_;
   std::deque<Selector> selectors_;
   std::size_t rules_ = 0;
+  std::size_t page_selectors_ = 0;
+  // The next rule added is an attribute's look.
+  bool hint_ = false;
   Index by_id_;
   Index by_class_;
   Index by_type_;
@@ -136,6 +148,22 @@ class Cascade {
   // tested for it.
   std::vector<std::pair<std::uint64_t, const Block*>> matched_;
   std::size_t steps_ = 0;
+  // While the page has no sheet, the declarations of the browser's sheet
+  // for an element without attributes the sheet asks about follow from
+  // its name and whether it is a link: kept for each such name met.
+  std::array<std::unordered_map<std::string, std::vector<Declaration>, Hash, std::equal_to<>>, 2>
+      browser_only_;
+  // The last of those found for a name, by where the parser keeps the
+  // name (the same place for the same name), so that most elements find
+  // theirs without hashing it.
+  struct Recent {
+    const char* at = nullptr;
+    const std::string* name = nullptr;
+    const std::vector<Declaration>* declarations = nullptr;
+  };
+  std::array<std::array<Recent, 64>, 2> recent_{};
+  const char* open_name_ = nullptr;
+  std::vector<Declaration> result_;
 };
 
 }  // namespace vornik::modern

@@ -241,6 +241,23 @@ std::optional<Rgb> functional_color(std::string_view text) {
 
 }  // namespace
 
+std::optional<Rgb> background_color(std::string_view value) {
+  if (auto whole = parse_color(value)) return whole;
+  std::size_t depth = 0, start = 0;
+  for (std::size_t i = 0; i <= value.size(); ++i) {
+    char ch = i < value.size() ? value[i] : ' ';
+    if (ch == '(') ++depth;
+    if (ch == ')' && depth > 0) --depth;
+    if (depth == 0 && (ch == ' ' || ch == '\t')) {
+      if (i > start) {
+        if (auto c = parse_color(value.substr(start, i - start))) return c;
+      }
+      start = i + 1;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Rgb> parse_color(std::string_view text) {
   text = trimmed(text);
   if (text.empty() || text.size() > 64) return std::nullopt;

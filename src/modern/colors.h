@@ -22,6 +22,10 @@ using Rgb = std::uint32_t;
 // "transparent" and "inherit" among them.
 std::optional<Rgb> parse_color(std::string_view text);
 
+// The colour of a CSS background shorthand: the first colour among its
+// words (those inside parentheses, as of url(), left alone).
+std::optional<Rgb> background_color(std::string_view value);
+
 // The colour table of one document. Entry 0 is the reader's automatic
 // colour; every colour entered gets the next number once and keeps it.
 class ColorTable {

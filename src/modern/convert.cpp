@@ -109,7 +109,7 @@ Prologue convert_body(const Context& c) {
   info->paper = c.options().paper;
   info->font = c.options().font;
   info->font_size = c.options().font_size;
-  BodyWriter out([&c](std::string_view block) { c.io.FIC2.write(block); });
+  BodyWriter out([&c](std::string_view block) { c.io.FIC2.write(block); }, body_half_points(*info));
   auto lists = std::make_shared<ListTable>();
   info->list_tables = [lists](const std::function<void(std::string_view)>& emit) {
     lists->write_tables(emit);

@@ -98,6 +98,7 @@ void PageWalker::restyle_root() {
   std::vector<Declaration> declarations = cascade_.root_declarations();
   root.style = frames_[0].style;
   if (!declarations.empty()) apply_style(root, frames_[0].style, declarations);
+  page_background("html", nullptr, declarations);
 }
 
 std::optional<SheetText> PageWalker::load_sheet(const std::string& address) {

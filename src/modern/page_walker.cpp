@@ -5,6 +5,7 @@
 #include <array>
 
 #include "modern/ascii_text.h"
+#include "modern/browser_sheet.h"
 #include "modern/css.h"
 #include "modern/links.h"
 #include "modern/pictures.h"
@@ -19,8 +20,6 @@ constexpr int INDENT = 720;
 constexpr int ITEM_HANG = 360;
 constexpr int PARAGRAPH_SPACE = 120;
 constexpr int HEADING_SPACE_BEFORE = 240;
-constexpr Rgb LINK_BLUE = 0x0000FF;
-constexpr Rgb MARK_YELLOW = 0xFFFF00;
 
 bool all_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return is_blank(ch); });
@@ -36,6 +35,21 @@ bool invisible_by(const std::vector<Declaration>& declarations, bool parent) {
   if (value == "hidden" || value == "collapse") return true;
   if (value == "visible" || value == "initial") return false;
   return parent;
+}
+
+// Does a block begin (or end) a page, by its page-break-before (or
+// -after) or break-before (-after)?
+bool breaks_page(const std::vector<Declaration>& declarations, std::string_view old_name,
+                 std::string_view name) {
+  for (std::string_view property : {old_name, name}) {
+    auto found = style_value(declarations, property);
+    if (!found) continue;
+    std::string value = lowered(trimmed(*found));
+    for (std::string_view word : {"always", "page", "left", "right", "recto", "verso"}) {
+      if (value == word) return true;
+    }
+  }
+  return false;
 }
 
 // The elements laid out as blocks of their own, whose display may put
@@ -82,9 +96,13 @@ Outer outer_display(std::string_view display) {
 }  // namespace
 
 PageWalker::PageWalker(const Context& c, BodyWriter& out, DocumentInfo& info, ListTable& lists)
-    : c_(c), out_(out), info_(info), lists_(lists) {
+    : c_(c), out_(out), info_(info), lists_(lists), body_size_(body_half_points(info)) {
   frames_.reserve(MOST_NESTING);
   frames_.emplace_back();
+  frames_[0].style.chars.size = body_size_;
+  read_sheet(
+      BROWSER_SHEET, {}, 0, [](const std::string&) { return std::optional<SheetText>(); },
+      [this](StyleRule&& rule) { cascade_.add(std::move(rule), Cascade::Origin::Browser); });
 }
 
 void PageWalker::report(std::string_view text) {
@@ -124,8 +142,7 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     if (equals_lowered(meta, "description") && info_.description.empty())
       info_text(info_.description, trimmed(content));
   }
-  if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title || attributes.get("hidden") ||
-                        (kind == Kind::Dialog && !attributes.get("open")))) {
+  if (!frame.hidden && (kind == Kind::Hidden || kind == Kind::Title)) {
     frame.hidden = true;
   }
   // Of a closed details element only the first summary shows.
@@ -138,15 +155,26 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   }
   frame.closed = kind == Kind::Details && !attributes.get("open");
   cascade_.open(name, attributes);
-  std::vector<Declaration> declarations;
+  static const std::vector<Declaration> NO_DECLARATIONS;
+  const std::vector<Declaration>* found = &NO_DECLARATIONS;
   if (auto css = attributes.get("style"); css && css->size() > LONGEST_STYLE && !style_reported_) {
     style_reported_ = true;
     report("Attribut style trop long : seuls ses " + std::to_string(LONGEST_STYLE) +
            " premiers octets sont lus");
   }
   if (!frame.hidden) {
-    declarations = cascade_.declarations(attributes.get("style"));
-    if (auto display = declarations.empty() ? std::nullopt : style_value(declarations, "display")) {
+    found = &cascade_.declarations(attributes.get("style"));
+  }
+  const std::vector<Declaration>& declarations = *found;
+  // Whether a declaration may be of display, visibility or a page break
+  // (most elements have only those of their text's look).
+  const bool layout =
+      std::any_of(declarations.begin(), declarations.end(), [](const Declaration& d) {
+        const char first = d.name.empty() ? 0 : d.name[0];
+        return first == 'd' || first == 'v' || first == 'p' || first == 'b';
+      });
+  if (!frame.hidden && layout) {
+    if (auto display = style_value(declarations, "display")) {
       if (lowered(trimmed(*display)) == "none") frame.hidden = true;
       Outer outer = outer_display(*display);
       frame.block_box = outer == Outer::Block && (is_inline(kind) || kind == Kind::Image);
@@ -154,10 +182,17 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     }
   }
   if (!frame.hidden) {
-    frame.style.invisible = invisible_by(declarations, frame.style.invisible);
+    if (layout) frame.style.invisible = invisible_by(declarations, frame.style.invisible);
     if (name == "select") options_ = 0;
-    start_frame(kind, name, attributes, frame);
+    // The body's background is the page's unless the root has one.
+    frame.page_box = name == "html" || (name == "body" && !root_background_);
+    start_frame(kind, name, attributes, declarations, frame);
     if (!declarations.empty()) apply_style(frame, top().style, declarations);
+    if (frame.page_box) page_background(name, &attributes, declarations);
+    if (layout && (is_block(kind) || frame.block_box) && !frame.inline_box) {
+      if (breaks_page(declarations, "page-break-before", "break-before")) out_.page_break();
+      frame.break_after = breaks_page(declarations, "page-break-after", "break-after");
+    }
     if (auto id = attributes.get("id")) out_.bookmark(*id);
     // What an element writes into a cell (a bookmark, an item's marker, a
     // rule, a picture) counts as its text does.
@@ -166,8 +201,29 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   frames_.push_back(std::move(frame));
 }
 
+void PageWalker::page_background(std::string_view name, const Attributes* attributes,
+                                 const std::vector<Declaration>& declarations) {
+  // The root's background is the page's; the body's only when the root
+  // has none.
+  if (name != "html" && root_background_) return;
+  std::optional<Rgb> color;
+  if (auto css = style_value(declarations, "background-color")) {
+    color = parse_color(*css);
+  } else if (auto attribute = attributes ? attributes->get("bgcolor") : std::nullopt;
+             attribute && name == "body") {
+    color = parse_color(*attribute);
+  }
+  if (!color) return;
+  if (name == "html") root_background_ = true;
+  if (*color == 0xFFFFFF) {
+    info_.background.reset();
+  } else {
+    info_.background = color;
+  }
+}
+
 void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes& attributes,
-                             Frame& frame) {
+                             const std::vector<Declaration>& declarations, Frame& frame) {
   Style& style = frame.style;
   ParaFormat& para = style.para;
   CharFormat& chars = style.chars;
@@ -175,15 +231,12 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     // A block in its parent's line keeps the parent's paragraph.
     if (frame.inline_box) return;
     // The first paragraph of a list item keeps the item's hanging indent.
-    if (!out_.item_waiting()) para.first = 0;
+    if (!out_.item_waiting()) para.first = style.indent;
     out_.block_boundary();
     para.space_before = 0;
     para.space_after = space_after;
-    if (para.heading != 0) {
-      para.heading = 0;
-      chars.bold = false;
-      chars.size = 24;
-    }
+    // A block inside a heading is no heading, but has its look.
+    para.heading = 0;
     if (auto align = attributes.get("align")) {
       if (char letter = alignment_of(trimmed(*align))) para.align = letter;
     }
@@ -202,11 +255,13 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       break;
     case Kind::Block:
       block(para.space_after);
-      // The text colour of the page's body.
+      // The text colour of the page's body, and of its links.
       if (name == "body") {
         if (auto color = attributes.get("text")) {
           if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
         }
+        if (auto color = attributes.get("link"); color && parse_color(*color))
+          cascade_.add_hint("a:link, area:link", {"color", std::string(trimmed(*color)), false});
       }
       break;
     case Kind::Paragraph: block(PARAGRAPH_SPACE); break;
@@ -215,8 +270,6 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       int level = name.size() == 2 ? name[1] - '0' : 1;
       para.heading = std::clamp(level, 1, 6);
       para.space_before = HEADING_SPACE_BEFORE;
-      chars.bold = true;
-      chars.size = HEADING_SIZES[para.heading - 1];
       break;
     }
     case Kind::Quotation:
@@ -224,21 +277,13 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       para.left += INDENT;
       para.right += INDENT;
       break;
-    case Kind::Address:
-      block(PARAGRAPH_SPACE);
-      chars.italic = true;
-      break;
+    case Kind::Address: block(PARAGRAPH_SPACE); break;
     case Kind::Preformatted:
       block(PARAGRAPH_SPACE);
-      style.pre = true;
-      chars.font = MONOSPACE_FONT;
       // xmp and plaintext keep a line end behind their start tag.
       frame.pre_start = name != "xmp" && name != "plaintext";
       break;
-    case Kind::Center:
-      block(para.space_after);
-      para.align = 'c';
-      break;
+    case Kind::Center: block(para.space_after); break;
     case Kind::Rule:
       if (style.invisible) {
         out_.block_boundary();
@@ -266,7 +311,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       break;
     case Kind::Table:
       block(0);
-      table_open(attributes);
+      table_open(attributes, declarations);
       frame.table = tables_.size();
       break;
     case Kind::RowGroup:
@@ -276,7 +321,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     case Kind::Row:
       frame.table = tables_.size();
       if (tables_.empty()) block(0);
-      row_open(&attributes);
+      row_open(&attributes, &declarations);
       break;
     case Kind::Cell:
     case Kind::HeaderCell:
@@ -284,15 +329,12 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       if (tables_.empty()) {
         // A cell outside any table is a block.
         block(0);
-        if (kind == Kind::HeaderCell) {
-          chars.bold = true;
-          para.align = 'c';
-        }
+        if (kind == Kind::HeaderCell) para.align = 'c';
         if (auto align = attributes.get("align")) {
           if (char letter = alignment_of(trimmed(*align))) para.align = letter;
         }
       } else {
-        cell_open(frame, attributes);
+        cell_open(frame, attributes, declarations);
       }
       break;
     case Kind::Caption:
@@ -301,21 +343,22 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       para.align = 'c';
       caption_open(frame);
       break;
-    case Kind::Bold: chars.bold = true; break;
-    case Kind::Italic: chars.italic = true; break;
-    case Kind::Underline: chars.underline = true; break;
-    case Kind::Strike: chars.strike = true; break;
-    case Kind::Superscript: chars.position = CharFormat::Position::Super; break;
-    case Kind::Subscript: chars.position = CharFormat::Position::Sub; break;
-    case Kind::Monospace: chars.font = MONOSPACE_FONT; break;
-    case Kind::Small: chars.size = std::max(8, chars.size * 5 / 6); break;
-    case Kind::Big: chars.size = std::min(200, chars.size * 6 / 5); break;
-    case Kind::Mark: chars.highlight = info_.colors.index(MARK_YELLOW); break;
+    // Their look is the browser sheet's.
+    case Kind::Bold:
+    case Kind::Italic:
+    case Kind::Underline:
+    case Kind::Strike:
+    case Kind::Superscript:
+    case Kind::Subscript:
+    case Kind::Monospace:
+    case Kind::Small:
+    case Kind::Big:
+    case Kind::Mark: break;
     case Kind::Quote:
       if (!style.invisible) out_.text(quotes_ % 2 == 0 ? "\xE2\x80\x9C" : "\xE2\x80\x98", style);
       ++quotes_;
       break;
-    case Kind::Font: font_open(attributes, chars); break;
+    case Kind::Font: font_open(attributes, style); break;
     case Kind::Anchor: {
       if (auto bookmark = attributes.get("name")) out_.bookmark(*bookmark);
       auto href = attributes.get("href");
@@ -341,8 +384,6 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       live_link_ = frame.link;
       out_.set_link(frame.link, target);
       style.link = frame.link;
-      chars.underline = true;
-      chars.color = info_.colors.index(LINK_BLUE);
       break;
     }
     case Kind::Image:
@@ -424,6 +465,7 @@ void PageWalker::end_frame(const Frame& frame) {
     default: break;
   }
   if (frame.block_box) out_.block_boundary();
+  if (frame.break_after) out_.page_break();
 }
 
 void PageWalker::text(std::string_view utf8) {

@@ -70,12 +70,22 @@ class PageWalker : public ParseEvents {
     // display: inline).
     bool block_box = false;
     bool inline_box = false;
+    // The root, or the body of a root without background: its background
+    // is the page's.
+    bool page_box = false;
+    // A page begins after the element.
+    bool break_after = false;
   };
 
   const Frame& top() const { return frames_.back(); }
   Frame& top() { return frames_.back(); }
   void report(std::string_view text);
-  void start_frame(Kind kind, std::string_view name, const Attributes& attributes, Frame& frame);
+  void start_frame(Kind kind, std::string_view name, const Attributes& attributes,
+                   const std::vector<Declaration>& declarations, Frame& frame);
+  // The page's background from the root's or the body's declarations and
+  // the body's bgcolor.
+  void page_background(std::string_view name, const Attributes* attributes,
+                       const std::vector<Declaration>& declarations);
   void end_frame(const Frame& frame);
   // The declarations of a style attribute that change the text's layout:
   // colour, background (of text), weight, style, decoration, size, family,
@@ -83,7 +93,7 @@ class PageWalker : public ParseEvents {
   // the style inherit and unset take.
   void apply_style(Frame& frame, const Style& parent, const std::vector<Declaration>& declarations);
   // The size, face and colour of a font element.
-  void font_open(const Attributes& attributes, CharFormat& chars);
+  void font_open(const Attributes& attributes, Style& style);
   int font_number(std::string_view faces);
   void info_text(std::string& into, std::string_view text);
 
@@ -107,11 +117,12 @@ class PageWalker : public ParseEvents {
   void check_held_lists() {
     if (!counting_lists_.empty() && out_.held_size() > MOST_HELD_LIST_BYTES) settle_lists();
   }
-  void table_open(const Attributes& attributes);
+  void table_open(const Attributes& attributes, const std::vector<Declaration>& declarations);
   void row_group_open(std::string_view name, const Attributes& attributes);
   void row_group_close();
-  void row_open(const Attributes* attributes);
-  void cell_open(Frame& frame, const Attributes& attributes);
+  void row_open(const Attributes* attributes, const std::vector<Declaration>* declarations);
+  void cell_open(Frame& frame, const Attributes& attributes,
+                 const std::vector<Declaration>& declarations);
   void cell_close();
   void row_close();
   void caption_open(Frame& frame);
@@ -161,6 +172,10 @@ class PageWalker : public ParseEvents {
   BodyWriter& out_;
   DocumentInfo& info_;
   ListTable& lists_;
+  // The size of the default text, half-points.
+  int body_size_;
+  // The root element gave the page's background.
+  bool root_background_ = false;
 
   // The open elements, the root's frame first; elements beyond
   // MOST_NESTING are only counted.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "modern/body_writer.h"
+#include "modern/style_values.h"
 #include "rtf/unicode_text.h"
 
 namespace vornik::modern {
@@ -202,6 +203,11 @@ PageSetup page_setup(const std::vector<Declaration>& rules, ConvertOptions::Pape
   return page;
 }
 
+int body_half_points(const DocumentInfo& info) {
+  return static_cast<int>(
+      std::lround(std::clamp(info.font_size, LEAST_FONT_POINTS, MOST_FONT_POINTS) * 2));
+}
+
 void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
   // A face named by the page or the options is text: its braces and
   // backslashes are escaped, and a semicolon would end the entry.
@@ -223,14 +229,14 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
   }
   text += FONTS;
   for (std::size_t n = 0; n < info.fonts.size(); ++n) {
-    text += "{\\f" + std::to_string(n + 3) + "\\fnil\\fcharset0 ";
+    text += "{\\f" + std::to_string(n + 3) + std::string(face_family(lower_case(info.fonts[n]))) +
+            "\\fcharset0 ";
     append_face(text, info.fonts[n]);
   }
   text += "}\r\n";
   info.colors.write([&text](std::string_view part) { text += part; });
   // The default text's size in half points.
-  const long half_points =
-      std::lround(std::clamp(info.font_size, LEAST_FONT_POINTS, MOST_FONT_POINTS) * 2);
+  const int half_points = body_half_points(info);
   // What the readers reset the text to at \\plain, when it is not their
   // own 12 points.
   if (half_points != 24) text += "\r\n{\\*\\defchp\\fs" + std::to_string(half_points) + "}";
@@ -239,7 +245,7 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
     std::string n = std::to_string(level);
     text += "{\\s" + n + "\\ql\\keepn\\sb" + std::to_string(HEADING_SPACE_BEFORE) + "\\sa" +
             std::to_string(HEADING_SPACE_AFTER) + "\\outlinelevel" + std::to_string(level - 1) +
-            "\\b\\f0\\fs" + std::to_string(HEADING_SIZES[level - 1]) +
+            "\\b\\f0\\fs" + std::to_string(heading_size(level, half_points)) +
             " \\sbasedon0\\snext0 heading " + n + ";}";
   }
   text += "}\r\n";
@@ -259,6 +265,15 @@ void write_modern_prologue(platform::Writer& out, const DocumentInfo& info) {
   write_info_text(text, "\\author", info.author);
   write_info_text(text, "\\doccomm", info.description);
   text += "}\r\n";
+  if (info.background) {
+    // The document's background: a shape's fill, blue green red.
+    const Rgb c = *info.background;
+    const Rgb bgr = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    text +=
+        "\\viewbksp1{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}"
+        "{\\sp{\\sn fillColor}{\\sv " +
+        std::to_string(bgr) + "}}}}}\r\n";
+  }
   const PageSetup page = page_setup(info.page_rules, info.paper, info.font_size);
   text += "\\paperw" + std::to_string(page.width) + "\\paperh" + std::to_string(page.height) +
           "\\margl" + std::to_string(page.left) + "\\margr" + std::to_string(page.right) +

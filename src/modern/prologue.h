@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,18 @@ struct DocumentInfo {
   // The declarations of the page's @page rules, in the order of the
   // cascade.
   std::vector<Declaration> page_rules;
+  // The page's background (of its root element, else of its body), when
+  // it is not white.
+  std::optional<Rgb> background;
   // What the options ask of the pages and of the default text when the
   // page does not say.
   ConvertOptions::Paper paper = ConvertOptions::Paper::letter;
   std::string font;
   double font_size = DEFAULT_FONT_POINTS;
 };
+
+// The size of the default text of `info`, in half-points.
+int body_half_points(const DocumentInfo& info);
 
 // The paper and its margins, in twips.
 struct PageSetup {

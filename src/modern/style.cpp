@@ -3,6 +3,12 @@
 // the presentational attributes of <font>, and the page's faces entered in
 // the font table.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <forward_list>
+#include <optional>
+#include <string>
 
 #include "modern/ascii_text.h"
 #include "modern/css.h"
@@ -15,33 +21,144 @@ namespace {
 // The sizes of <font size="1"> to "7", in half-points.
 constexpr int FONT_SIZES[7] = {16, 20, 24, 28, 36, 48, 72};
 
-// The sizes of the CSS keywords, in half-points of a 12 pt body.
+// The sizes of the CSS keywords, as multiples of medium.
 struct SizeKeyword {
   std::string_view name;
-  int half_points;
+  double factor;
 };
 constexpr SizeKeyword SIZE_KEYWORDS[] = {
-    {"xx-small", 14}, {"x-small", 15}, {"small", 20},    {"medium", 24},
-    {"large", 27},    {"x-large", 36}, {"xx-large", 48}, {"xxx-large", 72},
+    {"xx-small", 7.0 / 12}, {"x-small", 7.5 / 12}, {"small", 10.0 / 12}, {"medium", 1},
+    {"large", 13.5 / 12},   {"x-large", 1.5},      {"xx-large", 2},      {"xxx-large", 3},
 };
 
-// The size in half-points a font-size value gives, from the parent's.
-std::optional<int> font_size(std::string_view value, int parent) {
+// What a browser draws the generic monospace face at, of the size of any
+// other: 13 px for 16.
+constexpr double MONOSPACE_SCALE = 13.0 / 16;
+
+// A size in half-points, within what readers draw.
+int half_points_of(double value) {
+  return static_cast<int>(std::clamp(value + 0.5, 2.0, 400.0));
+}
+
+// The size a font-size value gives the element's style (chars.size and
+// size_factor), from the parent's: keywords and relative sizes keep the
+// size a multiple of medium, a length makes it absolute. False for a value
+// not understood.
+bool set_font_size(std::string_view value, const Style& parent, Style& style) {
   std::string v = lowered(trimmed(value));
   for (const SizeKeyword& keyword : SIZE_KEYWORDS) {
-    if (keyword.name == v) return keyword.half_points;
+    if (keyword.name == v) {
+      style.size_factor = keyword.factor;
+      return true;
+    }
   }
-  if (v == "smaller") return parent * 5 / 6;
-  if (v == "larger") return parent * 6 / 5;
+  auto relative = [&](double times) {
+    if (parent.size_factor > 0) {
+      style.size_factor = parent.size_factor * times;
+    } else {
+      style.size_factor = 0;
+      style.chars.size = half_points_of(parent.chars.size * times);
+    }
+    return true;
+  };
+  if (v == "smaller") return relative(5.0 / 6);
+  if (v == "larger") return relative(1.2);
   auto length = parse_length(v);
-  if (!length) return std::nullopt;
-  double half_points = 0;
+  if (!length) return false;
   switch (length->unit) {
-    case Length::Unit::Twips: half_points = length->value / 10; break;
-    case Length::Unit::Em: half_points = length->value * parent; break;
-    case Length::Unit::Percent: half_points = length->value * parent / 100; break;
+    case Length::Unit::Twips:
+      style.size_factor = 0;
+      style.chars.size = half_points_of(length->value / 10);
+      return true;
+    case Length::Unit::Em: return relative(length->value);
+    case Length::Unit::Percent: return relative(length->value / 100);
   }
-  return static_cast<int>(std::clamp(half_points + 0.5, 2.0, 400.0));
+  return false;
+}
+
+// The size of a style whose size is a multiple of medium, in the face it
+// has, the default text being `body` half-points.
+void settle_size(Style& style, int body) {
+  if (style.size_factor > 0)
+    style.chars.size =
+        half_points_of(style.size_factor * body * (style.monospace ? MONOSPACE_SCALE : 1));
+}
+
+// The blocks whose background is that of their paragraphs (a table's,
+// its rows' and cells' are the cells' shading).
+bool shades_paragraphs(Kind kind) {
+  switch (kind) {
+    case Kind::Block:
+    case Kind::Paragraph:
+    case Kind::Heading:
+    case Kind::Quotation:
+    case Kind::Address:
+    case Kind::Preformatted:
+    case Kind::Center:
+    case Kind::List:
+    case Kind::ListItem:
+    case Kind::Definitions:
+    case Kind::Term:
+    case Kind::Definition:
+    case Kind::Details:
+    case Kind::Summary:
+    case Kind::Dialog: return true;
+    default: return false;
+  }
+}
+
+// The properties the style reads, and the number of one among them.
+constexpr std::string_view READ[] = {
+    // Those of the browser's sheet first: they are the most often met.
+    "font-weight",      "font-style",   "text-decoration",      "font-family",
+    "font-size",        "color",        "vertical-align",       "white-space",
+    "background-color", "text-align",   "text-decoration-line", "text-transform",
+    "text-indent",      "margin-top",   "margin-right",         "margin-bottom",
+    "margin-left",      "padding-left", "padding-right",        "line-height",
+};
+constexpr std::size_t read_number(std::string_view name) {
+  std::size_t n = 0;
+  while (n + 1 < std::size(READ) && READ[n] != name) ++n;
+  return n;
+}
+
+constexpr std::size_t P_COLOR = read_number("color");
+constexpr std::size_t P_BACKGROUND_COLOR = read_number("background-color");
+constexpr std::size_t P_FONT_WEIGHT = read_number("font-weight");
+constexpr std::size_t P_FONT_STYLE = read_number("font-style");
+constexpr std::size_t P_FONT_SIZE = read_number("font-size");
+constexpr std::size_t P_FONT_FAMILY = read_number("font-family");
+constexpr std::size_t P_TEXT_DECORATION = read_number("text-decoration");
+constexpr std::size_t P_TEXT_DECORATION_LINE = read_number("text-decoration-line");
+constexpr std::size_t P_TEXT_ALIGN = read_number("text-align");
+constexpr std::size_t P_WHITE_SPACE = read_number("white-space");
+constexpr std::size_t P_VERTICAL_ALIGN = read_number("vertical-align");
+constexpr std::size_t P_TEXT_TRANSFORM = read_number("text-transform");
+constexpr std::size_t P_TEXT_INDENT = read_number("text-indent");
+constexpr std::size_t P_MARGIN_TOP = read_number("margin-top");
+constexpr std::size_t P_MARGIN_RIGHT = read_number("margin-right");
+constexpr std::size_t P_MARGIN_BOTTOM = read_number("margin-bottom");
+constexpr std::size_t P_MARGIN_LEFT = read_number("margin-left");
+constexpr std::size_t P_PADDING_LEFT = read_number("padding-left");
+constexpr std::size_t P_PADDING_RIGHT = read_number("padding-right");
+constexpr std::size_t P_LINE_HEIGHT = read_number("line-height");
+static_assert(std::size(READ) <= 32, "the properties read are bits of a word");
+
+// A length of a box in twips, an em being `size` half-points and a
+// percentage of the text's width; auto and what is not read are nothing.
+std::optional<double> box_twips(std::string_view value, int size) {
+  bool negative = value.starts_with('-');
+  auto length = parse_length(negative ? value.substr(1) : value);
+  if (!length) return std::nullopt;
+  double twips = length->value;
+  if (length->unit == Length::Unit::Em) twips = length->value * size * 10;
+  if (length->unit == Length::Unit::Percent) twips = length->value * PageWalker::TEXT_WIDTH / 100;
+  return std::clamp(negative ? -twips : twips, -20000.0, 20000.0);
+}
+
+// Is a font-family list the generic monospace face alone?
+bool generic_monospace(std::string_view family) {
+  return equals_lowered(trimmed(family), "monospace");
 }
 
 // A face of a font-family list (or a face attribute) without its quotes
@@ -79,19 +196,28 @@ bool unavailable_face(const std::string& name) {
 
 }  // namespace
 
-void PageWalker::font_open(const Attributes& attributes, CharFormat& chars) {
+void PageWalker::font_open(const Attributes& attributes, Style& style) {
+  CharFormat& chars = style.chars;
   auto size = attributes.get("size");
-  if (auto number = size ? leading_number(*size, LARGEST_STYLE_NUMBER, true) : std::nullopt) {
-    long index = number->sign ? 3 + number->value : number->value;
-    chars.size = FONT_SIZES[std::clamp(index, 1L, 7L) - 1];
+  if (auto face = attributes.get("face")) {
+    chars.font = font_number(*face);
+    style.monospace = generic_monospace(*face);
+    settle_size(style, body_size_);
   }
-  if (auto face = attributes.get("face")) chars.font = font_number(*face);
+  if (auto number = size ? leading_number(*size, LARGEST_STYLE_NUMBER, true) : std::nullopt) {
+    // The sizes are keywords, small to xxx-large.
+    long index = number->sign ? 3 + number->value : number->value;
+    style.size_factor = FONT_SIZES[std::clamp(index, 1L, 7L) - 1] / 24.0;
+    settle_size(style, body_size_);
+  }
   if (auto color = attributes.get("color")) {
     if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
   }
 }
 
 int PageWalker::font_number(std::string_view faces) {
+  // The face of code, pre and the like, at once.
+  if (generic_monospace(faces)) return MONOSPACE_FONT;
   // The first face of the list that a reader may have.
   std::string_view first;
   std::string name;
@@ -109,6 +235,17 @@ int PageWalker::font_number(std::string_view faces) {
     return BODY_FONT;
   if (name == "monospace" || name == "courier new" || name == "courier") return MONOSPACE_FONT;
   if (name == "sans-serif" || name == "arial" || name == "helvetica") return SANS_FONT;
+  // A list that falls back to the generic monospace face asks for one: a
+  // face before it that is not known to be one is taken for the browser's
+  // monospace face, as a browser falls to it when the face is missing.
+  for (std::size_t start = 0; start <= faces.size();) {
+    std::size_t comma = std::min(faces.find(',', start), faces.size());
+    if (equals_lowered(face_name(faces.substr(start, comma - start)), "monospace")) {
+      if (face_family(name) != "\\fmodern") return MONOSPACE_FONT;
+      break;
+    }
+    start = comma + 1;
+  }
   for (std::size_t n = 0; n < info_.fonts.size(); ++n) {
     if (lowered(info_.fonts[n]) == name) return static_cast<int>(n) + 3;
   }
@@ -132,24 +269,64 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
                              const std::vector<Declaration>& declarations) {
   Style& style = frame.style;
   CharFormat& chars = style.chars;
-  auto value = [&](std::string_view name) -> std::optional<std::string> {
-    auto found = style_value(declarations, name);
-    if (!found) return std::nullopt;
-    return lowered(trimmed(*found));
+  // The declarations read, each found once: as written, and in lower case
+  // without the blanks around (copied only when that changes them).
+  // Left unset but where `present` (and `lowered_done`) say: most
+  // elements declare one or two properties of these.
+  struct View {
+    const char* data;
+    std::size_t size;
+    std::string_view operator*() const { return {data, size}; }
+  };
+  View raw[std::size(READ)];
+  View lower[std::size(READ)];
+  // Most values are written in lower case: no copy is made of them.
+  std::forward_list<std::string> lowered_copies;
+  std::uint32_t present = 0;
+  std::uint32_t lowered_done = 0;
+  for (const Declaration& d : declarations) {
+    if (std::size_t n = read_number(d.name); READ[n] == d.name) {
+      raw[n] = {d.value.data(), d.value.size()};
+      present |= 1u << n;
+    }
+  }
+  auto written = [&](std::size_t n) -> std::optional<std::string_view> {
+    if ((present >> n & 1) == 0) return std::nullopt;
+    return *raw[n];
+  };
+  auto lower_value = [&](std::size_t n) -> std::optional<std::string_view> {
+    if ((lowered_done >> n & 1) == 0) {
+      lowered_done |= 1u << n;
+      std::string_view v = trimmed(*raw[n]);
+      if (std::any_of(v.begin(), v.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+        lowered_copies.push_front(lowered(v));
+        v = lowered_copies.front();
+      }
+      lower[n] = {v.data(), v.size()};
+    }
+    return *lower[n];
+  };
+  // Most properties are not declared: that is known at once.
+  auto value = [&](std::size_t n) -> std::optional<std::string_view> {
+    if ((present >> n & 1) == 0) return std::nullopt;
+    return lower_value(n);
   };
   // inherit, initial, unset and revert: the parent's value, the
   // property's own, either of them as the
   // property is inherited or not, the element's before any declaration.
   const Style defaults = style;
-  auto keyword = [&](std::string_view name, bool inherited, auto field, auto initial) {
-    auto v = value(name);
-    if (!v) return false;
-    if (*v == "unset") *v = inherited ? "inherit" : "initial";
-    if (*v == "inherit") {
+  auto keyword = [&](std::size_t property, bool inherited, auto field, auto initial) {
+    const std::optional<std::string_view> v = value(property);
+    // Every keyword begins with one of these letters.
+    if (!v || v->empty() || (v->front() != 'i' && v->front() != 'u' && v->front() != 'r'))
+      return false;
+    std::string_view word = *v;
+    if (word == "unset") word = inherited ? "inherit" : "initial";
+    if (word == "inherit") {
       field(style) = field(parent);
-    } else if (*v == "initial") {
+    } else if (word == "initial") {
       field(style) = initial;
-    } else if (*v == "revert" || *v == "revert-layer") {
+    } else if (word == "revert" || word == "revert-layer") {
       field(style) = field(defaults);
     } else {
       return false;
@@ -157,35 +334,41 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     return true;
   };
   if (!keyword(
-          "color", true, [](auto& s) -> auto& { return s.chars.color; }, 0)) {
-    if (auto color = style_value(declarations, "color")) {
+          P_COLOR, true, [](auto& s) -> auto& { return s.chars.color; }, 0)) {
+    if (auto color = written(P_COLOR)) {
       if (auto rgb = parse_color(*color)) chars.color = info_.colors.index(*rgb);
     }
   }
-  // No background of its own shows the parent's.
-  if (is_inline(frame.kind) &&
+  // A block's background shades its paragraphs (the page's is the
+  // document's); no background of its own shows the parent's.
+  if (shades_paragraphs(frame.kind) && !frame.page_box) {
+    if (auto background = written(P_BACKGROUND_COLOR)) {
+      if (auto rgb = parse_color(*background)) style.para.shading = info_.colors.index(*rgb);
+    }
+  }
+  if (is_inline(frame.kind) && !frame.page_box &&
       !keyword(
-          "background-color", false, [](auto& s) -> auto& { return s.chars.highlight; },
+          P_BACKGROUND_COLOR, false, [](auto& s) -> auto& { return s.chars.highlight; },
           parent.chars.highlight)) {
-    if (auto background = style_value(declarations, "background-color")) {
+    if (auto background = written(P_BACKGROUND_COLOR)) {
       if (auto rgb = parse_color(*background)) chars.highlight = info_.colors.index(*rgb);
     }
   }
   if (keyword(
-          "font-weight", true, [](auto& s) -> auto& { return s.chars.bold; }, false)) {
-  } else if (auto weight = value("font-weight")) {
+          P_FONT_WEIGHT, true, [](auto& s) -> auto& { return s.chars.bold; }, false)) {
+  } else if (auto weight = value(P_FONT_WEIGHT)) {
     if (*weight == "bold" || *weight == "bolder") chars.bold = true;
     if (*weight == "normal" || *weight == "lighter") chars.bold = false;
     if (auto number = leading_number(*weight, LARGEST_STYLE_NUMBER, false))
       chars.bold = number->value >= 600;
   }
   if (keyword(
-          "font-style", true, [](auto& s) -> auto& { return s.chars.italic; }, false)) {
-  } else if (auto font_style = value("font-style")) {
+          P_FONT_STYLE, true, [](auto& s) -> auto& { return s.chars.italic; }, false)) {
+  } else if (auto font_style = value(P_FONT_STYLE)) {
     if (*font_style == "italic" || *font_style == "oblique") chars.italic = true;
     if (*font_style == "normal") chars.italic = false;
   }
-  for (std::string_view property : {"text-decoration", "text-decoration-line"}) {
+  for (std::size_t property : {P_TEXT_DECORATION, P_TEXT_DECORATION_LINE}) {
     if (keyword(
             property, false, [](auto& s) -> auto& { return s.chars.underline; }, false)) {
       keyword(
@@ -196,24 +379,131 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
       if (decoration->find("line-through") != std::string::npos) chars.strike = true;
     }
   }
+  // The face first: the generic monospace face changes the size.
+  const bool was_monospace = style.monospace;
+  if (auto family = value(P_FONT_FAMILY)) {
+    if (*family == "inherit" || *family == "unset") {
+      chars.font = parent.chars.font;
+      style.monospace = parent.monospace;
+    } else if (*family == "initial") {
+      chars.font = BODY_FONT;
+      style.monospace = false;
+    } else if (*family == "revert" || *family == "revert-layer") {
+      chars.font = defaults.chars.font;
+      style.monospace = defaults.monospace;
+    } else if (auto faces = written(P_FONT_FAMILY)) {
+      chars.font = font_number(*faces);
+      style.monospace = generic_monospace(*faces);
+    }
+  }
+  auto size = value(P_FONT_SIZE);
+  if (size && (*size == "inherit" || *size == "unset")) {
+    chars.size = parent.chars.size;
+    style.size_factor = parent.size_factor;
+  } else if (size && *size == "initial") {
+    style.size_factor = 1;
+  } else if (size && (*size == "revert" || *size == "revert-layer")) {
+    chars.size = defaults.chars.size;
+    style.size_factor = defaults.size_factor;
+  } else if (size && !set_font_size(*size, parent, style)) {
+    size.reset();
+  }
+  if (size || style.monospace != was_monospace) settle_size(style, body_size_);
   if (keyword(
-          "font-size", true, [](auto& s) -> auto& { return s.chars.size; }, 24)) {
-  } else if (auto size = style_value(declarations, "font-size")) {
-    if (auto half_points = font_size(*size, chars.size)) chars.size = *half_points;
+          P_TEXT_TRANSFORM, true, [](auto& s) -> auto& { return s.chars.caps; }, false)) {
+  } else if (auto transform = value(P_TEXT_TRANSFORM)) {
+    // Only capitals have a control of their own.
+    chars.caps = *transform == "uppercase";
   }
   if (keyword(
-          "font-family", true, [](auto& s) -> auto& { return s.chars.font; }, BODY_FONT)) {
-  } else if (auto family = style_value(declarations, "font-family")) {
-    chars.font = font_number(*family);
+          P_TEXT_INDENT, true, [](auto& s) -> auto& { return s.indent; }, 0)) {
+  } else if (auto indent = value(P_TEXT_INDENT)) {
+    auto length = parse_length(*indent);
+    if (!length && indent->starts_with('-')) {
+      length = parse_length(indent->substr(1));
+      if (length) length->value = -length->value;
+    }
+    if (length) {
+      double twips = length->value;
+      if (length->unit == Length::Unit::Em) twips = length->value * chars.size * 10;
+      if (length->unit == Length::Unit::Percent) twips = length->value * TEXT_WIDTH / 100;
+      style.indent = static_cast<int>(std::clamp(twips, -20000.0, 20000.0));
+    }
+  }
+  constexpr std::uint32_t BOX = 1u << P_TEXT_INDENT | 1u << P_MARGIN_TOP | 1u << P_MARGIN_RIGHT |
+                                1u << P_MARGIN_BOTTOM | 1u << P_MARGIN_LEFT | 1u << P_PADDING_LEFT |
+                                1u << P_PADDING_RIGHT;
+  if ((present & BOX) != 0 && frame.kind != Kind::ListItem && shades_paragraphs(frame.kind) &&
+      !frame.inline_box) {
+    style.para.first = style.indent;
+    // The margins and padding of the block's sides: its indents from its
+    // parent's, in place of the browser's own (a list's padding, a
+    // quotation's margins).
+    ParaFormat& para = style.para;
+    auto side = [&](std::size_t property) -> std::optional<long> {
+      const std::optional<std::string_view> v = value(property);
+      if (!v) return std::nullopt;
+      if (*v == "auto") return 0;
+      if (auto twips = box_twips(*v, chars.size)) return std::lround(*twips);
+      return std::nullopt;
+    };
+    const long extra_left = para.left - parent.para.left;
+    const long extra_right = para.right - parent.para.right;
+    const bool padded = frame.kind == Kind::List;
+    auto margin_left = side(P_MARGIN_LEFT);
+    auto padding_left = side(P_PADDING_LEFT);
+    auto margin_right = side(P_MARGIN_RIGHT);
+    auto padding_right = side(P_PADDING_RIGHT);
+    if (margin_left || padding_left) {
+      para.left = static_cast<int>(std::clamp(parent.para.left +
+                                                  margin_left.value_or(padded ? 0 : extra_left) +
+                                                  padding_left.value_or(padded ? extra_left : 0),
+                                              -20000L, 20000L));
+    }
+    if (margin_right || padding_right) {
+      para.right = static_cast<int>(std::clamp(
+          parent.para.right + margin_right.value_or(extra_right) + padding_right.value_or(0),
+          -20000L, 20000L));
+    }
+    if (auto top = side(P_MARGIN_TOP)) para.space_before = static_cast<int>(std::max(0L, *top));
+    if (auto bottom = side(P_MARGIN_BOTTOM))
+      para.space_after = static_cast<int>(std::max(0L, *bottom));
+  }
+  // line-height: inherited, a number (or a percentage, an em) as lines, a
+  // length exactly.
+  if (const std::optional<std::string_view> height = value(P_LINE_HEIGHT)) {
+    ParaFormat& para = style.para;
+    if (*height == "normal" || *height == "initial") {
+      para.line = 0;
+    } else if (*height == "inherit" || *height == "unset") {
+      para.line = parent.para.line;
+      para.line_multiple = parent.para.line_multiple;
+    } else if (auto length = parse_length(*height)) {
+      const bool number = !height->empty() && height->back() >= '0' && height->back() <= '9';
+      if (number || length->unit != Length::Unit::Twips) {
+        double lines = number                                  ? length->value / 15
+                       : length->unit == Length::Unit::Percent ? length->value / 100
+                                                               : length->value;
+        para.line = static_cast<int>(std::clamp(lines * 240, 0.0, 2400.0));
+        para.line_multiple = true;
+      } else {
+        para.line = static_cast<int>(std::clamp(length->value, 0.0, 20000.0));
+        para.line_multiple = false;
+      }
+    }
+  }
+  if (auto align = value(P_VERTICAL_ALIGN)) {
+    if (*align == "super") chars.position = CharFormat::Position::Super;
+    if (*align == "sub") chars.position = CharFormat::Position::Sub;
   }
   if (keyword(
-          "text-align", true, [](auto& s) -> auto& { return s.para.align; }, 'l')) {
-  } else if (auto align = value("text-align")) {
+          P_TEXT_ALIGN, true, [](auto& s) -> auto& { return s.para.align; }, 'l')) {
+  } else if (auto align = value(P_TEXT_ALIGN)) {
     if (char letter = alignment_of(*align)) style.para.align = letter;
   }
   if (keyword(
-          "white-space", true, [](auto& s) -> auto& { return s.pre; }, false)) {
-  } else if (auto white_space = value("white-space")) {
+          P_WHITE_SPACE, true, [](auto& s) -> auto& { return s.pre; }, false)) {
+  } else if (auto white_space = value(P_WHITE_SPACE)) {
     if (white_space->starts_with("pre")) style.pre = true;
     if (*white_space == "normal" || *white_space == "nowrap") style.pre = false;
   }

@@ -8,9 +8,9 @@
 
 namespace vornik::modern {
 
-// Which alignment keywords a value may be. Paragraphs know left, center,
-// middle, right, end and justify; the cells and rows of a table (and a
-// table's own position) also start and -webkit-center.
+// Which alignment keywords a value may be. Paragraphs know left, start,
+// center, middle, right, end and justify; the cells and rows of a table
+// (and a table's own position) also -webkit-center.
 enum class AlignWords : bool { Paragraph, Cell };
 
 // The alignment letter of an align attribute or a text-align value ('l',
@@ -27,5 +27,11 @@ struct LeadingNumber {
   bool sign = false;
 };
 std::optional<LeadingNumber> leading_number(std::string_view text, long most, bool signs);
+
+// The family of a face readers may have, by its name in lower case: the
+// RTF font family word ("\\fmodern" for a monospace face, "\\fswiss" for a
+// sans-serif one, "\\froman" for a serif one), "\\fnil" for a face not
+// known.
+std::string_view face_family(std::string_view name);
 
 }  // namespace vornik::modern

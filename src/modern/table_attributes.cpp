@@ -50,30 +50,6 @@ char valign_of_value(std::string_view value) {
   return 0;
 }
 
-// The first colour among the words of a CSS background.
-std::optional<Rgb> background_color(std::string_view value) {
-  if (auto whole = parse_color(value)) return whole;
-  std::size_t depth = 0, start = 0;
-  for (std::size_t i = 0; i <= value.size(); ++i) {
-    char ch = i < value.size() ? value[i] : ' ';
-    if (ch == '(') ++depth;
-    if (ch == ')' && depth > 0) --depth;
-    if (depth == 0 && (ch == ' ' || ch == '\t')) {
-      if (i > start) {
-        if (auto c = parse_color(value.substr(start, i - start))) return c;
-      }
-      start = i + 1;
-    }
-  }
-  return std::nullopt;
-}
-
-bool draws_border(std::string_view value) {
-  std::string v = lowered(trimmed_word(value));
-  return !v.empty() && v != "none" && v != "0" && v != "hidden" &&
-         v.find("none") == std::string::npos;
-}
-
 Presentation presentation(const AttributeLookup& attribute) {
   Presentation p;
   if (auto w = attribute("width")) p.width = parse_length(*w);
@@ -107,6 +83,12 @@ Presentation presentation(const AttributeLookup& attribute) {
 }
 
 }  // namespace
+
+bool draws_border(std::string_view value) {
+  std::string v = lowered(trimmed_word(value));
+  return !v.empty() && v != "none" && v != "0" && v != "hidden" &&
+         v.find("none") == std::string::npos;
+}
 
 void read_table_attributes(Table& table, const AttributeLookup& attribute) {
   Presentation p = presentation(attribute);

@@ -55,7 +55,35 @@ void PageWalker::enter_target() {
   if (std::string* buffer = target(tables_.size(), depth)) out_.begin_cell(buffer, depth);
 }
 
-void PageWalker::table_open(const Attributes& attributes) {
+namespace {
+
+// The background the page's sheets or style attribute give a table, a row
+// or a cell, over its bgcolor.
+void sheet_background(std::optional<Rgb>& background,
+                      const std::vector<Declaration>* declarations) {
+  if (declarations == nullptr || declarations->empty()) return;
+  if (auto css = style_value(*declarations, "background-color")) {
+    if (auto rgb = parse_color(*css)) background = rgb;
+  }
+}
+
+// The width and borders the page's sheets give a table or a cell.
+void sheet_box(std::optional<Length>& width, bool& css_border,
+               const std::vector<Declaration>& declarations) {
+  if (declarations.empty()) return;
+  if (auto w = style_value(declarations, "width")) {
+    if (auto length = parse_length(*w)) width = length;
+  }
+  for (std::string_view name :
+       {"border", "border-style", "border-top", "border-bottom", "border-left", "border-right"}) {
+    if (auto b = style_value(declarations, name); b && draws_border(*b)) css_border = true;
+  }
+}
+
+}  // namespace
+
+void PageWalker::table_open(const Attributes& attributes,
+                            const std::vector<Declaration>& declarations) {
   // A caption holds no table: the table goes where the caption's table
   // itself stands.
   caption_close();
@@ -63,6 +91,8 @@ void PageWalker::table_open(const Attributes& attributes) {
   target(tables_.size(), depth);
   OpenTable& open = tables_.emplace_back();
   read_table_attributes(open.table, [&](std::string_view n) { return attributes.get(n); });
+  sheet_background(open.table.background, &declarations);
+  sheet_box(open.table.width, open.table.css_border, declarations);
   open.table.depth = depth + 1;
 }
 
@@ -88,7 +118,8 @@ void PageWalker::row_group_close() {
   ++open.groups;
 }
 
-void PageWalker::row_open(const Attributes* attributes) {
+void PageWalker::row_open(const Attributes* attributes,
+                          const std::vector<Declaration>* declarations) {
   if (tables_.empty()) return;
   row_close();
   caption_close();
@@ -101,13 +132,15 @@ void PageWalker::row_open(const Attributes* attributes) {
   if (attributes != nullptr && !attributes->empty()) {
     read_row_attributes(row, [&](std::string_view n) { return attributes->get(n); });
   }
+  sheet_background(row.background, declarations);
   open.in_row = true;
 }
 
-void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
+void PageWalker::cell_open(Frame& frame, const Attributes& attributes,
+                           const std::vector<Declaration>& declarations) {
   cell_close();
   caption_close();
-  if (!tables_.back().in_row) row_open(nullptr);
+  if (!tables_.back().in_row) row_open(nullptr, nullptr);
   // A row of many cells, even empty ones, is cut between two of them.
   check_table_size();
   OpenTable& open = tables_.back();
@@ -119,6 +152,8 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
   TableCell& cell = row.cells.emplace_back();
   if (!attributes.empty())
     read_cell_attributes(cell, [&](std::string_view n) { return attributes.get(n); });
+  sheet_background(cell.background, &declarations);
+  sheet_box(cell.width, cell.css_border, declarations);
   cell.header = frame.kind == Kind::HeaderCell;
   open.in_cell = true;
   enter_target();
@@ -126,7 +161,6 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes) {
   frame.style.para = ParaFormat{};
   char align = cell_align(row, cell);
   frame.style.para.align = align != 0 ? align : 'l';
-  if (cell.header) frame.style.chars.bold = true;
 }
 
 void PageWalker::cell_close() {

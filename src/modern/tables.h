@@ -145,6 +145,8 @@ struct Table : TableLook {
 // is not none). The walker still sets depth, caption, in_head, header and
 // the content.
 void read_table_attributes(Table& table, const AttributeLookup& attribute);
+// Does a CSS border value draw a border (any but none, hidden or 0)?
+bool draws_border(std::string_view value);
 void read_row_attributes(TableRow& row, const AttributeLookup& attribute);
 void read_cell_attributes(TableCell& cell, const AttributeLookup& attribute);
 

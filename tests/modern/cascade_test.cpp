@@ -228,8 +228,202 @@ TEST(CascadeProperties, EachPropertyFromASheet) {
       {"display none", ".ad{display:none}", "<p>a</p><p class=ad>b</p>", par("a")},
       {"display none undone by the style attribute", ".ad{display:none}",
        "<p class=ad style='display:block'>b</p>", par("b")},
-      {"properties not read are left alone", "p{margin:0; font-weight:bold; float:left}",
+      {"properties not read are left alone", "p{cursor:pointer; font-weight:bold; float:left}",
        "<p>a</p>", par(bold("a"))},
+  });
+}
+
+// The elements' own looks are the browser's sheet's: below every rule of
+// the page, whatever its specificity, as in a browser.
+TEST(CascadeBrowserSheet, ThePagesRulesOverrideTheBrowsersLook) {
+  const std::string h1 = "\\pard\\plain\\s1\\outlinelevel0\\keepn\\ql\\sb240\\sa120\\b\\fs48 ";
+  expect_cases({
+      {"strong", "strong{font-weight:normal}", "<p><strong>a</strong></p>", par("a")},
+      {"a heading's size", "h1{font-size:12px}", "<h1>a</h1>", h1 + "{\\fs18 a}\\par\r\n"},
+      {"em and i", "em, i{font-style:normal}", "<p><em>a</em><i>b</i></p>", par("ab")},
+      {"code in another face has the text's size", "code{font-family:serif}",
+       "<p><code>a</code></p>", par("a")},
+      {"monospace text is 13 px for 16, not of a length", "",
+       "<p><code>a</code> <span style='font-size:14px'><code>b</code></span></p>",
+       par("{\\f1\\fs20 a} {\\f1\\fs21 b}")},
+      {"monospace text in a heading", "", "<h1><code>a</code></h1>",
+       h1 + "{\\f1\\fs39 a}\\par\r\n"},
+      {"another face inside pre", "", "<pre><span style='font-family:serif'>a</span></pre>",
+       par("a")},
+      {"a family list of more than the generic face", "code{font-family:monospace,monospace}",
+       "<p><code>a</code></p>", par("{\\f1 a}")},
+      {"hidden shown", "[hidden]{display:block}", "<p hidden>a</p>", par("a")},
+      {"a link's colour", "a{color:red}", "<p><a href=x>a</a></p>",
+       par("{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt {\\ul\\cf1 a}}}")},
+      {"pre's blanks", "pre{white-space:normal}", "<pre>a   b</pre>", par("{\\f1\\fs20 a b}")},
+      {"sup", "sup{vertical-align:baseline}", "<p>a<sup>2</sup></p>", par("a2")},
+      {"u and del", "u, del{text-decoration:none}", "<p><u>a</u><del>b</del></p>", par("ab")},
+      {"mark", "mark{background-color:white}", "<p><mark>a</mark></p>",
+       par("{\\cf1\\highlight2 a}")},
+      {"th", "th{font-weight:normal}", "<table><tr><th>a</th></tr></table>",
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx340\r\n\\pard\\plain\\intbl\\itap1\\qc "
+       "a\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n"},
+      {"center", "center{text-align:left}", "<center>a</center>", "\\pard\\plain\\ql a\\par\r\n"},
+      {"revert of the page goes back to the browser's look",
+       "b{font-weight:normal} b{font-weight:revert}", "<p><b>a</b></p>", par(bold("a"))},
+      {"a button's face, size and shade", "", "<p><button>go</button></p>",
+       par("{\\f2\\fs20\\highlight1 go}")},
+      {"a dialog shows only when open", "", "<dialog>a</dialog><dialog open>b</dialog>",
+       "\\pard\\plain\\ql b\\par\r\n"},
+  });
+}
+
+TEST(CascadeProperties, BackgroundsOfTextBlocksCellsAndThePage) {
+  const std::string shaded = "\\pard\\plain\\ql\\sa120\\cbpat1\\cfpat1\\shading10000 ";
+  expect_cases({
+      {"the colour of the shorthand", "span{background:url(x.png) #ff0 no-repeat}",
+       "<p><span>a</span></p>", par("{\\highlight1 a}")},
+      {"a shorthand without colour is transparent",
+       "span{background:yellow} span.k{background:url(x.png)}", "<p><span class=k>a</span></p>",
+       par("a")},
+      {"a block's paragraphs", "pre{background-color:#eee}", "<pre>a</pre>",
+       shaded + "{\\f1\\fs20 a}\\par\r\n"},
+      {"the paragraphs inside a block", "div{background:#eee}", "<div><p>a</p></div>",
+       shaded + "a\\par\r\n"},
+      {"a row's and a cell's", "td{background:#ddd} tr.h{background:#eee}",
+       "<table><tr class=h><th>a</th><td>b</td></tr></table>",
+       "\\trowd\\trgaph80\\trleft-"
+       "80\\clvertalc\\clcbpat1\\cellx340\\clvertalc\\clcbpat2\\cellx760\r\n"
+       "\\pard\\plain\\intbl\\itap1\\qc {\\b a}\\cell\r\n\\pard\\plain\\intbl\\itap1\\ql "
+       "b\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n"},
+  });
+  // The page's: the root's, else the body's (a sheet's over its bgcolor);
+  // white is no background.
+  struct Page {
+    const char* css;
+    const char* body;
+    const char* fill;  // blue, green, red; "" for none
+  } pages[] = {
+      {"html{background:#eee} body{background:#ddd}", "<body>", "15658734"},
+      {"body{background:#ddd}", "<body>", "14540253"},
+      {"", "<body bgcolor=#ccc>", "13421772"},
+      {"body{background:white}", "<body bgcolor=#ccc>", ""},
+      {"body{background:rgb(1,2,3)}", "<body>", "197121"},
+  };
+  for (const Page& k : pages) {
+    SCOPED_TRACE(std::string(k.css) + " | " + k.body);
+    std::string rtf = convert_modern(std::string("<html><head><style>") + k.css +
+                                     "</style></head>" + k.body + "<p>a</p></body></html>")
+                          .rtf;
+    const std::string fill = "{\\sp{\\sn fillColor}{\\sv ";
+    std::size_t at = rtf.find(fill);
+    if (std::string(k.fill).empty()) {
+      EXPECT_EQ(at, std::string::npos) << rtf;
+    } else {
+      ASSERT_NE(at, std::string::npos) << rtf;
+      at += fill.size();
+      EXPECT_EQ(rtf.substr(at, rtf.find('}', at) - at), k.fill);
+      EXPECT_NE(rtf.find("\\viewbksp1{\\*\\background{\\shp"), std::string::npos);
+    }
+  }
+  // Under a root with a background, the body's shades its paragraphs.
+  EXPECT_EQ(styled("html{background:#eee} body{background:#ddd}", "<p>a</p>"),
+            "\\pard\\plain\\ql\\sa120\\cbpat1\\cfpat1\\shading10000 a\\par\r\n");
+}
+
+TEST(CascadeProperties, FacesAlignmentAndTheBodysLinkColour) {
+  expect_cases({
+      {"a face before the generic monospace one that is not known to be one",
+       "p{font-family:x, monospace}", "<p>a</p>", par("{\\f1 a}")},
+      {"a monospace face the page names", "p{font-family:Menlo, monospace}", "<p>a</p>",
+       par("{\\f3 a}")},
+      {"start and end", "p{text-align:end} div{text-align:start}",
+       "<div><p>a</p></div><div>b</div>",
+       "\\pard\\plain\\qr\\sa120 a\\par\r\n\\pard\\plain\\ql b\\par\r\n"},
+  });
+  // The family of a face the page names, in the font table.
+  struct Face {
+    const char* family;
+    const char* entry;
+  } faces[] = {
+      {"Menlo, monospace", "{\\f3\\fmodern\\fcharset0 Menlo;}"},
+      {"'Lucida Grande', sans-serif", "{\\f3\\fswiss\\fcharset0 Lucida Grande;}"},
+      {"Georgia", "{\\f3\\froman\\fcharset0 Georgia;}"},
+      {"Foo", "{\\f3\\fnil\\fcharset0 Foo;}"},
+  };
+  for (const Face& k : faces) {
+    SCOPED_TRACE(k.family);
+    std::string rtf =
+        convert_modern(std::string("<p style=\"font-family:") + k.family + "\">a</p>").rtf;
+    EXPECT_NE(rtf.find(k.entry), std::string::npos) << rtf;
+  }
+  // <body link>: the links' colour, below the page's rules.
+  std::string hinted = convert_modern("<body link=#a06060><a href=x>a</a></body>").rtf;
+  EXPECT_NE(hinted.find("{\\colortbl;\\red160\\green96\\blue96;}"), std::string::npos) << hinted;
+  std::string ruled =
+      convert_modern("<style>a{color:green}</style><body link=#a06060><a href=x>a</a></body>").rtf;
+  EXPECT_NE(ruled.find("{\\colortbl;\\red0\\green128\\blue0;}"), std::string::npos) << ruled;
+}
+
+TEST(CascadeProperties, FontShorthandTransformIndentAndPageBreaks) {
+  expect_cases({
+      {"font: weight, size, family", "p{font:bold 11px Arial}", "<p>a</p>",
+       par("{\\b\\f2\\fs17 a}")},
+      {"font: size and line height", "p{font:80%/126% sans-serif}", "<p>a</p>",
+       par("{\\f2\\fs19 a}")},
+      {"font: every part", "p{font:italic small-caps 700 1.5em/2 \"Times New Roman\", serif}",
+       "<p>a</p>", par("{\\b\\i\\fs36 a}")},
+      {"font without a size is dropped", "p{font-style:italic; font:bold Arial}", "<p>a</p>",
+       par(italic("a"))},
+      {"font resets the weight it does not name", "b{font:12px serif}", "<p><b>a</b></p>",
+       par("{\\fs18 a}")},
+      {"font: inherit", "div{font:italic 10pt serif} p{font:inherit}", "<div><p>a</p></div>",
+       par("{\\i\\fs20 a}")},
+      {"uppercase", "p{text-transform:uppercase} span{text-transform:none}",
+       "<p>a <span>b</span></p>", par("{\\caps a }b")},
+      {"text-indent is inherited", "div{text-indent:2em}", "<div><p>a</p></div><p>b</p>",
+       "\\pard\\plain\\ql\\fi480\\sa120 a\\par\r\n" + par("b")},
+      {"page breaks before and after", "h2{page-break-before:always} p.e{break-after:page}",
+       "<p class=e>a</p><h2>b</h2><p>c</p>",
+       par("a") +
+           "\\pard\\plain\\s2\\outlinelevel1\\keepn\\ql\\sb240\\sa120\\pagebb\\b\\fs36 b\\par\r\n" +
+           par("c")},
+      {"no break before the first paragraph", "p{page-break-before:always}", "<p>a</p>", par("a")},
+  });
+}
+
+TEST(CascadeProperties, MarginsPaddingAndLineHeightOfBlocks) {
+  expect_cases({
+      {"a quotation's margins in place of the browser's", "blockquote{margin:0}",
+       "<blockquote>a</blockquote>", "\\pard\\plain\\ql a\\par\r\n"},
+      {"margin and padding add up; the spaces above and below",
+       "div{margin-left:30px; padding-left:10px} p{margin:0 0 6pt 0}", "<div><p>a</p></div>",
+       "\\pard\\plain\\ql\\li600\\sa120 a\\par\r\n"},
+      {"auto is no indent", "div.c{margin:0 auto}", "<div class=c>a</div>",
+       "\\pard\\plain\\ql a\\par\r\n"},
+      {"line-height as a number, a length, a percentage",
+       "p{line-height:1.5} div{line-height:18pt} p.k{line-height:126%}",
+       "<p>a</p><div>b</div><p class=k>c</p>",
+       "\\pard\\plain\\ql\\sa120\\sl360\\slmult1 a\\par\r\n\\pard\\plain\\ql\\sl-360\\slmult0 "
+       "b\\par\r\n\\pard\\plain\\ql\\sa120\\sl302\\slmult1 c\\par\r\n"},
+  });
+}
+
+TEST(CascadeProperties, WidthsAndBordersOfTablesAndCells) {
+  const std::string cells =
+      "\\pard\\plain\\intbl\\itap1\\ql a\\cell\r\n\\pard\\plain\\intbl\\itap1\\ql "
+      "b\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n";
+  // Text enough to fill the row.
+  std::string words = "b";
+  for (int n = 0; n < 80; ++n) words += " b";
+  const std::string border =
+      "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs"
+      "\\brdrw15";
+  expect_cases({
+      {"a table's width and its cells' borders", "table{width:100%} td{border:1px solid #ccc}",
+       "<table><tr><td>a</td><td>b</td></tr></table>",
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc" + border + "\\cellx4240\\clvertalc" + border +
+           "\\cellx8560\r\n" + cells},
+      {"a cell's width", "td.w{width:50px}",
+       "<table><tr><td class=w>a</td><td>" + words + "</td></tr></table>",
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx670\\clvertalc\\cellx8560\r\n"
+       "\\pard\\plain\\intbl\\itap1\\ql a\\cell\r\n\\pard\\plain\\intbl\\itap1\\ql " +
+           words + "\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n"},
   });
 }
 

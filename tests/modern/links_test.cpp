@@ -100,9 +100,9 @@ TEST(LinkTargets, OnlyWebAndMailSchemesBookmarksAndRelativeTargetsAreClickable) 
   }
 }
 
-// Whole pages: a refused link is its text in the look the page gives it,
-// with no field, and one trace line naming the scheme; a clickable one is
-// a field, with no trace line.
+// Whole pages: a refused link is its text in the look a browser gives it
+// (a link's, as any element with an href), with no field, and one trace
+// line naming the scheme; a clickable one is a field, with no trace line.
 TEST(LinkTargets, ARefusedLinkIsItsTextWithATraceLine) {
   struct Case {
     const char* href;          // as the page spells it
@@ -141,7 +141,7 @@ TEST(LinkTargets, ARefusedLinkIsItsTextWithATraceLine) {
                        k.trace_target;
     if (std::string(k.field).empty()) {
       EXPECT_EQ(body.find("HYPERLINK"), std::string::npos) << body;
-      EXPECT_NE(body.find("{\\b go} on\\par"), std::string::npos) << body;
+      EXPECT_NE(body.find("{\\b\\ul\\cf1 go} on\\par"), std::string::npos) << body;
       EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << out.trace;
     } else {
       EXPECT_NE(body.find(std::string("{\\field{\\*\\fldinst ") + k.field + "}{\\fldrslt "),

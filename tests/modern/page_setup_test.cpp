@@ -112,5 +112,33 @@ TEST(PageSetup, TheDefaultFaceAndSizeOfTheOptions) {
   EXPECT_EQ(modern_malformation(chosen), "");
 }
 
+// Readers reset the text to their own 12 points at \\plain: the size the
+// options give is written behind each reset, headings and the sizes the
+// page gives in em or keywords follow it, a length of the page does not.
+TEST(PageSetup, TheSizeOfTheOptionsHoldsAfterEveryReset) {
+  Options options = modern_options();
+  options.font_size = 10;
+  std::string rtf = convert_document(
+                        "<p>a <small>b</small> <span style='font-size:12pt'>c</span></p>"
+                        "<h1>h</h1><h2 style='font-size:1em'>i</h2><pre>p</pre>"
+                        "<table><tr><td>t</td></tr></table><ul><li>l</li></ul>",
+                        "page.html", options)
+                        .rtf;
+  std::string body = modern_body(rtf);
+  EXPECT_NE(body.find("\\pard\\plain\\ql\\sa120\\fs20 a {\\fs17 b} {\\fs24 c}\\par"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("\\outlinelevel0\\keepn\\ql\\sb240\\sa120\\b\\fs40 h\\par"),
+            std::string::npos);
+  EXPECT_NE(body.find("\\b\\fs30 {\\fs20 i}\\par"), std::string::npos);
+  // The browser's monospace text: 13 px for 16.
+  EXPECT_NE(body.find("\\fs20 {\\f1\\fs16 p}\\par"), std::string::npos);
+  EXPECT_NE(body.find("\\intbl\\itap1\\ql\\fs20 t\\cell"), std::string::npos);
+  EXPECT_NE(body.find("\\fs20 {\\listtext"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\s1\\ql\\keepn\\sb240\\sa120\\outlinelevel0\\b\\f0\\fs40 "),
+            std::string::npos);
+  EXPECT_EQ(modern_malformation(rtf), "");
+}
+
 }  // namespace
 }  // namespace vornik::test

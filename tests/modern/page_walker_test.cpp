@@ -99,7 +99,8 @@ TEST(PageWalkerParagraphs, AlignmentKeywordsOfAParagraph) {
       {"<p style='text-align: RIGHT'>x", "\\pard\\plain\\qr"},
       {"<p align=' Middle '>x", "\\pard\\plain\\qc"},
       {"<div align=justify>x", "\\pard\\plain\\qj"},
-      {"<center><p style='text-align:start'>x", "\\pard\\plain\\qc"},
+      // Pages are read left to right: start is left, inside center too.
+      {"<center><p style='text-align:start'>x", "\\pard\\plain\\ql"},
       {"<p align=right style='text-align:-webkit-center'>x", "\\pard\\plain\\qr"},
   };
   for (const Case& k : cases) {

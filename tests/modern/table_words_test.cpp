@@ -51,8 +51,9 @@ TEST(TableWords, AColumnIsNeverNarrowerThanItsLongestWord) {
       {"the longest of the words", "<td>a crow flies</td>", 1999 * 240 / 1000},
       // Times New Roman bold: d 556, i 278, a 500, m 833, o 500, n 556.
       {"a header cell is bold", "<th>diamond</th>", 3779 * 240 / 1000},
-      // Courier New: 600 each; a slash breaks no word.
-      {"code, with slashes", "<td><code>/etc/shadow</code></td>", 11 * 600 * 240 / 1000},
+      // Courier New: 600 each, at the 10 points of a browser's monospace
+      // text; a slash breaks no word.
+      {"code, with slashes", "<td><code>/etc/shadow</code></td>", 11 * 600 * 200 / 1000},
       // r 333, o 500, o 500, t 278, at 24 points.
       {"a larger size", "<td style=\"font-size: 24pt\">root</td>", 1611 * 480 / 1000},
       // A no-break space joins (a 444, no-break space 250, b 500); a hyphen
