@@ -7,8 +7,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 #include "driver/dialogue.h"
@@ -81,6 +85,30 @@ std::string clash(const RunNames& a, const RunNames& b) {
   return {};
 }
 
+// The keys under which `name` meets every name that writes_over finds the
+// same file as it, either way: its folder with its last part in lower
+// case, and its identity when it has one.
+void add_keys(std::string_view name, const std::optional<platform::FileId>& id,
+              std::vector<std::string>& keys) {
+  std::size_t cut = name.size();
+  while (cut > 0 && !is_separator(name[cut - 1])) --cut;
+  std::string key = "n";
+  key.append(name.substr(0, cut));
+  key.push_back('\0');
+  for (char ch : name.substr(cut)) key.push_back(lower_ascii(ch));
+  keys.push_back(std::move(key));
+  if (id) {
+    key.assign("i");
+    key.append(std::to_string(id->device));
+    key.push_back(':');
+    key.append(std::to_string(id->inode));
+    keys.push_back(std::move(key));
+  }
+}
+
+// The runs whose names of one kind (pages, documents, traces) have each key.
+using RunsByKey = std::unordered_map<std::string, std::vector<std::size_t>>;
+
 }  // namespace
 
 std::string clashing_files(platform::FileSystem& fs, const Options& options,
@@ -97,11 +125,50 @@ std::string clashing_files(platform::FileSystem& fs, const Options& options,
              options.output_dir + "); nothing was converted";
     }
   }
-  for (std::size_t later = 1; later < runs.size(); ++later) {
-    for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      std::string why = clash(runs[earlier], runs[later]);
+  // The first clash, the later run first, then the earlier: only runs that
+  // share a key of the names clash compares can clash, so each run is
+  // compared with those only, which keeps a call of many files from
+  // comparing every two of them.
+  RunsByKey pages, documents, traces;
+  std::vector<std::string> keys;
+  std::vector<std::size_t> candidates;
+  auto gather = [&](const RunsByKey& earlier, std::string_view name,
+                    const std::optional<platform::FileId>& id) {
+    keys.clear();
+    add_keys(name, id, keys);
+    for (const std::string& key : keys) {
+      if (auto found = earlier.find(key); found != earlier.end()) {
+        candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+      }
+    }
+  };
+  auto note = [&](RunsByKey& earlier, std::string_view name,
+                  const std::optional<platform::FileId>& id, std::size_t at) {
+    keys.clear();
+    add_keys(name, id, keys);
+    for (std::string& key : keys) {
+      std::vector<std::size_t>& those = earlier[std::move(key)];
+      if (those.empty() || those.back() != at) those.push_back(at);
+    }
+  };
+  for (std::size_t later = 0; later < runs.size(); ++later) {
+    const RunNames& run = runs[later];
+    candidates.clear();
+    gather(pages, run.input, run.input_id);
+    gather(pages, run.output, run.output_id);
+    if (!run.trace.empty()) gather(pages, run.trace, run.trace_id);
+    gather(documents, run.input, run.input_id);
+    gather(documents, run.output, run.output_id);
+    gather(traces, run.input, run.input_id);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (std::size_t earlier : candidates) {
+      std::string why = clash(runs[earlier], run);
       if (!why.empty()) return "vornik: " + why + "; nothing was converted";
     }
+    note(pages, run.input, run.input_id, later);
+    note(documents, run.output, run.output_id, later);
+    if (!run.trace.empty()) note(traces, run.trace, run.trace_id, later);
   }
   return {};
 }

@@ -4,6 +4,9 @@
 // converts. The names are derived as the dialogue derives them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "driver/batch.h"
 #include "driver/command_line.h"
 #include "driver/dialogue.h"
@@ -105,6 +108,25 @@ TEST(CallFiles, RunsThatWouldWriteOverEachOthersFilesAreRefused) {
     EXPECT_EQ(clashing_files(fs, parsed.options, parsed.files), k.refusal);
     EXPECT_EQ(fs.files(), before) << "nothing written";
   }
+}
+
+// In a long call the clash told is the first one: that of the earliest
+// file that clashes with one before it, with the first of those.
+TEST(CallFiles, TheFirstClashOfALongCallIsTold) {
+  platform::MemoryFileSystem fs = pages();
+  std::vector<std::string> files = {"x/a.htm", "sub/page.htm"};
+  for (int i = 0; i < 500; ++i) files.push_back("many/p" + std::to_string(i) + ".htm");
+  EXPECT_EQ(clashing_files(fs, {}, files), "");
+  files.push_back("x/b.htm");
+  files.push_back("x/A.HTM");
+  files.push_back("sub/PAGE.HTML");
+  files.push_back("x/b.htm");
+  EXPECT_EQ(clashing_files(fs, {}, files),
+            "vornik: x/a.htm and x/A.HTM are the same page; nothing was converted");
+  files.erase(files.end() - 3);
+  EXPECT_EQ(clashing_files(fs, {}, files),
+            "vornik: sub/page.htm and sub/PAGE.HTML would both be converted into sub/PAGE.RTF; "
+            "nothing was converted");
 }
 
 TEST(CallFiles, AnExistingDocumentIsComparedAsTheFileItIs) {
