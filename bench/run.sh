@@ -55,7 +55,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-scripts/deps.sh cmake g++ make pkg-config libxml2-dev util-linux coreutils python3
+scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgif-dev libpng-dev zlib1g-dev liblzma-dev util-linux coreutils python3
 build=build/bench-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
 cmake --build "$build" -j 2 --target vornik vornik_bench_generate vornik_bench_time vornik_bench_floor \

@@ -33,7 +33,7 @@ while [ $# -gt 0 ]; do
 done
 
 build=build/bench-release
-scripts/deps.sh cmake g++ make pkg-config libxml2-dev util-linux coreutils
+scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgif-dev libpng-dev zlib1g-dev liblzma-dev util-linux coreutils
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
 targets=(vornik_bench_time)
 [ -n "$vornik" ] || targets+=(vornik)
