@@ -5,9 +5,9 @@
 # times, taking turns and pinned to one core, cp copying the page, the
 # program in its default reading, with --modern, and --version, and with
 # --old another build in its default reading (and --modern, when it has
-# one). Prints each command's median wall time in milliseconds, its ratio
-# to cp and to the old build's default reading, and its peak resident
-# memory; then the libraries the program loads (ldd).
+# one), each writing new files. Prints each command's median wall time in
+# milliseconds, its ratio to cp and to the old build's default reading,
+# and its peak resident memory; then the libraries the program loads (ldd).
 #
 # Usage: bench/startup.sh [--runs N] [--cpu N] [--vornik BINARY] [--old BINARY]
 #   --runs N         runs of each command (default 300)
@@ -67,6 +67,9 @@ fi
 for name in "${names[@]}"; do : >"$work/$name.times"; : >"$work/$name.rss"; done
 for ((n = 0; n < runs; n++)); do
   for k in "${!names[@]}"; do
+    # Each command writes new files, as a page converted for the first
+    # time does (a document that replaces another is flushed to disk first).
+    rm -f "$work/copy.htm" "$work/page.RTF" "$work/TRACE.DOC"
     # shellcheck disable=SC2086
     set -- $("$timeit" ${commands[$k]} 2>&1 >/dev/null </dev/null | tail -n 1)
     [ "${3:-1}" = 0 ] || { echo "failed: ${commands[$k]}" >&2; exit 1; }
