@@ -3,11 +3,12 @@
 # Many small pages: PAGES copies of a page of about 10 KB (examples/sample.htm
 # repeated), each in a folder of its own so that each page has its own
 # trace, converted by one call with -j 1, by one call with -j 0 (one job a
-# core), and by one process a page. Each way converts a tree of its own,
-# made beforehand: no file is removed between them, since on a file system
-# that looks past recently deleted inodes (ext4 without a journal) the
-# files made next would pay for it. Prints, for each way, the wall time,
-# the user and system time of its processes, and the speed-up over -j 1.
+# core), each call given all the pages, and by one process a page. Each
+# way converts a tree of its own, made beforehand: no file is removed
+# between them, since on a file system that looks past recently deleted
+# inodes (ext4 without a journal) the files made next would pay for it.
+# Prints, for each way, the wall time, the user and system time of its
+# processes, and the speed-up over -j 1.
 #
 # Usage: bench/bulk.sh [--pages N] [--dir DIR] [--each N] [VORNIK_BINARY]
 #   --pages N   pages converted by -j 1 and -j 0 (default 2000)
@@ -61,9 +62,9 @@ timed() {
 }
 per_process() { while read -r name; do "$binary" -f -n "$name"; done <list; }
 
-set -- $(timed one xargs "$binary" -f -j 1 <"$work/one/list")
+set -- $(timed one xargs -s 1500000 "$binary" -f -j 1 <"$work/one/list")
 one=$1 one_user=$2 one_sys=$3
-set -- $(timed all xargs "$binary" -f -j 0 <"$work/all/list")
+set -- $(timed all xargs -s 1500000 "$binary" -f -j 0 <"$work/all/list")
 all=$1 all_user=$2 all_sys=$3
 set -- $(timed each per_process)
 each_s=$1 each_user=$2 each_sys=$3
