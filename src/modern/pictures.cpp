@@ -350,11 +350,12 @@ PictureResult stream_file(Output& out, const PictureRequest& request, PictureKin
   return {true, {}};
 }
 
-// Embeds the picture in file `name`, a real name that may be read, or
-// writes what the document's first reading of that very file gave.
+// Embeds the picture in file `name`, a real name that may be read, whose
+// identity is `id`, or writes what the document's first reading of that
+// very file gave.
 PictureResult write_from_file(platform::FileSystem& fs, Output& out, const PictureRequest& request,
-                              const std::string& name) {
-  Keeping keeping{out.budget.files, name, fs.identity(name)};
+                              const std::string& name, std::optional<platform::FileId> id) {
+  Keeping keeping{out.budget.files, name, id};
   if (keeping.id) {
     auto cached = keeping.cache.files.find(name);
     if (cached != keeping.cache.files.end() && cached->second.id == *keeping.id) {
@@ -468,18 +469,28 @@ PictureResult write_picture(platform::FileSystem& fs, const Options& options,
   if (!options.images) return {};
   Output out{emit, budget, options.max_image_bytes};
   using Kind = PicturePlace::Kind;
-  // A src already followed to a file leads there again: the page's folder
-  // and --images-from are the document's own.
+  // A src already followed to a file leads there again while a file stands
+  // there: the page's folder and --images-from are the document's own.
   PicturePlace place;
+  std::optional<platform::FileId> id;
   auto& located = budget.files.located;
   if (auto known = located.find(request.src); known != located.end()) {
-    place = {Kind::file, known->second};
-  } else {
+    id = fs.identity(known->second);
+    if (id) {
+      place = {Kind::file, known->second};
+    } else {
+      located.erase(known);
+    }
+  }
+  if (!id) {
     place = locate_picture(fs, request.src, request.page_dir, options.images_from);
-    if (place.kind == Kind::file) located.emplace(request.src, place.name);
+    if (place.kind == Kind::file) {
+      located.emplace(request.src, place.name);
+      id = fs.identity(place.name);
+    }
   }
   switch (place.kind) {
-    case Kind::file: return write_from_file(fs, out, request, place.name);
+    case Kind::file: return write_from_file(fs, out, request, place.name, id);
     case Kind::data: {
       std::optional<std::string> bytes = data_bytes(place.name);
       if (!bytes) return refused(UNREADABLE, request.src);

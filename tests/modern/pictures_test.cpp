@@ -858,6 +858,11 @@ TEST(Pictures, ADocumentReadsEachFileOnce) {
   reference("a.png", 0);
   reference("./a.png", 0);
   EXPECT_EQ(fs.opened, (std::map<std::string, int>{{"a.png", 2}}));
+  // One removed is missing, as it would be read alone.
+  fs.erase("c.gif");
+  alone_fs.erase("c.gif");
+  reference("c.gif", 0);
+  reference("x/../c.gif", 0);
 }
 
 }  // namespace
