@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Benchmark: builds a Release binary in build/bench-release, writes the
-# three benchmark pages (text, tags, table) at 10 MB and 100 MB into a
+# four benchmark pages (text, tags, table, real) at 10 MB and 100 MB into a
 # scratch directory under /tmp, and converts each several times, pinned to
 # one core. For every page it reports the median wall time, the throughput,
 # the peak resident memory, and the same file copied with cp in the same
 # run as the floor. It also checks that each document is the one recorded
 # in bench/checksums (or, with --reference, the one an older build writes).
 #
-# Usage: bench/run.sh [--runs N] [--sizes "10 100"] [--mixes "text tags table"]
+# Usage: bench/run.sh [--runs N] [--sizes "10 100"] [--mixes "text tags table real"]
 #                     [--cpu N] [--reference GIT-REVISION] [--update-checksums]
 #                     [--keep]
 #   --runs N            runs of each command (default 5); the median counts
 #   --sizes LIST        page sizes in MB (default "10 100")
-#   --mixes LIST        which pages (default "text tags table")
+#   --mixes LIST        which pages (default "text tags table real"; real is
+#                       the corpus' documentation pages, bench/real_page.py)
 #   --cpu N             the core the commands are pinned to (default 1)
 #   --reference REV     also build REV in a scratch work tree, require its
 #                       documents to be byte for byte the same, and time it
@@ -34,7 +35,7 @@ root=$PWD
 
 runs=5
 sizes="10 100"
-mixes="text tags table"
+mixes="text tags table real"
 cpu=1
 reference=""
 update=0
@@ -54,7 +55,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-scripts/deps.sh cmake g++ make pkg-config libxml2-dev util-linux coreutils
+scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgif-dev libpng-dev zlib1g-dev liblzma-dev util-linux coreutils python3
 build=build/bench-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
 cmake --build "$build" -j 2 --target vornik vornik_bench_generate vornik_bench_time vornik_bench_floor \
@@ -81,6 +82,16 @@ if [ -n "$reference" ]; then
   cmake --build "$work/reference-build" -j 2 --target vornik >/dev/null
   ref_vornik=$work/reference-build/vornik
 fi
+
+# The page of a mix: the generator's, or for "real" the corpus' real pages
+# (bench/real_page.py).
+make_page() {
+  if [ "$1" = real ]; then
+    python3 bench/real_page.py "$2" "$3"
+  else
+    "$generate" "$1" "$2" 1 "$3"
+  fi
+}
 
 pin=()
 if command -v taskset >/dev/null && taskset -c "$cpu" true 2>/dev/null; then pin=(taskset -c "$cpu"); fi
@@ -116,7 +127,7 @@ printf '%-6s %6s %9s %9s %9s %8s %9s %9s %8s %8s %9s  %s\n' \
 for mix in $mixes; do
   for size in $sizes; do
     input=$work/$mix-$size.htm
-    "$generate" "$mix" "$size" 1 "$input"
+    make_page "$mix" "$size" "$input"
     bytes=$(stat -c %s "$input")
     # One conversion first, untimed: it reads the page into the cache, and
     # its document and trace give the floor its sizes.
@@ -206,7 +217,7 @@ printf '%-6s %6s %9s %9s %9s %9s %9s %9s %9s %9s\n' \
 for mix in $mixes; do
   for size in $sizes; do
     input=$work/$mix-$size.htm
-    "$generate" "$mix" "$size" 1 "$input"
+    make_page "$mix" "$size" "$input"
     bytes=$(stat -c %s "$input")
     convert_modern() { rm -f "${input%.htm}.RTF"; measure "$vornik" --modern "$input"; }
     convert_modern >/dev/null

@@ -7,7 +7,7 @@
 # ThreadSanitizer; then fuzzes the conversion for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgif-dev libpng-dev libgtest-dev libgmock-dev
+scripts/deps.sh cmake g++ make pkg-config libxml2-dev libgif-dev libpng-dev zlib1g-dev liblzma-dev libgtest-dev libgmock-dev
 jobs=$(nproc)
 
 echo "== Formatting"

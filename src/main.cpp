@@ -70,14 +70,14 @@ int main(int argc, char** argv) {
   auto fs = vornik::platform::make_posix_file_system();
   // Runs that would write over each other's files are refused before the
   // first one starts.
-  std::string clash = vornik::clashing_files(*fs, line.options, line.files);
+  vornik::Jobs jobs;
+  jobs.count = line.jobs;
+  jobs.file_system = [] { return vornik::platform::make_posix_file_system(); };
+  std::string clash = vornik::clashing_files(*fs, line.options, line.files, jobs);
   if (!clash.empty()) return print(stderr, clash + "\n", vornik::USAGE_ERROR);
   // With the document on standard output, the console is standard error.
   auto console = vornik::platform::make_posix_console(to_standard_output);
   auto errors = vornik::platform::make_diagnostic_console();
-  vornik::Jobs jobs;
-  jobs.count = line.jobs;
-  jobs.file_system = [] { return vornik::platform::make_posix_file_system(); };
   vornik::Exit status =
       vornik::run_files(*fs, *console, line.options, line.files, errors.get(), jobs);
   console->flush();

@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 #include "driver/dialogue.h"
@@ -81,27 +87,122 @@ std::string clash(const RunNames& a, const RunNames& b) {
   return {};
 }
 
+// The keys under which `name` meets every name that writes_over finds the
+// same file as it, either way: its folder with its last part in lower
+// case, and its identity when it has one.
+void add_keys(std::string_view name, const std::optional<platform::FileId>& id,
+              std::vector<std::string>& keys) {
+  std::size_t cut = name.size();
+  while (cut > 0 && !is_separator(name[cut - 1])) --cut;
+  std::string key = "n";
+  key.append(name.substr(0, cut));
+  key.push_back('\0');
+  for (char ch : name.substr(cut)) key.push_back(lower_ascii(ch));
+  keys.push_back(std::move(key));
+  if (id) {
+    key.assign("i");
+    key.append(std::to_string(id->device));
+    key.push_back(':');
+    key.append(std::to_string(id->inode));
+    keys.push_back(std::move(key));
+  }
+}
+
+// The runs whose names of one kind (pages, documents, traces) have each key.
+using RunsByKey = std::unordered_map<std::string, std::vector<std::size_t>>;
+
+// Calls `each(fs, at)` for every `at` below `count`: on the jobs' threads,
+// each with a file system of its own, when there are enough files to share
+// among them, else in turn on `fs`. What each call finds on the disk must
+// not hang on what another found.
+void for_each_file(platform::FileSystem& fs, std::size_t count, const Jobs& jobs,
+                   const std::function<void(platform::FileSystem&, std::size_t)>& each) {
+  // The files a thread takes at a time.
+  constexpr std::size_t SHARE = 256;
+  std::size_t threads = 0;
+  if (jobs.file_system) threads = std::min<std::size_t>(jobs_wanted(jobs.count), count / SHARE);
+  if (threads < 2) {
+    for (std::size_t at = 0; at < count; ++at) each(fs, at);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    std::unique_ptr<platform::FileSystem> own = jobs.file_system();
+    for (std::size_t from = next.fetch_add(SHARE); from < count; from = next.fetch_add(SHARE)) {
+      for (std::size_t at = from; at < std::min(count, from + SHARE); ++at) each(*own, at);
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(threads);
+  for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+}
+
 }  // namespace
 
 std::string clashing_files(platform::FileSystem& fs, const Options& options,
-                           const std::vector<std::string>& files) {
-  std::vector<RunNames> runs;
-  runs.reserve(files.size());
+                           const std::vector<std::string>& files, const Jobs& jobs) {
+  std::vector<const std::string*> named;
+  named.reserve(files.size());
   for (const std::string& file : files) {
-    if (file == "-") continue;
-    runs.push_back(names_of(fs, options, file));
+    if (file != "-") named.push_back(&file);
+  }
+  std::vector<RunNames> runs(named.size());
+  for_each_file(fs, named.size(), jobs, [&](platform::FileSystem& own, std::size_t at) {
+    runs[at] = names_of(own, options, *named[at]);
+  });
+  for (const RunNames& run : runs) {
     // -O keeps each document in its page's folder as named, under its own
     // folder: never out of it.
-    if (runs.back().output.empty()) {
-      return "vornik: " + file + ": its document would be out of the folder -O names (" +
+    if (run.output.empty()) {
+      return "vornik: " + run.given + ": its document would be out of the folder -O names (" +
              options.output_dir + "); nothing was converted";
     }
   }
-  for (std::size_t later = 1; later < runs.size(); ++later) {
-    for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      std::string why = clash(runs[earlier], runs[later]);
+  // The first clash, the later run first, then the earlier: only runs that
+  // share a key of the names clash compares can clash, so each run is
+  // compared with those only, which keeps a call of many files from
+  // comparing every two of them.
+  RunsByKey pages, documents, traces;
+  std::vector<std::string> keys;
+  std::vector<std::size_t> candidates;
+  auto gather = [&](const RunsByKey& earlier, std::string_view name,
+                    const std::optional<platform::FileId>& id) {
+    keys.clear();
+    add_keys(name, id, keys);
+    for (const std::string& key : keys) {
+      if (auto found = earlier.find(key); found != earlier.end()) {
+        candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+      }
+    }
+  };
+  auto note = [&](RunsByKey& earlier, std::string_view name,
+                  const std::optional<platform::FileId>& id, std::size_t at) {
+    keys.clear();
+    add_keys(name, id, keys);
+    for (std::string& key : keys) {
+      std::vector<std::size_t>& those = earlier[std::move(key)];
+      if (those.empty() || those.back() != at) those.push_back(at);
+    }
+  };
+  for (std::size_t later = 0; later < runs.size(); ++later) {
+    const RunNames& run = runs[later];
+    candidates.clear();
+    gather(pages, run.input, run.input_id);
+    gather(pages, run.output, run.output_id);
+    if (!run.trace.empty()) gather(pages, run.trace, run.trace_id);
+    gather(documents, run.input, run.input_id);
+    gather(documents, run.output, run.output_id);
+    gather(traces, run.input, run.input_id);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (std::size_t earlier : candidates) {
+      std::string why = clash(runs[earlier], run);
       if (!why.empty()) return "vornik: " + why + "; nothing was converted";
     }
+    note(pages, run.input, run.input_id, later);
+    note(documents, run.output, run.output_id, later);
+    if (!run.trace.empty()) note(traces, run.trace, run.trace_id, later);
   }
   return {};
 }
@@ -205,18 +306,25 @@ void run_in_turn(platform::FileSystem& fs, const Options& options,
 // The files that write one trace, in the order given; a file without a
 // trace is alone. The groups are in the order of their first files.
 std::vector<std::vector<std::size_t>> by_trace(platform::FileSystem& fs, const Options& options,
-                                               const std::vector<std::string>& files) {
+                                               const std::vector<std::string>& files,
+                                               const Jobs& jobs) {
+  std::vector<std::string> traces(files.size());
+  std::vector<std::optional<platform::FileId>> ids(files.size());
+  for_each_file(fs, files.size(), jobs, [&](platform::FileSystem& own, std::size_t at) {
+    if (files[at] == "-") return;
+    traces[at] = trace_name(options, opened_name(own, options, files[at]));
+    if (!traces[at].empty()) ids[at] = own.identity(traces[at]);
+  });
   std::vector<std::vector<std::size_t>> groups;
   // A trace that exists is known by its identity, one still to be made by
   // its folder and its name (as writes_over compares them).
   std::map<std::tuple<std::uint64_t, std::uint64_t>, std::size_t> by_id;
   std::map<std::tuple<std::string, std::string>, std::size_t> by_name;
   for (std::size_t at = 0; at < files.size(); ++at) {
-    std::string trace =
-        files[at] == "-" ? std::string() : trace_name(options, opened_name(fs, options, files[at]));
+    const std::string& trace = traces[at];
     std::optional<std::size_t> group;
     if (!trace.empty()) {
-      if (auto id = fs.identity(trace)) {
+      if (const auto& id = ids[at]) {
         auto [where, added] = by_id.try_emplace({id->device, id->inode}, groups.size());
         if (!added) group = where->second;
       } else {
@@ -249,7 +357,7 @@ Exit run_at_once(platform::FileSystem& fs, platform::Console& console, const Opt
                  unsigned wanted) {
   Options options = given;
   options.no_ask = true;
-  std::vector<std::vector<std::size_t>> groups = by_trace(fs, options, files);
+  std::vector<std::vector<std::size_t>> groups = by_trace(fs, options, files, jobs);
   std::vector<FileRun> runs(files.size());
   std::mutex lock;
   std::condition_variable ended;

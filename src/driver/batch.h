@@ -13,21 +13,6 @@
 
 namespace vornik {
 
-// Why the runs of `files` would write over each other's files: the same
-// page given twice, two pages converted into one document, or a document
-// or trace that replaces another page of the call (names derived as the
-// dialogue derives them, compared as writes_over compares them), or a
-// document that -O's folder cannot hold. One line, "vornik: " first,
-// without its end; empty when the files can be converted in turn. Nothing
-// is written.
-std::string clashing_files(platform::FileSystem& fs, const Options& options,
-                           const std::vector<std::string>& files);
-
-// The most files converted at once, whatever -j asks: each run has its
-// temporary files noted for the signal handler, which has room for so
-// many runs.
-inline constexpr unsigned MOST_JOBS = 64;
-
 // How the files of a call share the machine.
 struct Jobs {
   // How many files are converted at once (-j): 1 for one after the other,
@@ -37,6 +22,22 @@ struct Jobs {
   // the files are converted one after the other, on `fs`.
   std::function<std::unique_ptr<platform::FileSystem>()> file_system;
 };
+
+// Why the runs of `files` would write over each other's files: the same
+// page given twice, two pages converted into one document, or a document
+// or trace that replaces another page of the call (names derived as the
+// dialogue derives them, compared as writes_over compares them), or a
+// document that -O's folder cannot hold. One line, "vornik: " first,
+// without its end; empty when the files can be converted in turn. Nothing
+// is written. With several jobs, the names of a call of many files are
+// looked at on their threads.
+std::string clashing_files(platform::FileSystem& fs, const Options& options,
+                           const std::vector<std::string>& files, const Jobs& jobs = {});
+
+// The most files converted at once, whatever -j asks: each run has its
+// temporary files noted for the signal handler, which has room for so
+// many runs.
+inline constexpr unsigned MOST_JOBS = 64;
 
 // The number of files converted at once that `count` asks for.
 unsigned jobs_wanted(unsigned count);

@@ -10,16 +10,19 @@
 #include <string_view>
 
 #include "base/channels.h"
+#include "modern/picture_cache.h"
 
 namespace vornik::modern {
 
 // What the pictures of one document have taken of it, against
-// --max-images (see pictures.h).
+// --max-images (see pictures.h), and the files they were read from.
 struct PictureBudget {
   // The bytes of the picture groups written so far.
   std::uint64_t written = 0;
   // Whether a picture left out for the limit has been told in the trace.
   bool told = false;
+  // The picture files read so far.
+  PictureCache files;
 };
 
 struct Context {

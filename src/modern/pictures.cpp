@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "modern/base64.h"
 #include "modern/picture_convert.h"
@@ -160,12 +162,14 @@ std::size_t read_fully(platform::ByteSource& source, char* into, std::size_t wan
   return got;
 }
 
-// Writes a picture held whole: the bytes of a data: address or a converted
-// picture.
-PictureResult write_held(Output& out, PictureKind kind, PixelSize pixels,
-                         const PictureRequest& request, std::string_view bytes) {
+// Writes a group counted as `counted` picture bytes (at least those of
+// `bytes`) that holds `bytes`: fewer than counted when a file was shorter
+// than when it was opened, and `partly` when reading it failed midway.
+PictureResult write_group(Output& out, PictureKind kind, PixelSize pixels,
+                          const PictureRequest& request, std::string_view bytes,
+                          std::uint64_t counted, bool partly) {
   std::string start = group_start(kind, pixels, request);
-  if (!out.take(group_bytes(start.size(), bytes.size()))) return out.left_out(request.src);
+  if (!out.take(group_bytes(start.size(), counted))) return out.left_out(request.src);
   out.emit(start);
   HexWriter hex(out.emit);
   for (std::size_t at = 0; at < bytes.size(); at += PICTURE_BLOCK) {
@@ -173,11 +177,37 @@ PictureResult write_held(Output& out, PictureKind kind, PixelSize pixels,
     hex.flush();
   }
   out.emit("}");
+  if (partly) return {true, std::string(PARTLY_READ) + " : " + shown_name(request.src)};
   return {true, {}};
 }
 
-// Embeds a picture held whole, converting it when it is a GIF or a BMP.
-PictureResult write_from_bytes(Output& out, const PictureRequest& request, std::string_view bytes) {
+// Writes a picture held whole: the bytes of a data: address or a converted
+// picture.
+PictureResult write_held(Output& out, PictureKind kind, PixelSize pixels,
+                         const PictureRequest& request, std::string_view bytes) {
+  return write_group(out, kind, pixels, request, bytes, bytes.size(), false);
+}
+
+// What a file gave the document, from the cache: written, or refused for
+// the same reason, as a new reading of the same bytes would.
+PictureResult write_cached(Output& out, const PictureRequest& request,
+                           const CachedPicture& cached) {
+  if (!cached.refusal.empty()) return refused(cached.refusal, request.src);
+  return write_held(out, cached.kind, cached.pixels, request, cached.bytes);
+}
+
+// What a picture held whole becomes: refused, or its bytes, converted to
+// PNG when it is a GIF or a BMP (then held in `converted`).
+struct Prepared {
+  std::string_view refusal;
+  PictureKind kind = PictureKind::other;
+  PixelSize pixels;
+  std::string_view bytes;
+  std::string converted;
+};
+
+Prepared prepare_from_bytes(std::string_view bytes) {
+  Prepared prepared;
   PictureKind kind = sniff_kind(bytes);
   std::optional<PixelSize> pixels;
   switch (kind) {
@@ -187,18 +217,39 @@ PictureResult write_from_bytes(Output& out, const PictureRequest& request, std::
     case PictureKind::bmp: {
       ConvertedPicture converted = convert_to_png(kind, bytes);
       if (converted.outcome == ConvertedPicture::Outcome::too_large) {
-        return refused(TOO_LARGE, request.src);
+        prepared.refusal = TOO_LARGE;
+      } else if (converted.outcome != ConvertedPicture::Outcome::converted) {
+        prepared.refusal = UNREADABLE;
+      } else {
+        prepared.kind = PictureKind::png;
+        prepared.pixels = converted.size;
+        prepared.converted = std::move(converted.png);
+        prepared.bytes = prepared.converted;
       }
-      if (converted.outcome != ConvertedPicture::Outcome::converted) {
-        return refused(UNREADABLE, request.src);
-      }
-      return write_held(out, PictureKind::png, converted.size, request, converted.png);
+      return prepared;
     }
-    case PictureKind::other: return refused(OTHER_KIND, request.src);
+    case PictureKind::other: prepared.refusal = OTHER_KIND; return prepared;
   }
-  if (!pixels) return refused(UNREADABLE, request.src);
-  if (!within_pixel_limit(*pixels)) return refused(TOO_LARGE_TO_EMBED, request.src);
-  return write_held(out, kind, *pixels, request, bytes);
+  if (!pixels) {
+    prepared.refusal = UNREADABLE;
+  } else if (!within_pixel_limit(*pixels)) {
+    prepared.refusal = TOO_LARGE_TO_EMBED;
+  } else {
+    prepared.kind = kind;
+    prepared.pixels = *pixels;
+    prepared.bytes = bytes;
+  }
+  return prepared;
+}
+
+PictureResult write_prepared(Output& out, const PictureRequest& request, const Prepared& prepared) {
+  if (!prepared.refusal.empty()) return refused(prepared.refusal, request.src);
+  return write_held(out, prepared.kind, prepared.pixels, request, prepared.bytes);
+}
+
+// Embeds a picture held whole, converting it when it is a GIF or a BMP.
+PictureResult write_from_bytes(Output& out, const PictureRequest& request, std::string_view bytes) {
+  return write_prepared(out, request, prepare_from_bytes(bytes));
 }
 
 // The bytes a data: address holds (what follows "data:"): its body
@@ -223,20 +274,69 @@ std::optional<std::string> data_bytes(std::string_view after_scheme) {
   return decode_base64(body);
 }
 
+// Where what a file gave is kept for the document's later references to
+// it: under its real name, with its identity. A file without one (it
+// vanished meanwhile) is not kept.
+struct Keeping {
+  PictureCache& cache;
+  const std::string& name;
+  std::optional<platform::FileId> id;
+
+  // Whether `bytes` more picture bytes may be kept.
+  bool room_for(std::uint64_t bytes) const {
+    return id.has_value() && bytes <= MAX_CACHED_PICTURE_BYTES - cache.held;
+  }
+  // Keeps the picture (or the reason it is refused, with no bytes), unless
+  // its bytes have no room.
+  const CachedPicture* keep(std::string_view refusal, PictureKind kind, PixelSize pixels,
+                            std::string bytes) {
+    if (!room_for(bytes.size())) return nullptr;
+    cache.held += bytes.size();
+    auto [at, added] = cache.files.try_emplace(name);
+    if (!added) cache.held -= at->second.bytes.size();
+    at->second.id = *id;
+    at->second.refusal = refusal;
+    at->second.kind = kind;
+    at->second.pixels = pixels;
+    at->second.bytes = std::move(bytes);
+    return &at->second;
+  }
+  PictureResult refuse(std::string_view why, std::string_view src) {
+    keep(why, PictureKind::other, {}, {});
+    return refused(why, src);
+  }
+};
+
 // Streams a PNG or JPEG file of `size` bytes into the document, `head`
 // being the bytes already read from `source`: no more than `size` bytes
-// are read, however the file grows meanwhile.
+// are read, however the file grows meanwhile. A file the cache has room
+// for is read whole first and kept.
 PictureResult stream_file(Output& out, const PictureRequest& request, PictureKind kind,
                           PixelSize pixels, platform::ByteSource& source, std::string_view head,
-                          std::uint64_t size) {
+                          std::uint64_t size, Keeping& keeping) {
   if (size < head.size()) size = head.size();
+  auto block = std::make_unique<char[]>(PICTURE_BLOCK);
+  if (keeping.room_for(size)) {
+    std::string bytes(head);
+    bytes.reserve(static_cast<std::size_t>(size));
+    while (bytes.size() < size) {
+      const std::uint64_t left = size - bytes.size();
+      std::size_t n = source.read(block.get(), left < PICTURE_BLOCK ? left : PICTURE_BLOCK);
+      if (n == 0) break;
+      bytes.append(block.get(), n);
+    }
+    if (source.failed() || bytes.size() != size) {
+      return write_group(out, kind, pixels, request, bytes, size, source.failed());
+    }
+    const CachedPicture* kept = keeping.keep({}, kind, pixels, std::move(bytes));
+    return write_cached(out, request, *kept);
+  }
   std::string start = group_start(kind, pixels, request);
   if (!out.take(group_bytes(start.size(), size))) return out.left_out(request.src);
   out.emit(start);
   HexWriter hex(out.emit);
   hex.write(head);
   std::uint64_t left = size - head.size();
-  auto block = std::make_unique<char[]>(PICTURE_BLOCK);
   while (left != 0) {
     std::size_t n = source.read(block.get(), left < PICTURE_BLOCK ? left : PICTURE_BLOCK);
     if (n == 0) break;
@@ -250,15 +350,25 @@ PictureResult stream_file(Output& out, const PictureRequest& request, PictureKin
   return {true, {}};
 }
 
-// Embeds the picture in file `name`, a real name that may be read.
+// Embeds the picture in file `name`, a real name that may be read, whose
+// identity is `id`, or writes what the document's first reading of that
+// very file gave.
 PictureResult write_from_file(platform::FileSystem& fs, Output& out, const PictureRequest& request,
-                              const std::string& name) {
+                              const std::string& name, std::optional<platform::FileId> id) {
+  Keeping keeping{out.budget.files, name, id};
+  if (keeping.id) {
+    auto cached = keeping.cache.files.find(name);
+    if (cached != keeping.cache.files.end() && cached->second.id == *keeping.id) {
+      return write_cached(out, request, cached->second);
+    }
+  }
   // Only a regular file is a picture: a FIFO would wait for a writer, a
   // device give bytes without end.
   platform::RegularFile file = fs.open_regular(name);
   if (file.outcome == platform::RegularFile::Outcome::not_regular) {
-    return refused(SPECIAL, request.src);
+    return keeping.refuse(SPECIAL, request.src);
   }
+  // A file that could not be opened or read may be read another time.
   if (file.outcome != platform::RegularFile::Outcome::opened)
     return refused(UNREADABLE, request.src);
   std::unique_ptr<platform::ByteSource> source = std::move(file.source);
@@ -270,9 +380,9 @@ PictureResult write_from_file(platform::FileSystem& fs, Output& out, const Pictu
 
   if (kind == PictureKind::png) {
     std::optional<PixelSize> pixels = png_size(head);
-    if (!pixels) return refused(UNREADABLE, request.src);
-    if (!within_pixel_limit(*pixels)) return refused(TOO_LARGE_TO_EMBED, request.src);
-    return stream_file(out, request, kind, *pixels, *source, head, file.size);
+    if (!pixels) return keeping.refuse(UNREADABLE, request.src);
+    if (!within_pixel_limit(*pixels)) return keeping.refuse(TOO_LARGE_TO_EMBED, request.src);
+    return stream_file(out, request, kind, *pixels, *source, head, file.size, keeping);
   }
   if (kind == PictureKind::jpeg) {
     // The frame header may lie past any amount of metadata: the file is
@@ -286,15 +396,16 @@ PictureResult write_from_file(platform::FileSystem& fs, Output& out, const Pictu
       if (n == 0) break;
       status = scanner.feed(std::string_view(block.get(), n));
     }
-    if (status != JpegSizeScanner::Status::found || source->failed()) {
-      return refused(UNREADABLE, request.src);
+    if (source->failed()) return refused(UNREADABLE, request.src);
+    if (status != JpegSizeScanner::Status::found) return keeping.refuse(UNREADABLE, request.src);
+    if (!within_pixel_limit(scanner.size())) {
+      return keeping.refuse(TOO_LARGE_TO_EMBED, request.src);
     }
-    if (!within_pixel_limit(scanner.size())) return refused(TOO_LARGE_TO_EMBED, request.src);
     file = fs.open_regular(name);
     if (file.outcome != platform::RegularFile::Outcome::opened) {
       return refused(UNREADABLE, request.src);
     }
-    return stream_file(out, request, kind, scanner.size(), *file.source, {}, file.size);
+    return stream_file(out, request, kind, scanner.size(), *file.source, {}, file.size, keeping);
   }
   if (kind == PictureKind::gif || kind == PictureKind::bmp) {
     // Held whole to be converted, up to the limit.
@@ -303,13 +414,20 @@ PictureResult write_from_file(platform::FileSystem& fs, Output& out, const Pictu
     for (;;) {
       std::size_t n = source->read(block.get(), PICTURE_BLOCK);
       if (n == 0) break;
-      if (bytes.size() + n > MAX_CONVERTED_FILE_BYTES) return refused(TOO_LARGE, request.src);
+      if (bytes.size() + n > MAX_CONVERTED_FILE_BYTES) {
+        return keeping.refuse(TOO_LARGE, request.src);
+      }
       bytes.append(block.get(), n);
     }
     if (source->failed()) return refused(UNREADABLE, request.src);
-    return write_from_bytes(out, request, bytes);
+    Prepared prepared = prepare_from_bytes(bytes);
+    if (!prepared.refusal.empty()) return keeping.refuse(prepared.refusal, request.src);
+    if (!keeping.room_for(prepared.converted.size())) return write_prepared(out, request, prepared);
+    const CachedPicture* kept =
+        keeping.keep({}, prepared.kind, prepared.pixels, std::move(prepared.converted));
+    return write_cached(out, request, *kept);
   }
-  return refused(OTHER_KIND, request.src);
+  return keeping.refuse(OTHER_KIND, request.src);
 }
 
 }  // namespace
@@ -351,9 +469,28 @@ PictureResult write_picture(platform::FileSystem& fs, const Options& options,
   if (!options.images) return {};
   Output out{emit, budget, options.max_image_bytes};
   using Kind = PicturePlace::Kind;
-  PicturePlace place = locate_picture(fs, request.src, request.page_dir, options.images_from);
+  // A src already followed to a file leads there again while a file stands
+  // there: the page's folder and --images-from are the document's own.
+  PicturePlace place;
+  std::optional<platform::FileId> id;
+  auto& located = budget.files.located;
+  if (auto known = located.find(request.src); known != located.end()) {
+    id = fs.identity(known->second);
+    if (id) {
+      place = {Kind::file, known->second};
+    } else {
+      located.erase(known);
+    }
+  }
+  if (!id) {
+    place = locate_picture(fs, request.src, request.page_dir, options.images_from);
+    if (place.kind == Kind::file) {
+      located.emplace(request.src, place.name);
+      id = fs.identity(place.name);
+    }
+  }
   switch (place.kind) {
-    case Kind::file: return write_from_file(fs, out, request, place.name);
+    case Kind::file: return write_from_file(fs, out, request, place.name, id);
     case Kind::data: {
       std::optional<std::string> bytes = data_bytes(place.name);
       if (!bytes) return refused(UNREADABLE, request.src);

@@ -8,10 +8,13 @@
 // has no tree of its own: without --images-from, it reads no file.
 // Nothing is ever fetched from the network. The kind is told from the
 // bytes, never from the name: PNG and JPEG are embedded as they are, read
-// and written in blocks so that a file is never held whole; GIF and BMP are
-// converted to PNG (picture_convert.h), held whole while they are, within
-// the limits given there. Every kind is held to MAX_CONVERTED_PIXELS, read
-// from its header before anything of it is written.
+// and written in blocks so that a large file is never held whole; GIF and
+// BMP are converted to PNG (picture_convert.h), held whole while they are,
+// within the limits given there. Every kind is held to
+// MAX_CONVERTED_PIXELS, read from its header before anything of it is
+// written. What a file gave is kept for the document's later references to
+// the same file, within MAX_CACHED_PICTURE_BYTES (picture_cache.h): a page
+// that names one picture many times reads and converts it once.
 #pragma once
 
 #include <functional>

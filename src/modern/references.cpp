@@ -2,6 +2,7 @@
 #include "modern/references.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "modern/limits.h"
@@ -20,6 +21,31 @@ int digit_value(char ch, bool hex) {
   if (hex && ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
   if (hex && ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
   return -1;
+}
+
+// The bytes that end a stretch copied as it is, one flag a byte: looked up
+// where find_first_of would search the stops for each byte.
+struct Stops {
+  std::array<bool, 256> is{};
+  constexpr explicit Stops(std::string_view bytes) {
+    for (char ch : bytes) is[static_cast<unsigned char>(ch)] = true;
+  }
+};
+constexpr Stops TEXT_STOPS("&<");
+constexpr Stops TAG_STOPS("=>");
+constexpr Stops DOUBLE_QUOTED_STOPS("\"&");
+constexpr Stops SINGLE_QUOTED_STOPS("'&");
+constexpr Stops UNQUOTED_STOPS(" \t\n\r\f>&");
+constexpr Stops END_STOPS(">");
+constexpr Stops RAW_TEXT_STOPS("<");
+constexpr Stops ESCAPABLE_STOPS("<&");
+constexpr Stops CDATA_STOPS("]<&");
+
+// The first byte from `from` on that is one of `stops`; the size of `in`
+// when there is none.
+std::size_t find_stop(std::string_view in, std::size_t from, const Stops& stops) {
+  while (from < in.size() && !stops.is[static_cast<unsigned char>(in[from])]) ++from;
+  return from;
 }
 
 }  // namespace
@@ -305,9 +331,8 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
     }
   };
   // Copies up to the first of `stops` from i; false at the end of `in`.
-  auto copy_to = [&](const char* stops) {
-    std::size_t at = in.find_first_of(stops, i);
-    if (at == npos) at = in.size();
+  auto copy_to = [&](const Stops& stops) {
+    std::size_t at = find_stop(in, i, stops);
     out.append(in.substr(i, at - i));
     i = at;
     return i < in.size();
@@ -326,7 +351,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
     const char ch = in[i];
     switch (state_) {
       case State::Text:
-        if (!copy_to("&<")) return;
+        if (!copy_to(TEXT_STOPS)) return;
         if (in[i] == '&') {
           if (!reference()) return;
           break;
@@ -382,7 +407,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
       }
       case State::InTag: {
         const std::size_t from = i;
-        const bool more = copy_to("=>");
+        const bool more = copy_to(TAG_STOPS);
         if (i > from) slash_ = in[i - 1] == '/';
         if (!more) return;
         if (in[i] == '=') {
@@ -409,7 +434,8 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         break;
       case State::DoubleQuoted:
       case State::SingleQuoted:
-        if (!copy_to(state_ == State::DoubleQuoted ? "\"&" : "'&")) return;
+        if (!copy_to(state_ == State::DoubleQuoted ? DOUBLE_QUOTED_STOPS : SINGLE_QUOTED_STOPS))
+          return;
         if (in[i] == '&') {
           if (!reference()) return;
           break;
@@ -419,7 +445,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         out += in[i++];
         break;
       case State::Unquoted:
-        if (!copy_to(" \t\n\r\f>&")) return;
+        if (!copy_to(UNQUOTED_STOPS)) return;
         if (in[i] == '&') {
           if (!reference()) return;
           break;
@@ -444,7 +470,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         ++i;
         break;
       case State::Declaration:
-        if (!copy_to(">")) return;
+        if (!copy_to(END_STOPS)) return;
         state_ = State::Text;
         out += in[i++];
         break;
@@ -457,7 +483,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         break;
       }
       case State::CData:
-        if (!copy_to("]<&")) return;
+        if (!copy_to(CDATA_STOPS)) return;
         if (in[i] != ']') {
           out += in[i] == '<' ? "&#60;" : "&#38;";
           ++i;
@@ -476,7 +502,7 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         break;
       case State::RawText:
       case State::ReplaceableText: {
-        if (!copy_to(state_ == State::RawText && !shown_raw_ ? "<" : "<&")) return;
+        if (!copy_to(state_ == State::RawText && !shown_raw_ ? RAW_TEXT_STOPS : ESCAPABLE_STOPS)) return;
         if (in[i] == '&' && state_ == State::RawText) {
           // xmp and plaintext show their text as it is written.
           out += "&#38;";

@@ -9,9 +9,10 @@
 namespace vornik {
 
 // The block size of output: fewer, larger writes cost the system much less
-// per byte, and a megabyte is small beside the memory of any machine that
-// runs the program.
-inline constexpr std::size_t DEFAULT_BUFFER = 1024 * 1024;
+// per byte. Past half a megabyte they cost no less, and each buffer of a
+// run (the body's, the document's) is memory the run holds: with 1 MiB a
+// table page peaked at 6.1 MB, with 512 KiB at 4.7 MB, as fast.
+inline constexpr std::size_t DEFAULT_BUFFER = 512 * 1024;
 
 // Input is read in blocks of at most this size (smaller when a smaller
 // buffer is asked for), so that a block stays in the processor's cache

@@ -4,6 +4,10 @@
 // converts. The names are derived as the dialogue derives them.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "driver/batch.h"
 #include "driver/command_line.h"
 #include "driver/dialogue.h"
@@ -104,6 +108,32 @@ TEST(CallFiles, RunsThatWouldWriteOverEachOthersFilesAreRefused) {
     ASSERT_EQ(parsed.action, CommandLine::Action::Convert);
     EXPECT_EQ(clashing_files(fs, parsed.options, parsed.files), k.refusal);
     EXPECT_EQ(fs.files(), before) << "nothing written";
+  }
+}
+
+// In a long call the clash told is the first one: that of the earliest
+// file that clashes with one before it, with the first of those; the same
+// when the names are looked at on several threads.
+TEST(CallFiles, TheFirstClashOfALongCallIsTold) {
+  platform::MemoryFileSystem fs = pages();
+  for (unsigned count : {1u, 4u}) {
+    SCOPED_TRACE(count);
+    Jobs jobs;
+    jobs.count = count;
+    jobs.file_system = [&] { return std::make_unique<platform::MemoryFileSystem>(fs); };
+    std::vector<std::string> files = {"x/a.htm", "sub/page.htm"};
+    for (int i = 0; i < 1500; ++i) files.push_back("many/p" + std::to_string(i) + ".htm");
+    EXPECT_EQ(clashing_files(fs, {}, files, jobs), "");
+    files.push_back("x/b.htm");
+    files.push_back("x/A.HTM");
+    files.push_back("sub/PAGE.HTML");
+    files.push_back("x/b.htm");
+    EXPECT_EQ(clashing_files(fs, {}, files, jobs),
+              "vornik: x/a.htm and x/A.HTM are the same page; nothing was converted");
+    files.erase(files.end() - 3);
+    EXPECT_EQ(clashing_files(fs, {}, files, jobs),
+              "vornik: sub/page.htm and sub/PAGE.HTML would both be converted into sub/PAGE.RTF; "
+              "nothing was converted");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -789,6 +790,79 @@ TEST(Pictures, LargeFileStreamedInFragments) {
   EXPECT_FALSE(result.embedded);
   EXPECT_EQ(result.diagnostic, "image illisible : big.png");
   EXPECT_EQ(out, "");
+}
+
+// A file system that counts the files opened, by name.
+class OpeningFileSystem : public platform::MemoryFileSystem {
+ public:
+  platform::RegularFile open_regular(std::string_view name) override {
+    ++opened[std::string(name)];
+    return MemoryFileSystem::open_regular(name);
+  }
+  std::map<std::string, int> opened;
+};
+
+// A page that names the same files again and again reads each of them
+// once, and each reference writes what it would write alone.
+TEST(Pictures, ADocumentReadsEachFileOnce) {
+  OpeningFileSystem fs;
+  platform::MemoryFileSystem alone_fs;
+  for (platform::MemoryFileSystem* each :
+       {static_cast<platform::MemoryFileSystem*>(&fs), &alone_fs}) {
+    each->put("a.png", fixture("3x2.png"));
+    each->put("b.jpg", fixture("3x2.jpg"));
+    each->put("c.gif", fixture("3x2.gif"));
+    each->put("d.bmp", fixture("bmp_1bit.bmp"));
+    each->put("e.txt", "no picture");
+    each->put("f.gif", fixture("gif_data_ends_early.gif"));
+    // Reading fails past the head: nothing is kept of it.
+    each->put("g.png", fixture("3x2.png"));
+    each->fail_reads("g.png", 40);
+    each->make_special("h.png");
+  }
+  const std::vector<std::string> srcs = {"a.png", "b.jpg", "c.gif", "d.bmp",   "e.txt",
+                                         "f.gif", "g.png", "h.png", "./a.png", "x/../c.gif"};
+  PictureBudget budget;
+  auto reference = [&](const std::string& src, double width) {
+    PictureRequest request;
+    request.src = src;
+    request.page_dir = "";
+    request.width_px = width;
+    std::string alone;
+    PictureResult expected =
+        write_picture(alone_fs, Options{}, request, [&](std::string_view s) { alone += s; });
+    std::string out;
+    PictureResult result =
+        write_picture(fs, Options{}, request, budget, [&](std::string_view s) { out += s; });
+    EXPECT_EQ(out, alone) << src;
+    EXPECT_EQ(result.embedded, expected.embedded) << src;
+    EXPECT_EQ(result.diagnostic, expected.diagnostic) << src;
+  };
+  for (double width : {0.0, 10.0, 33.0, 0.0}) {
+    for (const std::string& src : srcs) reference(src, width);
+  }
+  // A JPEG is read twice, once for its size; the failing file each time.
+  EXPECT_EQ(fs.opened, (std::map<std::string, int>{{"a.png", 1},
+                                                   {"b.jpg", 2},
+                                                   {"c.gif", 1},
+                                                   {"d.bmp", 1},
+                                                   {"e.txt", 1},
+                                                   {"f.gif", 1},
+                                                   {"g.png", 4},
+                                                   {"h.png", 1}}));
+
+  // A file replaced by another under the same name is read anew.
+  fs.put("a.png", fixture("3x2.jpg"));
+  alone_fs.put("a.png", fixture("3x2.jpg"));
+  fs.opened.clear();
+  reference("a.png", 0);
+  reference("./a.png", 0);
+  EXPECT_EQ(fs.opened, (std::map<std::string, int>{{"a.png", 2}}));
+  // One removed is missing, as it would be read alone.
+  fs.erase("c.gif");
+  alone_fs.erase("c.gif");
+  reference("c.gif", 0);
+  reference("x/../c.gif", 0);
 }
 
 }  // namespace
