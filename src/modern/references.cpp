@@ -502,7 +502,8 @@ void ReferenceTranslator::scan(std::string_view in, bool final, std::string& out
         break;
       case State::RawText:
       case State::ReplaceableText: {
-        if (!copy_to(state_ == State::RawText && !shown_raw_ ? RAW_TEXT_STOPS : ESCAPABLE_STOPS)) return;
+        if (!copy_to(state_ == State::RawText && !shown_raw_ ? RAW_TEXT_STOPS : ESCAPABLE_STOPS))
+          return;
         if (in[i] == '&' && state_ == State::RawText) {
           // xmp and plaintext show their text as it is written.
           out += "&#38;";
