@@ -692,6 +692,10 @@ def modern_check(vornik, args, work, failures):
     opened."""
     docs = {}
     structured = {}  # label -> (document, page bytes, trace)
+    # What Chromium shows of a corpus page, where the corpus keeps it
+    # (corpus/browser/NAME.txt, written by corpus/browser_texts.py): the
+    # truth for pages whose charset or markup the parser here reads otherwise.
+    shown_by_browser = {}
     for n, page in enumerate(modern_pages(args)):
         label = f"{page} (modern)"
         here = work / f"m{n}"
@@ -712,6 +716,9 @@ def modern_check(vornik, args, work, failures):
         if fault:
             failures.append(f"{label}: document structure: {fault}")
         docs[label] = (out, page.read_bytes())
+        browser = page.parent.parent / "browser" / f"{page.stem}.txt"
+        if browser.is_file():
+            shown_by_browser[label] = browser.read_text(encoding="utf-8")
         if page.parent.name == "modern":
             trace = (here / "TRACE.DOC").read_bytes().decode("cp1252", "replace")
             structured[label] = (out, page.read_bytes(), trace)
@@ -729,7 +736,9 @@ def modern_check(vornik, args, work, failures):
         subprocess.run(cmd + [str(f) for f in inputs.values()], cwd=work, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
     for label, (doc, page) in docs.items():
-        seen = ModernText(page).text()
+        seen = shown_by_browser.get(label)
+        if seen is None:
+            seen = ModernText(page).text()
         expected = words(seen, ascii_only=False)
         # unrtf spells some characters its own way ("oe", no-break spaces as
         # nothing): the words touching one that is not ASCII are left out.
