@@ -264,7 +264,9 @@ bool Cascade::add(StyleRule&& rule, Origin origin) {
   if (origin == Origin::Page && page_selectors_ + rule.selectors.size() > MOST_STYLE_SELECTORS)
     return false;
   if (origin == Origin::Page) {
-    for (auto& known : browser_only_) known.clear();
+    // What the walker holds of the element it is styling may be one of
+    // them: they go at the next element's turn.
+    forget_browser_only_ = true;
     recent_ = {};
   }
   Block block;
@@ -483,6 +485,10 @@ void Cascade::try_entries(const std::vector<Entry>& entries, std::size_t depth) 
 }
 
 const std::vector<Declaration>& Cascade::declarations(std::optional<std::string_view> style) {
+  if (forget_browser_only_) {
+    for (auto& known : browser_only_) known.clear();
+    forget_browser_only_ = false;
+  }
   const ElementFacts& element = levels_[open_].facts;
   if (!style && page_selectors_ == 0 && open_ > 0 && element.attributes.empty()) {
     const std::size_t link = element.link ? 1 : 0;

@@ -153,6 +153,9 @@ class Cascade {
   // its name and whether it is a link: kept for each such name met.
   std::array<std::unordered_map<std::string, std::vector<Declaration>, Hash, std::equal_to<>>, 2>
       browser_only_;
+  // A rule of the page came since: the declarations above are no longer
+  // the element's.
+  bool forget_browser_only_ = false;
   // The last of those found for a name, by where the parser keeps the
   // name (the same place for the same name), so that most elements find
   // theirs without hashing it.
