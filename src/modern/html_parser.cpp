@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace vornik::modern {
@@ -144,6 +145,10 @@ std::optional<std::string_view> Attributes::get(std::string_view name) const {
 
 HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding, std::size_t held_limit)
     : sink_{events}, held_limit_(held_limit) {
+  // The library's own state is set up once for the process, before any
+  // parser: set up by two threads at once, it would be set up twice.
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { xmlInitParser(); });
   QuietErrors quiet;
   htmlSAXHandler handler = make_handler();
   // The handler is copied into the context.
