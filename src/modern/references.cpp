@@ -53,9 +53,9 @@ std::size_t find_stop(std::string_view in, std::size_t from, const Stops& stops)
 std::optional<NamedReference> find_reference(std::string_view name) {
   auto at =
       std::lower_bound(NAMED_REFERENCES.begin(), NAMED_REFERENCES.end(), name,
-                       [](const NamedReference& r, std::string_view n) { return r.name < n; });
-  if (at == NAMED_REFERENCES.end() || at->name != name) return std::nullopt;
-  return *at;
+                       [](const ReferenceRow& r, std::string_view n) { return r.name() < n; });
+  if (at == NAMED_REFERENCES.end() || at->name() != name) return std::nullopt;
+  return at->reference();
 }
 
 std::optional<NamedReference> longest_legacy_prefix(std::string_view text) {

@@ -148,7 +148,9 @@ TEST(References, AnUnknownNameIsLeftAndReported) {
 TEST(References, TheGeneratedTableIsSortedAndComplete) {
   EXPECT_TRUE(std::is_sorted(
       NAMED_REFERENCES.begin(), NAMED_REFERENCES.end(),
-      [](const NamedReference& a, const NamedReference& b) { return a.name < b.name; }));
+      [](const ReferenceRow& a, const ReferenceRow& b) { return a.name() < b.name(); }));
+  EXPECT_EQ(NAMED_REFERENCES.front().name(), "AElig");
+  EXPECT_EQ(NAMED_REFERENCES.back().name(), "zwnj;");
   EXPECT_EQ(find_reference("zwnj;")->first, 0x200Cu);
   EXPECT_EQ(find_reference("amp")->first, U'&');
   EXPECT_FALSE(find_reference("zwnj"));
