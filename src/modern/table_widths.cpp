@@ -34,6 +34,16 @@ constexpr std::array<bool, 256> RTF_LETTER = [] {
   return table;
 }();
 
+// The bytes of a cell's RTF that are a character each, measured in the
+// cell's face and size and ending no word: printable ASCII but the blank,
+// the hyphen and RTF's own.
+constexpr std::array<bool, 256> PLAIN_BYTE = [] {
+  std::array<bool, 256> table{};
+  for (unsigned ch = 0x21; ch < 0x7F; ++ch) table[ch] = true;
+  for (char ch : {'{', '}', '\\', '-'}) table[static_cast<unsigned char>(ch)] = false;
+  return table;
+}();
+
 // The bytes that text_length looks at one by one; the others are text.
 constexpr std::array<bool, 256> RTF_SPECIAL = [] {
   std::array<bool, 256> table{};
@@ -228,6 +238,10 @@ class WordMeasure {
         --fallback;
         continue;
       }
+      if (PLAIN_BYTE[static_cast<unsigned char>(ch)]) {
+        i = plain_run(rtf, i, style) - 1;
+        continue;
+      }
       if (ch == ' ' || ch == '\t') {
         end_word();
       } else {
@@ -296,6 +310,36 @@ class WordMeasure {
     indents_ = std::max(indents_, static_cast<double>(style.left + style.right));
     // An em is the size: half points times 10 twips.
     word_ += static_cast<double>(thousandths) * static_cast<double>(style.half_points) * 10 / 1000;
+  }
+
+  // Measures the plain bytes from `from` on, as character() measures
+  // each; returns where they end.
+  std::size_t plain_run(std::string_view rtf, std::size_t from, const TextStyle& style) {
+    std::size_t end = from;
+    while (end < rtf.size() && PLAIN_BYTE[static_cast<unsigned char>(rtf[end])]) ++end;
+    int face = -1;
+    switch (style.font) {
+      case BODY_FONT: face = static_cast<int>(Face::serif); break;
+      case MONOSPACE_FONT: face = static_cast<int>(Face::mono); break;
+      case SANS_FONT: face = static_cast<int>(Face::sans); break;
+      default: break;
+    }
+    if (face < 0) {
+      for (std::size_t k = from; k < end; ++k) {
+        character(static_cast<unsigned char>(rtf[k]), style);
+      }
+      return end;
+    }
+    const std::uint16_t* widths =
+        LATIN1_WIDTHS[static_cast<std::size_t>(face) * 2 + (style.bold ? 1 : 0)];
+    indents_ = std::max(indents_, static_cast<double>(style.left + style.right));
+    const double size = static_cast<double>(style.half_points);
+    for (std::size_t k = from; k < end; ++k) {
+      int thousandths = widths[static_cast<unsigned char>(rtf[k]) - 0x20];
+      if (thousandths <= 0) thousandths = UNKNOWN_WIDTH;
+      word_ += static_cast<double>(thousandths) * size * 10 / 1000;
+    }
+    return end;
   }
 
   void end_word() {
