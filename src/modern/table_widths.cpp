@@ -144,6 +144,35 @@ struct TextStyle {
   long right = 0;
 };
 
+// The styles of a cell's open groups, the cell's own first: a few in
+// place, deeper ones in a vector, so that a cell costs no allocation.
+class StyleStack {
+ public:
+  explicit StyleStack(const TextStyle& base) { in_place_[0] = base; }
+  std::size_t size() const { return size_; }
+  TextStyle& back() { return size_ <= IN_PLACE ? in_place_[size_ - 1] : deeper_.back(); }
+  // Opens a group in the style of the one around it.
+  void push() {
+    TextStyle top = back();
+    if (size_ < IN_PLACE) {
+      in_place_[size_] = top;
+    } else {
+      deeper_.push_back(top);
+    }
+    ++size_;
+  }
+  void pop() {
+    if (size_ > IN_PLACE) deeper_.pop_back();
+    --size_;
+  }
+
+ private:
+  static constexpr std::size_t IN_PLACE = 8;
+  std::array<TextStyle, IN_PLACE> in_place_{};
+  std::vector<TextStyle> deeper_;
+  std::size_t size_ = 1;
+};
+
 // How wide the longest run of a cell's text that a line cannot break is,
 // in twips: words end at blanks, at a paragraph's or a line's end and
 // after a hyphen; a no-break space or hyphen does not end one, and
@@ -155,13 +184,13 @@ class WordMeasure {
   explicit WordMeasure(bool header) { base_.bold = header; }
 
   double longest(std::string_view rtf) {
-    std::vector<TextStyle> styles{base_};
+    StyleStack styles(base_);
     int skipping = 0;          // depth inside a group that shows nothing, 0 outside
     std::size_t fallback = 0;  // characters after \\u still to pass over
     for (std::size_t i = 0; i < rtf.size(); ++i) {
       char ch = rtf[i];
       if (ch == '{') {
-        styles.push_back(styles.back());
+        styles.push();
         if (skipping == 0 && rtf.substr(i + 1, 2) == "\\*")
           skipping = static_cast<int>(styles.size());
         if (skipping == 0 && rtf.substr(i + 1, 5) == "\\pict") {
@@ -174,7 +203,7 @@ class WordMeasure {
       }
       if (ch == '}') {
         if (static_cast<int>(styles.size()) == skipping) skipping = 0;
-        if (styles.size() > 1) styles.pop_back();
+        if (styles.size() > 1) styles.pop();
         continue;
       }
       if (ch == '\r' || ch == '\n') continue;
@@ -256,39 +285,80 @@ class WordMeasure {
  private:
   void control(std::string_view word, std::optional<long> number, TextStyle& style,
                std::size_t& fallback) {
-    if (word == "f") {
-      style.font = static_cast<int>(number.value_or(BODY_FONT));
-    } else if (word == "b") {
-      style.bold = number.value_or(1) != 0;
-    } else if (word == "fs") {
-      style.half_points = std::clamp(number.value_or(BODY_HALF_POINTS), 2L, 3276L);
-    } else if (word == "plain") {
-      long left = style.left, right = style.right;
-      style = TextStyle{};
-      style.left = left;
-      style.right = right;
-    } else if (word == "pard") {
-      style.left = style.right = 0;
-    } else if (word == "li" || word == "lin") {
-      style.left = std::clamp(number.value_or(0), 0L, 31680L);
-    } else if (word == "ri" || word == "rin") {
-      style.right = std::clamp(number.value_or(0), 0L, 31680L);
-    } else if (word == "u" && number) {
-      character(static_cast<char32_t>(*number < 0 ? *number + 65536 : *number), style);
-      fallback = 1;
-    } else if (word == "par" || word == "line" || word == "cell" || word == "nestcell" ||
-               word == "tab" || word == "row") {
-      end_word();
-    } else if (word == "emdash") {
-      character(0x2014, style);
-    } else if (word == "endash") {
-      character(0x2013, style);
-    } else if (word == "bullet") {
-      character(0x2022, style);
-    } else if (word == "lquote" || word == "rquote") {
-      character(0x2019, style);
-    } else if (word == "ldblquote" || word == "rdblquote") {
-      character(0x201C, style);
+    // Most of a cell's control words are none of these: the first letter
+    // tells.
+    switch (word[0]) {
+      case 'f':
+        if (word == "f") {
+          style.font = static_cast<int>(number.value_or(BODY_FONT));
+        } else if (word == "fs") {
+          style.half_points = std::clamp(number.value_or(BODY_HALF_POINTS), 2L, 3276L);
+        }
+        break;
+      case 'b':
+        if (word == "b") {
+          style.bold = number.value_or(1) != 0;
+        } else if (word == "bullet") {
+          character(0x2022, style);
+        }
+        break;
+      case 'p':
+        if (word == "plain") {
+          long left = style.left, right = style.right;
+          style = TextStyle{};
+          style.left = left;
+          style.right = right;
+        } else if (word == "pard") {
+          style.left = style.right = 0;
+        } else if (word == "par") {
+          end_word();
+        }
+        break;
+      case 'l':
+        if (word == "li" || word == "lin") {
+          style.left = std::clamp(number.value_or(0), 0L, 31680L);
+        } else if (word == "line") {
+          end_word();
+        } else if (word == "lquote") {
+          character(0x2019, style);
+        } else if (word == "ldblquote") {
+          character(0x201C, style);
+        }
+        break;
+      case 'r':
+        if (word == "ri" || word == "rin") {
+          style.right = std::clamp(number.value_or(0), 0L, 31680L);
+        } else if (word == "row") {
+          end_word();
+        } else if (word == "rquote") {
+          character(0x2019, style);
+        } else if (word == "rdblquote") {
+          character(0x201C, style);
+        }
+        break;
+      case 'u':
+        if (word == "u" && number) {
+          character(static_cast<char32_t>(*number < 0 ? *number + 65536 : *number), style);
+          fallback = 1;
+        }
+        break;
+      case 'c':
+        if (word == "cell") end_word();
+        break;
+      case 'n':
+        if (word == "nestcell") end_word();
+        break;
+      case 't':
+        if (word == "tab") end_word();
+        break;
+      case 'e':
+        if (word == "emdash") {
+          character(0x2014, style);
+        } else if (word == "endash") {
+          character(0x2013, style);
+        }
+        break;
+      default: break;
     }
   }
 
