@@ -111,13 +111,16 @@ std::size_t text_length(std::string_view rtf) {
 std::size_t cell_text_length(const TableCell& cell) {
   std::size_t length = text_length(cell.content);
   for (const Table& table : cell.nested) {
-    std::size_t longest = 0;
-    for (const TableRow& row : table.rows) {
-      std::size_t sum = 0;
-      for (const TableCell& c : row.cells) sum += cell_text_length(c);
-      longest = std::max(longest, sum);
+    if (!table.text_in_cell) {
+      std::size_t longest = 0;
+      for (const TableRow& row : table.rows) {
+        std::size_t sum = 0;
+        for (const TableCell& c : row.cells) sum += cell_text_length(c);
+        longest = std::max(longest, sum);
+      }
+      table.text_in_cell = longest;
     }
-    length += longest;
+    length += *table.text_in_cell;
   }
   return length;
 }
@@ -449,13 +452,18 @@ class WordMeasure {
 double least_content_twips(const TableCell& cell) {
   double least = WordMeasure(cell.header).longest(cell.content);
   for (const Table& table : cell.nested) {
-    for (const TableRow& row : table.rows) {
-      double sum = 0;
-      for (const TableCell& c : row.cells) {
-        sum += least_content_twips(c) + 2.0 * static_cast<double>(DEFAULT_GAP_TWIPS);
+    if (!table.least_in_cell) {
+      double widest = 0;
+      for (const TableRow& row : table.rows) {
+        double sum = 0;
+        for (const TableCell& c : row.cells) {
+          sum += least_content_twips(c) + 2.0 * static_cast<double>(DEFAULT_GAP_TWIPS);
+        }
+        widest = std::max(widest, sum);
       }
-      least = std::max(least, sum);
+      table.least_in_cell = widest;
     }
+    least = std::max(least, *table.least_in_cell);
   }
   return least;
 }
