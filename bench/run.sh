@@ -16,7 +16,8 @@
 #   --mixes LIST        which pages (default "text tags table real"; real is
 #                       the corpus' documentation pages, bench/real_page.py)
 #   --cpu N             the core the commands are pinned to (default 1)
-#   --reference REV     also build REV in a scratch work tree, require its
+#   --reference REV     also build REV in a scratch work tree (or take REV
+#                       as the program when it names one), require its
 #                       documents to be byte for byte the same, and time it
 #                       in the same turns ("vs ref": its time over ours)
 #   --update-checksums  record the documents' checksums in bench/checksums
@@ -75,7 +76,9 @@ cleanup() {
 trap cleanup EXIT
 
 ref_vornik=""
-if [ -n "$reference" ]; then
+if [ -n "$reference" ] && [ -f "$reference" ] && [ -x "$reference" ]; then
+  ref_vornik=$(cd "$(dirname "$reference")" && pwd)/$(basename "$reference")
+elif [ -n "$reference" ]; then
   ref_tree=$work/reference-tree
   git -C "$root" worktree add --detach "$ref_tree" "$reference" >/dev/null 2>&1
   cmake -S "$ref_tree" -B "$work/reference-build" -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null

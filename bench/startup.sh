@@ -58,7 +58,11 @@ commands=("cp $page $work/copy.htm" "$vornik -f $page" "$vornik -f --modern $pag
           "$vornik --version")
 if [ -n "$old" ]; then
   names+=(old)
-  commands+=("$old -f $page")
+  # Builds before the option -f ask nothing here either: the document
+  # never exists when a command starts.
+  old_force=""
+  if "$old" --help 2>&1 | grep -q -- '-f\b'; then old_force="-f "; fi
+  commands+=("$old $old_force$page")
   if "$old" --help 2>&1 | grep -q -- --modern; then
     names+=(old-modern)
     commands+=("$old -f --modern $page")

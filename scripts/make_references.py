@@ -22,9 +22,26 @@ print('#include "modern/reference_names.h"')
 print()
 print("namespace vornik::modern {")
 print()
-print("const std::array<NamedReference, %d> NAMED_REFERENCES = {{" % len(rows))
+offsets = []
+blob = ""
 for name, first, second in rows:
-    print('    {"%s", 0x%X, 0x%X},' % (name, first, second))
+    offsets.append(len(blob))
+    blob += name
+assert len(blob) < 65536
+print("// The names one after another; a row gives where its name starts and")
+print("// how long it is.")
+print("const char REFERENCE_NAMES[] =")
+line = ""
+for name, first, second in rows:
+    if len(line) + len(name) > 88:
+        print('    "%s"' % line)
+        line = ""
+    line += name
+print('    "%s";' % line)
+print()
+print("const std::array<ReferenceRow, %d> NAMED_REFERENCES = {{" % len(rows))
+for (name, first, second), offset in zip(rows, offsets):
+    print('    {%d, %d, 0x%X, 0x%X},  // %s' % (offset, len(name), first, second, name))
 print("}};")
 print()
 print("}  // namespace vornik::modern")

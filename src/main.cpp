@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     case vornik::CommandLine::Action::Convert: break;
   }
   // Only the program reads the locale: the conversion is handed the paper.
-  if (!line.paper_given) line.options.paper = locale_paper();
+  // Only the modern reading has one; the default reading does not pay for
+  // reading the locale.
+  if (!line.paper_given && line.options.modern) line.options.paper = locale_paper();
   for (const std::string& warning : line.warnings) print(stderr, warning + "\n", 0);
   // The filter, and "-o -", write their document to standard output: when
   // that was closed, the document would go nowhere and the run still say

@@ -46,6 +46,14 @@ std::string clean_target(std::string_view href) {
   // grows past LONGEST_TARGET is read no further (it is written as text).
   std::size_t first = std::string::npos, end = 0;
   while (pos < href.size()) {
+    // Printable ASCII but the blank is kept as it is, the common case.
+    if (auto byte = static_cast<unsigned char>(href[pos]); byte > 0x20 && byte < 0x7F) {
+      out.push_back(href[pos++]);
+      if (first == std::string::npos) first = out.size() - 1;
+      end = out.size();
+      if (end - first > LONGEST_TARGET) break;
+      continue;
+    }
     std::size_t from = pos;
     char32_t cp = rtf::next_utf8(href, pos);
     if (dropped(cp)) continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace vornik::modern {
@@ -16,7 +17,23 @@ struct NamedReference {
   char32_t second;
 };
 
+// The bytes of every name of the table, one after another.
+extern const char REFERENCE_NAMES[];
+
+// A row of the table: where its name is in REFERENCE_NAMES rather than a
+// pointer to it, so that the table is read-only data the loader never
+// relocates, read only by a page that names a character.
+struct ReferenceRow {
+  std::uint16_t offset;
+  std::uint8_t length;
+  char32_t first;
+  char32_t second;
+
+  std::string_view name() const { return {REFERENCE_NAMES + offset, length}; }
+  NamedReference reference() const { return {name(), first, second}; }
+};
+
 // Sorted by the bytes of the name.
-extern const std::array<NamedReference, 2231> NAMED_REFERENCES;
+extern const std::array<ReferenceRow, 2231> NAMED_REFERENCES;
 
 }  // namespace vornik::modern

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "modern/limits.h"
 #include "platform/cp1252.h"
@@ -27,8 +32,14 @@ int digit_value(char ch, bool hex) {
 // where find_first_of would search the stops for each byte.
 struct Stops {
   std::array<bool, 256> is{};
-  constexpr explicit Stops(std::string_view bytes) {
-    for (char ch : bytes) is[static_cast<unsigned char>(ch)] = true;
+  // The same bytes as a list, for the sixteen-byte path.
+  std::array<char, 8> bytes{};
+  std::size_t count = 0;
+  constexpr explicit Stops(std::string_view stops) {
+    for (char ch : stops) {
+      is[static_cast<unsigned char>(ch)] = true;
+      bytes[count++] = ch;
+    }
   }
 };
 constexpr Stops TEXT_STOPS("&<");
@@ -44,6 +55,21 @@ constexpr Stops CDATA_STOPS("]<&");
 // The first byte from `from` on that is one of `stops`; the size of `in`
 // when there is none.
 std::size_t find_stop(std::string_view in, std::size_t from, const Stops& stops) {
+#if defined(__SSE2__)
+  // A stop at once, the common case between tags, costs no more than the
+  // byte looked at; longer stretches are looked at sixteen bytes at a time.
+  if (from < in.size() && stops.is[static_cast<unsigned char>(in[from])]) return from;
+  const char* p = in.data();
+  for (; from + 16 <= in.size(); from += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    __m128i hit = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(stops.bytes[0]));
+    for (std::size_t k = 1; k < stops.count; ++k) {
+      hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(stops.bytes[k])));
+    }
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (hits != 0) return from + static_cast<std::size_t>(std::countr_zero(hits));
+  }
+#endif
   while (from < in.size() && !stops.is[static_cast<unsigned char>(in[from])]) ++from;
   return from;
 }
@@ -53,9 +79,9 @@ std::size_t find_stop(std::string_view in, std::size_t from, const Stops& stops)
 std::optional<NamedReference> find_reference(std::string_view name) {
   auto at =
       std::lower_bound(NAMED_REFERENCES.begin(), NAMED_REFERENCES.end(), name,
-                       [](const NamedReference& r, std::string_view n) { return r.name < n; });
-  if (at == NAMED_REFERENCES.end() || at->name != name) return std::nullopt;
-  return *at;
+                       [](const ReferenceRow& r, std::string_view n) { return r.name() < n; });
+  if (at == NAMED_REFERENCES.end() || at->name() != name) return std::nullopt;
+  return at->reference();
 }
 
 std::optional<NamedReference> longest_legacy_prefix(std::string_view text) {

@@ -34,6 +34,16 @@ constexpr std::array<bool, 256> RTF_LETTER = [] {
   return table;
 }();
 
+// The bytes of a cell's RTF that are a character each, measured in the
+// cell's face and size and ending no word: printable ASCII but the blank,
+// the hyphen and RTF's own.
+constexpr std::array<bool, 256> PLAIN_BYTE = [] {
+  std::array<bool, 256> table{};
+  for (unsigned ch = 0x21; ch < 0x7F; ++ch) table[ch] = true;
+  for (char ch : {'{', '}', '\\', '-'}) table[static_cast<unsigned char>(ch)] = false;
+  return table;
+}();
+
 // The bytes that text_length looks at one by one; the others are text.
 constexpr std::array<bool, 256> RTF_SPECIAL = [] {
   std::array<bool, 256> table{};
@@ -101,13 +111,16 @@ std::size_t text_length(std::string_view rtf) {
 std::size_t cell_text_length(const TableCell& cell) {
   std::size_t length = text_length(cell.content);
   for (const Table& table : cell.nested) {
-    std::size_t longest = 0;
-    for (const TableRow& row : table.rows) {
-      std::size_t sum = 0;
-      for (const TableCell& c : row.cells) sum += cell_text_length(c);
-      longest = std::max(longest, sum);
+    if (!table.text_in_cell) {
+      std::size_t longest = 0;
+      for (const TableRow& row : table.rows) {
+        std::size_t sum = 0;
+        for (const TableCell& c : row.cells) sum += cell_text_length(c);
+        longest = std::max(longest, sum);
+      }
+      table.text_in_cell = longest;
     }
-    length += longest;
+    length += *table.text_in_cell;
   }
   return length;
 }
@@ -134,6 +147,35 @@ struct TextStyle {
   long right = 0;
 };
 
+// The styles of a cell's open groups, the cell's own first: a few in
+// place, deeper ones in a vector, so that a cell costs no allocation.
+class StyleStack {
+ public:
+  explicit StyleStack(const TextStyle& base) { in_place_[0] = base; }
+  std::size_t size() const { return size_; }
+  TextStyle& back() { return size_ <= IN_PLACE ? in_place_[size_ - 1] : deeper_.back(); }
+  // Opens a group in the style of the one around it.
+  void push() {
+    TextStyle top = back();
+    if (size_ < IN_PLACE) {
+      in_place_[size_] = top;
+    } else {
+      deeper_.push_back(top);
+    }
+    ++size_;
+  }
+  void pop() {
+    if (size_ > IN_PLACE) deeper_.pop_back();
+    --size_;
+  }
+
+ private:
+  static constexpr std::size_t IN_PLACE = 8;
+  std::array<TextStyle, IN_PLACE> in_place_{};
+  std::vector<TextStyle> deeper_;
+  std::size_t size_ = 1;
+};
+
 // How wide the longest run of a cell's text that a line cannot break is,
 // in twips: words end at blanks, at a paragraph's or a line's end and
 // after a hyphen; a no-break space or hyphen does not end one, and
@@ -145,13 +187,13 @@ class WordMeasure {
   explicit WordMeasure(bool header) { base_.bold = header; }
 
   double longest(std::string_view rtf) {
-    std::vector<TextStyle> styles{base_};
+    StyleStack styles(base_);
     int skipping = 0;          // depth inside a group that shows nothing, 0 outside
     std::size_t fallback = 0;  // characters after \\u still to pass over
     for (std::size_t i = 0; i < rtf.size(); ++i) {
       char ch = rtf[i];
       if (ch == '{') {
-        styles.push_back(styles.back());
+        styles.push();
         if (skipping == 0 && rtf.substr(i + 1, 2) == "\\*")
           skipping = static_cast<int>(styles.size());
         if (skipping == 0 && rtf.substr(i + 1, 5) == "\\pict") {
@@ -164,7 +206,7 @@ class WordMeasure {
       }
       if (ch == '}') {
         if (static_cast<int>(styles.size()) == skipping) skipping = 0;
-        if (styles.size() > 1) styles.pop_back();
+        if (styles.size() > 1) styles.pop();
         continue;
       }
       if (ch == '\r' || ch == '\n') continue;
@@ -228,6 +270,10 @@ class WordMeasure {
         --fallback;
         continue;
       }
+      if (PLAIN_BYTE[static_cast<unsigned char>(ch)]) {
+        i = plain_run(rtf, i, style) - 1;
+        continue;
+      }
       if (ch == ' ' || ch == '\t') {
         end_word();
       } else {
@@ -242,39 +288,80 @@ class WordMeasure {
  private:
   void control(std::string_view word, std::optional<long> number, TextStyle& style,
                std::size_t& fallback) {
-    if (word == "f") {
-      style.font = static_cast<int>(number.value_or(BODY_FONT));
-    } else if (word == "b") {
-      style.bold = number.value_or(1) != 0;
-    } else if (word == "fs") {
-      style.half_points = std::clamp(number.value_or(BODY_HALF_POINTS), 2L, 3276L);
-    } else if (word == "plain") {
-      long left = style.left, right = style.right;
-      style = TextStyle{};
-      style.left = left;
-      style.right = right;
-    } else if (word == "pard") {
-      style.left = style.right = 0;
-    } else if (word == "li" || word == "lin") {
-      style.left = std::clamp(number.value_or(0), 0L, 31680L);
-    } else if (word == "ri" || word == "rin") {
-      style.right = std::clamp(number.value_or(0), 0L, 31680L);
-    } else if (word == "u" && number) {
-      character(static_cast<char32_t>(*number < 0 ? *number + 65536 : *number), style);
-      fallback = 1;
-    } else if (word == "par" || word == "line" || word == "cell" || word == "nestcell" ||
-               word == "tab" || word == "row") {
-      end_word();
-    } else if (word == "emdash") {
-      character(0x2014, style);
-    } else if (word == "endash") {
-      character(0x2013, style);
-    } else if (word == "bullet") {
-      character(0x2022, style);
-    } else if (word == "lquote" || word == "rquote") {
-      character(0x2019, style);
-    } else if (word == "ldblquote" || word == "rdblquote") {
-      character(0x201C, style);
+    // Most of a cell's control words are none of these: the first letter
+    // tells.
+    switch (word[0]) {
+      case 'f':
+        if (word == "f") {
+          style.font = static_cast<int>(number.value_or(BODY_FONT));
+        } else if (word == "fs") {
+          style.half_points = std::clamp(number.value_or(BODY_HALF_POINTS), 2L, 3276L);
+        }
+        break;
+      case 'b':
+        if (word == "b") {
+          style.bold = number.value_or(1) != 0;
+        } else if (word == "bullet") {
+          character(0x2022, style);
+        }
+        break;
+      case 'p':
+        if (word == "plain") {
+          long left = style.left, right = style.right;
+          style = TextStyle{};
+          style.left = left;
+          style.right = right;
+        } else if (word == "pard") {
+          style.left = style.right = 0;
+        } else if (word == "par") {
+          end_word();
+        }
+        break;
+      case 'l':
+        if (word == "li" || word == "lin") {
+          style.left = std::clamp(number.value_or(0), 0L, 31680L);
+        } else if (word == "line") {
+          end_word();
+        } else if (word == "lquote") {
+          character(0x2019, style);
+        } else if (word == "ldblquote") {
+          character(0x201C, style);
+        }
+        break;
+      case 'r':
+        if (word == "ri" || word == "rin") {
+          style.right = std::clamp(number.value_or(0), 0L, 31680L);
+        } else if (word == "row") {
+          end_word();
+        } else if (word == "rquote") {
+          character(0x2019, style);
+        } else if (word == "rdblquote") {
+          character(0x201C, style);
+        }
+        break;
+      case 'u':
+        if (word == "u" && number) {
+          character(static_cast<char32_t>(*number < 0 ? *number + 65536 : *number), style);
+          fallback = 1;
+        }
+        break;
+      case 'c':
+        if (word == "cell") end_word();
+        break;
+      case 'n':
+        if (word == "nestcell") end_word();
+        break;
+      case 't':
+        if (word == "tab") end_word();
+        break;
+      case 'e':
+        if (word == "emdash") {
+          character(0x2014, style);
+        } else if (word == "endash") {
+          character(0x2013, style);
+        }
+        break;
+      default: break;
     }
   }
 
@@ -296,6 +383,36 @@ class WordMeasure {
     indents_ = std::max(indents_, static_cast<double>(style.left + style.right));
     // An em is the size: half points times 10 twips.
     word_ += static_cast<double>(thousandths) * static_cast<double>(style.half_points) * 10 / 1000;
+  }
+
+  // Measures the plain bytes from `from` on, as character() measures
+  // each; returns where they end.
+  std::size_t plain_run(std::string_view rtf, std::size_t from, const TextStyle& style) {
+    std::size_t end = from;
+    while (end < rtf.size() && PLAIN_BYTE[static_cast<unsigned char>(rtf[end])]) ++end;
+    int face = -1;
+    switch (style.font) {
+      case BODY_FONT: face = static_cast<int>(Face::serif); break;
+      case MONOSPACE_FONT: face = static_cast<int>(Face::mono); break;
+      case SANS_FONT: face = static_cast<int>(Face::sans); break;
+      default: break;
+    }
+    if (face < 0) {
+      for (std::size_t k = from; k < end; ++k) {
+        character(static_cast<unsigned char>(rtf[k]), style);
+      }
+      return end;
+    }
+    const std::uint16_t* widths =
+        LATIN1_WIDTHS[static_cast<std::size_t>(face) * 2 + (style.bold ? 1 : 0)];
+    indents_ = std::max(indents_, static_cast<double>(style.left + style.right));
+    const double size = static_cast<double>(style.half_points);
+    for (std::size_t k = from; k < end; ++k) {
+      int thousandths = widths[static_cast<unsigned char>(rtf[k]) - 0x20];
+      if (thousandths <= 0) thousandths = UNKNOWN_WIDTH;
+      word_ += static_cast<double>(thousandths) * size * 10 / 1000;
+    }
+    return end;
   }
 
   void end_word() {
@@ -335,13 +452,18 @@ class WordMeasure {
 double least_content_twips(const TableCell& cell) {
   double least = WordMeasure(cell.header).longest(cell.content);
   for (const Table& table : cell.nested) {
-    for (const TableRow& row : table.rows) {
-      double sum = 0;
-      for (const TableCell& c : row.cells) {
-        sum += least_content_twips(c) + 2.0 * static_cast<double>(DEFAULT_GAP_TWIPS);
+    if (!table.least_in_cell) {
+      double widest = 0;
+      for (const TableRow& row : table.rows) {
+        double sum = 0;
+        for (const TableCell& c : row.cells) {
+          sum += least_content_twips(c) + 2.0 * static_cast<double>(DEFAULT_GAP_TWIPS);
+        }
+        widest = std::max(widest, sum);
       }
-      least = std::max(least, sum);
+      table.least_in_cell = widest;
     }
+    least = std::max(least, *table.least_in_cell);
   }
   return least;
 }

@@ -133,6 +133,12 @@ struct Table : TableLook {
   // written (a table too big to be held whole is written in parts): when
   // they give as many columns as the grid has, the columns take them.
   std::vector<long> edges;
+  // What the table comes to in the cell that holds it: the least width of
+  // its widest row and the text of its longest, found the first time a
+  // table around it is laid out and kept for the tables around that one.
+  // A table is complete once it is in a cell.
+  mutable std::optional<double> least_in_cell;
+  mutable std::optional<std::size_t> text_in_cell;
 };
 
 // Fill a Table, a TableRow and a TableCell from their element's attributes

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "modern/limits.h"
 #include "support.h"
 
 namespace vornik::test {
@@ -44,6 +45,15 @@ TEST(LinkTargets, LoseWhatAReaderDropsOrDoesNotShow) {
       {"a tag character (U+E0041)", "fi\xf3\xa0\x81\x81le:x", "file:x"},
       {"letters of other scripts stay", "caf\xc3\xa9.html", "caf\xc3\xa9.html"},
       {"a no-break space stays", "\xc2\xa0javascript:x", "\xc2\xa0javascript:x"},
+      // A target read past the longest kept: its bytes up to one past it.
+      {"a long target", " " + std::string(modern::LONGEST_TARGET + 50, 'a'),
+       std::string(modern::LONGEST_TARGET + 1, 'a')},
+      {"a long target ending in a letter of another script",
+       std::string(modern::LONGEST_TARGET - 1, 'a') + "\xc3\xa9zz",
+       std::string(modern::LONGEST_TARGET - 1, 'a') + "\xc3\xa9"},
+      {"a long target with a control character",
+       std::string(modern::LONGEST_TARGET, 'a') + "\x01zz",
+       std::string(modern::LONGEST_TARGET, 'a') + "z"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

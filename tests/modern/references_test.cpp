@@ -56,6 +56,25 @@ TEST(References, NamedAndNumericReferencesBecomeCharacters) {
   }
 }
 
+// A stretch of text, of an attribute value or of a tag longer than sixteen
+// bytes ends at its first stop wherever it stands: read whole, the page
+// translates as it does a byte at a time.
+TEST(References, LongStretchesEndAtTheirFirstStopWhereverItStands) {
+  for (std::size_t pos = 0; pos <= 40; ++pos) {
+    const std::string x(pos, 'x'), y(40 - pos, 'y');
+    const std::string pages[] = {
+        x + "&amp;" + y + "<b>" + y,           "<a title=\"" + x + "&amp;" + y + "\">" + x,
+        "<a title='" + x + "&amp;" + y + "'>", "<a title=" + x + "&amp;" + y + " href=" + y + ">",
+        "<a " + x + "=1 " + y + ">",           "<script>" + x + "&amp;" + y + "</script>" + x,
+    };
+    for (const std::string& page : pages) {
+      SCOPED_TRACE(page);
+      EXPECT_EQ(translate(page, true, 4096).text, translate(page, true, 1).text);
+    }
+    EXPECT_EQ(translate(pages[0], true, 4096).text, x + "&#38;" + y + "<b>" + y);
+  }
+}
+
 // What a browser shows of each page's text or attribute value: `utf8` is
 // the translation the parser is given.
 TEST(References, TextAndAttributeValuesAsBrowsersReadThem) {
@@ -148,7 +167,9 @@ TEST(References, AnUnknownNameIsLeftAndReported) {
 TEST(References, TheGeneratedTableIsSortedAndComplete) {
   EXPECT_TRUE(std::is_sorted(
       NAMED_REFERENCES.begin(), NAMED_REFERENCES.end(),
-      [](const NamedReference& a, const NamedReference& b) { return a.name < b.name; }));
+      [](const ReferenceRow& a, const ReferenceRow& b) { return a.name() < b.name(); }));
+  EXPECT_EQ(NAMED_REFERENCES.front().name(), "AElig");
+  EXPECT_EQ(NAMED_REFERENCES.back().name(), "zwnj;");
   EXPECT_EQ(find_reference("zwnj;")->first, 0x200Cu);
   EXPECT_EQ(find_reference("amp")->first, U'&');
   EXPECT_FALSE(find_reference("zwnj"));
