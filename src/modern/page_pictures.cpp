@@ -37,7 +37,7 @@ void PageWalker::picture(const Attributes& attributes, const Style& style) {
       if (double w = pixels_of(style_value(declarations, "width")); w > 0) request.width_px = w;
       if (double h = pixels_of(style_value(declarations, "height")); h > 0) request.height_px = h;
     }
-    request.text_width_twips = TEXT_WIDTH;
+    request.text_width_twips = page_text_width();
     PictureResult result = write_picture(*c_.io.fs, c_.options(), request, c_.pictures,
                                          [&](std::string_view rtf) { out_.embed(rtf, style); });
     if (!result.diagnostic.empty()) report(trace_text(result.diagnostic));

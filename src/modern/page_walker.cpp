@@ -531,6 +531,11 @@ void PageWalker::settle_lists() {
   }
 }
 
+long PageWalker::page_text_width() const {
+  const PageSetup page = page_setup(cascade_.page_declarations(), info_.paper, info_.font_size);
+  return std::max(page.width - page.left - page.right, LEAST_TEXT_TWIPS);
+}
+
 void PageWalker::report_full_lists() {
   if (!lists_.full() || lists_reported_) return;
   lists_reported_ = true;

@@ -32,7 +32,7 @@ namespace vornik::modern {
 class PageWalker : public ParseEvents {
  public:
   // The text width of a page of the reader's default size and margins,
-  // in twips.
+  // in twips: what lengths in percent of the text's width are taken of.
   static constexpr long TEXT_WIDTH = 8640;
 
   // `lists` gathers the lists of the page for the prologue: it outlives
@@ -111,6 +111,10 @@ class PageWalker : public ParseEvents {
   void list_item(const Attributes& attributes);
   // Once, when the list table is full.
   void report_full_lists();
+  // The width between the margins of the page as the document will have
+  // it (its @page rules so far, else the paper of the options), in twips:
+  // the width tables and pictures are laid out in.
+  long page_text_width() const;
   // The lists that count their items have held too much of the document
   // (or the page ends): they count from the items they have.
   void settle_lists();

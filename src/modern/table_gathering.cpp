@@ -217,7 +217,7 @@ void PageWalker::write_part(OpenTable& open) {
   Table rest;
   static_cast<TableLook&>(rest) = open.table;
   open.table.edges = open.edges;
-  open.edges = write_table(open.table, TEXT_WIDTH, info_.colors,
+  open.edges = write_table(open.table, page_text_width(), info_.colors,
                            [&](std::string_view rtf) { out_.block(rtf); });
   rest.edges = open.edges;
   open.table = std::move(rest);
@@ -318,7 +318,7 @@ void PageWalker::table_close() {
     // join rows that no paragraph separates.
     if (out_.after_block() && open.edges.empty()) out_.block("\\pard\\plain\\fs4\\par\r\n");
     open.table.edges = open.edges;
-    write_table(open.table, TEXT_WIDTH, info_.colors,
+    write_table(open.table, page_text_width(), info_.colors,
                 [&](std::string_view rtf) { out_.block(rtf); });
     out_.block_boundary();
     enter_target();

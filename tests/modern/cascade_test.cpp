@@ -417,11 +417,15 @@ TEST(CascadeProperties, WidthsAndBordersOfTablesAndCells) {
   expect_cases({
       {"a table's width and its cells' borders", "table{width:100%} td{border:1px solid #ccc}",
        "<table><tr><td>a</td><td>b</td></tr></table>",
-       "\\trowd\\trgaph80\\trleft-80\\clvertalc" + border + "\\cellx4240\\clvertalc" + border +
-           "\\cellx8560\r\n" + cells},
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc" + border + "\\cellx4600\\clvertalc" + border +
+           "\\cellx9280\r\n" + cells},
+      // The text width is the page's: A4 less its margins of an inch.
+      {"a table's width on the page's paper", "@page{size:A4} table{width:100%}",
+       "<table><tr><td>a</td><td>b</td></tr></table>",
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx4433\\clvertalc\\cellx8946\r\n" + cells},
       {"a cell's width", "td.w{width:50px}",
        "<table><tr><td class=w>a</td><td>" + words + "</td></tr></table>",
-       "\\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx670\\clvertalc\\cellx8560\r\n"
+       "\\trowd\\trgaph80\\trleft-80\\clvertalc\\cellx670\\clvertalc\\cellx9280\r\n"
        "\\pard\\plain\\intbl\\itap1\\ql a\\cell\r\n\\pard\\plain\\intbl\\itap1\\ql " +
            words + "\\cell\\row\r\n\\pard \\pard\\plain\\ql \\par\r\n"},
   });
