@@ -61,8 +61,9 @@ VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "met
 
 
 def words(text):
-    """The words of a text, as a line may break it: at blanks (not at a
-    no-break space), at a zero-width space and after a hyphen."""
+    """The words of a text, as a line may break it: at blanks, at a
+    zero-width space and after a hyphen; and at a no-break space, which
+    pdftotext shows as a blank."""
     text = unicodedata.normalize("NFKC", text.replace("\u00ad", "")).casefold()
     found = []
     for run in re.split(r"[ \t\n\r\f\u200b]+", text):
