@@ -143,6 +143,8 @@ std::size_t MarkupTrim::step(std::string_view s, std::size_t i, std::string& out
 }
 
 std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string& out) {
+  // The bytes from `kept` on are given as they are, in one piece.
+  std::size_t kept = i;
   for (;;) {
     const std::size_t at = find(s, i, '<');
     if (prologue_) {
@@ -154,15 +156,15 @@ std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string
       std::size_t k = run_ < LONGEST_TEXT_RUN ? i + (LONGEST_TEXT_RUN - run_) : i;
       while (k < at && !may_break(s, k, run_ + (k - i), tail_)) ++k;
       if (k < at) {
-        out.append(s.substr(i, k - i));
+        out.append(s.substr(kept, k - kept));
         out.append(BREAK);
+        kept = k;
         run_ = 0;
         tail_.clear();
         i = k;
         continue;
       }
     }
-    out.append(s.substr(i, at - i));
     run_ += at - i;
     if (at == s.size()) {
       // The end of the run, for a break in the next block.
@@ -170,6 +172,7 @@ std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string
       if (n == RUN_TAIL) tail_.clear();
       tail_.append(s.substr(at - n));
       if (tail_.size() > RUN_TAIL) tail_.erase(0, tail_.size() - RUN_TAIL);
+      out.append(s.substr(kept, at - kept));
       return at;
     }
     tail_.clear();
@@ -177,11 +180,10 @@ std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string
     const std::size_t end = plain_tag_end(s, at);
     if (end != NONE) {
       prologue_ = false;
-      out.append(s.substr(at, end - at));
       i = end;
       continue;
     }
-    out.push_back('<');
+    out.append(s.substr(kept, at + 1 - kept));
     state_ = State::open;
     return at + 1;
   }
@@ -458,6 +460,18 @@ void MarkupTrim::tag_ended(bool closed) {
 }
 
 std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::string& out) {
+  // The bytes from `kept` on are given as they are, in one piece; `give`
+  // adds them to `out` up to `to`, and `leave_out` skips the bytes from
+  // there to `past`.
+  std::size_t kept = i;
+  const auto give = [&](std::size_t to) {
+    out.append(s.substr(kept, to - kept));
+    kept = to;
+  };
+  const auto leave_out = [&](std::size_t to, std::size_t past) {
+    give(to);
+    kept = past;
+  };
   while (i < s.size()) {
     if (attr_ == Attr::quoted && end_quote_ == attr_quote_ && trim_ == Trim::none) {
       // Inside a value both ways: given up to its bound.
@@ -475,17 +489,21 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
           ++values_cut_;
         }
       }
-      out.append(s.substr(i, n));
+      if (i + n < end) leave_out(i + n, end);
       value_bytes_ += end - i;
       tag_bytes_ += n;
       i = end;
-      if (i == s.size()) return i;
+      if (i == s.size()) {
+        give(i);
+        return i;
+      }
       if (trim_ == Trim::value) continue;
     }
     if (trim_ == Trim::value && attr_ == Attr::quoted) {
       // Left out to the value's end, or to a NUL byte that ends the tag.
       const std::size_t quote = find(s, i, attr_quote_);
       const std::size_t end = find(s.substr(0, quote), i, '\0');
+      leave_out(i, end);
       i = end;
       if (i == s.size()) return i;
     }
@@ -500,8 +518,9 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
       case Trim::attributes:
         if (begins) ++attributes_left_out_;
         if (ended) {
+          give(i - 1);
           if (closed && c != '\0') out.push_back('/');
-          out.push_back(static_cast<char>(c));
+          give(i);
           tag_ended(closed);
           return i;
         }
@@ -512,22 +531,25 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
         } else if (is_quote(c)) {
           page_quote_ = static_cast<char>(c);
         } else if (c == '>') {
-          out.push_back('>');
+          give(i);
           tag_ended(false);
           return i;
         }
+        leave_out(i - 1, i);
         continue;
       case Trim::value:
         if (ended || attr_ != before) {
           // The value's end: its quotation mark, a blank, ">" or NUL.
-          out.push_back(static_cast<char>(c));
           ++tag_bytes_;
           trim_ = Trim::none;
           if (c == static_cast<unsigned char>(end_quote_)) end_quote_ = 0;
           if (ended) {
+            give(i);
             tag_ended(closed);
             return i;
           }
+        } else {
+          leave_out(i - 1, i);
         }
         continue;
       case Trim::none:
@@ -537,6 +559,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
             trim_ = Trim::attributes;
             page_quote_ = 0;
             ++attributes_left_out_;
+            leave_out(i - 1, i);
             continue;
           }
         }
@@ -551,6 +574,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
             tag_cut_ = true;
             ++tags_cut_;
           }
+          leave_out(i - 1, i);
           continue;
         }
         if (attr_ == Attr::unquoted && before == Attr::unquoted && !ended && end_quote_ == 0 &&
@@ -558,12 +582,12 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
             !continues(c)) {
           trim_ = Trim::value;
           ++values_cut_;
+          leave_out(i - 1, i);
           continue;
         }
         break;
       case Trim::as_is: break;
     }
-    out.push_back(static_cast<char>(c));
     ++tag_bytes_;
     bool found = false;
     if (end_quote_ != 0) {
@@ -574,6 +598,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
       found = true;
     }
     if (ended) {
+      give(i);
       tag_ended(closed);
       return i;
     }
@@ -582,6 +607,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
     // more of the tag is left out.
     if (found) trim_ = Trim::as_is;
   }
+  give(i);
   return i;
 }
 
