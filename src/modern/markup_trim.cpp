@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "modern/markup_trim.h"
 
+#include <array>
 #include <cstring>
 
 #include "modern/limits.h"
@@ -8,18 +9,18 @@
 namespace vornik::modern {
 namespace {
 
-bool is_letter(unsigned char c) {
+constexpr bool is_letter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 // The bytes of a name as the parser reads element and attribute names,
 // and those a name may begin with.
-bool is_name_byte(unsigned char c) {
+constexpr bool is_name_byte(unsigned char c) {
   return is_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '_' || c == '.';
 }
-bool is_name_start(unsigned char c) {
+constexpr bool is_name_start(unsigned char c) {
   return is_letter(c) || c == ':' || c == '_' || c == '.';
 }
-bool is_blank(unsigned char c) {
+constexpr bool is_blank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 bool is_quote(unsigned char c) {
@@ -78,11 +79,97 @@ constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 // a value could reach their bounds in.
 constexpr std::size_t PLAIN_TAG = 256;
 
+// The bytes of a plain tag by what they do: a name's first byte, a
+// name's other bytes, a blank, "=", '"', "'", ">", NUL, anything else.
+enum ByteClass : std::uint8_t {
+  NAME_START,
+  NAME_BYTE,
+  BLANK,
+  EQUALS,
+  DOUBLE,
+  SINGLE,
+  GT,
+  NUL,
+  ELSE
+};
+constexpr std::size_t BYTE_CLASSES = 9;
+
+constexpr std::array<std::uint8_t, 256> byte_classes() {
+  std::array<std::uint8_t, 256> t{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const auto u = static_cast<unsigned char>(c);
+    t[c] = is_name_start(u)  ? NAME_START
+           : is_name_byte(u) ? NAME_BYTE
+           : is_blank(u)     ? BLANK
+           : c == '='        ? EQUALS
+           : c == '"'        ? DOUBLE
+           : c == '\''       ? SINGLE
+           : c == '>'        ? GT
+           : c == 0          ? NUL
+                             : ELSE;
+  }
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> BYTE_CLASS = byte_classes();
+
+// Where a plain tag's reading stands: the bytes since the last blank or
+// value are nothing yet, an attribute's name, that name and its "=", or
+// anything else (the tag's name too); inside a value in double or single
+// quotation marks; anywhere in an end tag (no quotation mark may be
+// there). Then its end, or a tag that is not plain.
+enum PlainState : std::uint8_t {
+  OTHER,
+  NOTHING,
+  NAME,
+  AFTER_EQUALS,
+  IN_DOUBLE,
+  IN_SINGLE,
+  END_TAG,
+  ENDED,
+  FAILED
+};
+constexpr std::size_t PLAIN_STATES = 7;
+
+constexpr std::array<std::array<std::uint8_t, BYTE_CLASSES>, PLAIN_STATES> plain_steps() {
+  std::array<std::array<std::uint8_t, BYTE_CLASSES>, PLAIN_STATES> t{};
+  for (std::size_t st = 0; st < PLAIN_STATES; ++st) {
+    for (std::size_t cl = 0; cl < BYTE_CLASSES; ++cl) {
+      std::uint8_t next = OTHER;
+      if (cl == NUL) {
+        next = FAILED;
+      } else if (st == IN_DOUBLE || st == IN_SINGLE) {
+        next = cl == (st == IN_DOUBLE ? DOUBLE : SINGLE) ? std::uint8_t{NOTHING}
+                                                         : static_cast<std::uint8_t>(st);
+      } else if (cl == GT) {
+        next = ENDED;
+      } else if (st == END_TAG) {
+        next = cl == DOUBLE || cl == SINGLE ? FAILED : END_TAG;
+      } else if (cl == DOUBLE || cl == SINGLE) {
+        next = st != AFTER_EQUALS ? FAILED : cl == DOUBLE ? IN_DOUBLE : IN_SINGLE;
+      } else if (cl == BLANK) {
+        next = NOTHING;
+      } else if (cl == EQUALS) {
+        next = st == NAME ? AFTER_EQUALS : OTHER;
+      } else if (st == NOTHING) {
+        next = cl == NAME_START ? NAME : OTHER;
+      } else if (st == NAME) {
+        next = cl == NAME_START || cl == NAME_BYTE ? NAME : OTHER;
+      }
+      t[st][cl] = next;
+    }
+  }
+  return t;
+}
+constexpr auto PLAIN_STEP = plain_steps();
+
 // The index after the ">" of the tag at `lt` (its "<") when the tag is an
 // end tag, or a start tag but for script and style, whole in `s` within
-// PLAIN_TAG bytes, with no quotation mark or NUL byte in front of that
-// ">": both ways the parser reads it, the tag ends there, and nothing of
-// it is left out. NONE otherwise.
+// PLAIN_TAG bytes, with no NUL byte in front of that ">", and no
+// quotation mark but those that open a value right after the "=" of an
+// attribute's name (after a blank or a value, of name bytes only) and the
+// ones that close it (in a start tag; none in an end tag): both ways the
+// parser reads it, the tag ends there, and nothing of it is left out.
+// NONE otherwise.
 std::size_t plain_tag_end(std::string_view s, std::size_t lt) {
   if (lt + 2 >= s.size()) return NONE;
   const auto first = static_cast<unsigned char>(s[lt + 1]);
@@ -99,10 +186,11 @@ std::size_t plain_tag_end(std::string_view s, std::size_t lt) {
     if (named == "script" || named == "style" || n == s.size()) return NONE;
   }
   const std::size_t last = s.size() - lt < PLAIN_TAG ? s.size() : lt + PLAIN_TAG;
+  std::uint8_t state = first == '/' ? END_TAG : OTHER;
   for (std::size_t k = lt + 1; k < last; ++k) {
-    const char c = s[k];
-    if (c == '>') return k + 1;
-    if (c == '"' || c == '\'' || c == '\0') return NONE;
+    state = PLAIN_STEP[state][BYTE_CLASS[static_cast<unsigned char>(s[k])]];
+    if (state == ENDED) return k + 1;
+    if (state == FAILED) return NONE;
   }
   return NONE;
 }
