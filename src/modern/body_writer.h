@@ -78,6 +78,7 @@ struct Style {
   // The indent of the first line of each block (text-indent, inherited),
   // twips.
   int indent = 0;
+  friend bool operator==(const Style&, const Style&) = default;
 };
 
 // The sizes of the headings 1 to 6 in half-points (2, 1.5, 1.17, 1, 0.83

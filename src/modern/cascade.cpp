@@ -488,17 +488,21 @@ const std::vector<Declaration>& Cascade::declarations(std::optional<std::string_
     const std::size_t link = element.link ? 1 : 0;
     Recent& recent =
         recent_[link][(reinterpret_cast<std::uintptr_t>(open_name_) >> 3) % recent_[link].size()];
-    if (recent.at == open_name_ && recent.name != nullptr && *recent.name == element.name)
+    if (recent.at == open_name_ && recent.name != nullptr && *recent.name == element.name) {
+      kept_ = true;
       return *recent.declarations;
+    }
     auto& known = browser_only_[link];
     auto found = known.find(std::string_view(element.name));
     if (found == known.end() && known.size() < MOST_REMEMBERED_NAMES)
       found = known.emplace(element.name, declarations_at(open_, style)).first;
     if (found != known.end()) {
       recent = {open_name_, &found->first, &found->second};
+      kept_ = true;
       return found->second;
     }
   }
+  kept_ = false;
   result_ = declarations_at(open_, style);
   return result_;
 }

@@ -187,7 +187,13 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     // The body's background is the page's unless the root has one.
     frame.page_box = name == "html" || (name == "body" && !root_background_);
     start_frame(kind, name, attributes, declarations, frame);
-    if (!declarations.empty()) apply_style(frame, top().style, declarations);
+    if (!declarations.empty()) {
+      if (cascade_.declarations_kept()) {
+        apply_kept_style(frame, top().style, declarations);
+      } else {
+        apply_style(frame, top().style, declarations);
+      }
+    }
     if (frame.page_box) page_background(name, &attributes, declarations);
     if (layout && (is_block(kind) || frame.block_box) && !frame.inline_box) {
       if (breaks_page(declarations, "page-break-before", "break-before")) out_.page_break();

@@ -4,6 +4,7 @@
 // the font table.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <forward_list>
@@ -263,6 +264,166 @@ int PageWalker::font_number(std::string_view faces) {
       "ro : " +
       std::to_string(info_.fonts.size() + 2));
   return static_cast<int>(info_.fonts.size()) + 2;
+}
+
+namespace {
+
+// The fields of a style that the properties of a fixed effect set: each
+// value written is the declaration's alone (no size, parent or keyword
+// counts).
+// (The face, when it changes the generic monospace face, settles the
+// size as well.)
+enum LookField : std::uint8_t {
+  F_COLOR,
+  F_BOLD,
+  F_ITALIC,
+  F_UNDERLINE,
+  F_STRIKE,
+  F_ALIGN,
+  F_PRE,
+  F_SHADING,
+  F_HIGHLIGHT,
+  F_FONT,
+  F_MONOSPACE,
+  LOOK_FIELDS
+};
+constexpr std::string_view FIXED_PROPERTIES[] = {
+    "color",      "font-weight", "font-style",       "text-decoration", "text-decoration-line",
+    "text-align", "white-space", "background-color", "font-family"};
+
+void copy_field(std::size_t field, const Style& from, Style& to) {
+  switch (field) {
+    case F_COLOR: to.chars.color = from.chars.color; break;
+    case F_BOLD: to.chars.bold = from.chars.bold; break;
+    case F_ITALIC: to.chars.italic = from.chars.italic; break;
+    case F_UNDERLINE: to.chars.underline = from.chars.underline; break;
+    case F_STRIKE: to.chars.strike = from.chars.strike; break;
+    case F_ALIGN: to.para.align = from.para.align; break;
+    case F_PRE: to.pre = from.pre; break;
+    case F_SHADING: to.para.shading = from.para.shading; break;
+    case F_HIGHLIGHT: to.chars.highlight = from.chars.highlight; break;
+    case F_FONT: to.chars.font = from.chars.font; break;
+    case F_MONOSPACE: to.monospace = from.monospace; break;
+    default: break;
+  }
+}
+
+// A style that differs from `s` in every one of those fields.
+Style every_field_other(const Style& s) {
+  Style o = s;
+  o.chars.color = s.chars.color + 1;
+  o.chars.bold = !s.chars.bold;
+  o.chars.italic = !s.chars.italic;
+  o.chars.underline = !s.chars.underline;
+  o.chars.strike = !s.chars.strike;
+  o.para.align = s.para.align == 'l' ? 'r' : 'l';
+  o.pre = !s.pre;
+  o.para.shading = s.para.shading + 1;
+  o.chars.highlight = s.chars.highlight + 1;
+  o.chars.font = s.chars.font + 1;
+  o.monospace = !s.monospace;
+  return o;
+}
+
+}  // namespace
+
+PageWalker::KeptEffect PageWalker::effect_of(const Frame& frame, const Style& parent,
+                                             const std::vector<Declaration>& declarations) {
+  KeptEffect effect;
+  effect.declarations = &declarations;
+  effect.kind = frame.kind;
+  effect.page_box = frame.page_box;
+  effect.inline_box = frame.inline_box;
+  const bool fixed =
+      std::all_of(declarations.begin(), declarations.end(), [](const Declaration& d) {
+        const char first = d.value.empty() ? 0 : d.value.front();
+        return std::find(std::begin(FIXED_PROPERTIES), std::end(FIXED_PROPERTIES), d.name) !=
+                   std::end(FIXED_PROPERTIES) &&
+               first != 'i' && first != 'u' && first != 'r';
+      });
+  if (!fixed) return effect;
+  // Two styles that differ in every field the properties may set: a
+  // field set shows in one of them at least, and to the same value.
+  Frame one = frame;
+  Frame other = frame;
+  other.style = every_field_other(frame.style);
+  apply_style(one, parent, declarations);
+  apply_style(other, every_field_other(parent), declarations);
+  const auto same = [](std::size_t f, const Style& x, const Style& y) {
+    Style z = y;
+    copy_field(f, x, z);
+    return z == y;
+  };
+  const Style& before_one = frame.style;
+  const Style before_other = every_field_other(frame.style);
+  for (std::size_t f = 0; f < LOOK_FIELDS; ++f) {
+    if (!same(f, one.style, before_one) || !same(f, other.style, before_other)) {
+      if (!same(f, one.style, other.style)) return effect;
+      effect.fields |= 1u << f;
+    }
+  }
+  effect.values = one.style;
+  // The effect must make both styles from theirs, and nothing else.
+  Style made_one = before_one;
+  Style made_other = before_other;
+  settle_effect(effect, made_one);
+  settle_effect(effect, made_other);
+  effect.settled = made_one == one.style && made_other == other.style;
+  return effect;
+}
+
+void PageWalker::settle_effect(const KeptEffect& effect, Style& style) const {
+  const bool was_monospace = style.monospace;
+  for (std::uint32_t fields = effect.fields; fields != 0; fields &= fields - 1)
+    copy_field(static_cast<std::size_t>(std::countr_zero(fields)), effect.values, style);
+  if (style.monospace != was_monospace) settle_size(style, body_size_);
+}
+
+void PageWalker::apply_kept_style(Frame& frame, const Style& parent,
+                                  const std::vector<Declaration>& declarations) {
+  KeptEffect& effect =
+      kept_effects_[(reinterpret_cast<std::uintptr_t>(&declarations) >> 4) % kept_effects_.size()];
+  if (effect.declarations != &declarations || effect.kind != frame.kind ||
+      effect.page_box != frame.page_box || effect.inline_box != frame.inline_box) {
+    effect = effect_of(frame, parent, declarations);
+  }
+  if (effect.settled) {
+    settle_effect(effect, frame.style);
+    return;
+  }
+  // By the declarations and what of the styles most often differs.
+  std::size_t h = reinterpret_cast<std::uintptr_t>(&declarations) >> 4;
+  for (int field :
+       {static_cast<int>(frame.kind), parent.chars.size, parent.chars.font, parent.chars.color,
+        parent.para.left, frame.style.chars.size, frame.style.chars.font, frame.style.para.left,
+        (parent.chars.bold ? 1 : 0) | (parent.chars.italic ? 2 : 0) |
+            (parent.chars.underline ? 4 : 0) | (frame.style.chars.bold ? 8 : 0)}) {
+    h = h * std::size_t{0x9E3779B97F4A7C15ULL} +
+        static_cast<std::size_t>(static_cast<unsigned>(field));
+  }
+  KeptStyle& kept = kept_styles_[(h >> 32) % kept_styles_.size()];
+  // The link a text belongs to is no declaration's: every link has its
+  // own, and the styles are kept without it.
+  const int link = frame.style.link;
+  frame.style.link = 0;
+  Style unlinked_parent = parent;
+  unlinked_parent.link = 0;
+  if (kept.declarations == &declarations && kept.kind == frame.kind &&
+      kept.page_box == frame.page_box && kept.inline_box == frame.inline_box &&
+      kept.before == frame.style && kept.parent == unlinked_parent) {
+    frame.style = kept.after;
+    frame.style.link = link;
+    return;
+  }
+  kept.declarations = &declarations;
+  kept.kind = frame.kind;
+  kept.page_box = frame.page_box;
+  kept.inline_box = frame.inline_box;
+  kept.parent = unlinked_parent;
+  kept.before = frame.style;
+  apply_style(frame, unlinked_parent, declarations);
+  kept.after = frame.style;
+  frame.style.link = link;
 }
 
 void PageWalker::apply_style(Frame& frame, const Style& parent,
