@@ -189,8 +189,7 @@ std::size_t plain_tag_end(std::string_view s, std::size_t lt) {
   std::uint8_t state = first == '/' ? END_TAG : OTHER;
   for (std::size_t k = lt + 1; k < last; ++k) {
     state = PLAIN_STEP[state][BYTE_CLASS[static_cast<unsigned char>(s[k])]];
-    if (state == ENDED) return k + 1;
-    if (state == FAILED) return NONE;
+    if (state >= ENDED) return state == ENDED ? k + 1 : NONE;
   }
   return NONE;
 }

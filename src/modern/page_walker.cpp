@@ -157,13 +157,14 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   cascade_.open(name, attributes);
   static const std::vector<Declaration> NO_DECLARATIONS;
   const std::vector<Declaration>* found = &NO_DECLARATIONS;
-  if (auto css = attributes.get("style"); css && css->size() > LONGEST_STYLE && !style_reported_) {
+  const std::optional<std::string_view> css = attributes.get("style");
+  if (css && css->size() > LONGEST_STYLE && !style_reported_) {
     style_reported_ = true;
     report("Attribut style trop long : seuls ses " + std::to_string(LONGEST_STYLE) +
            " premiers octets sont lus");
   }
   if (!frame.hidden) {
-    found = &cascade_.declarations(attributes.get("style"));
+    found = &cascade_.declarations(css);
   }
   const std::vector<Declaration>& declarations = *found;
   // Whether a declaration may be of display, visibility or a page break
