@@ -51,6 +51,10 @@ constexpr std::string_view PROPERTIES[] = {
     "border-bottom",
     "border-left",
     "border-right",
+    "border-width",
+    "border-color",
+    "padding-top",
+    "padding-bottom",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 
@@ -85,6 +89,8 @@ void expand_shorthand(Declaration& d) {
   }
 }
 
+}  // namespace
+
 // The words of a value, outside quotes and parentheses; a comma ends a
 // word and is one.
 std::vector<std::string_view> value_words(std::string_view value) {
@@ -115,6 +121,8 @@ std::vector<std::string_view> value_words(std::string_view value) {
   word_end(value.size());
   return words;
 }
+
+namespace {
 
 // Is `word` a font size: a keyword, a length or a percentage?
 bool font_size_word(std::string_view word) {

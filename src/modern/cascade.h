@@ -24,6 +24,10 @@
 
 namespace vornik::modern {
 
+// The words of a value, outside quotes and parentheses; a comma ends a
+// word and is one.
+std::vector<std::string_view> value_words(std::string_view value);
+
 class Cascade {
  public:
   Cascade();

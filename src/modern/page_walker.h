@@ -244,6 +244,11 @@ class PageWalker : public ParseEvents {
   // styles that differ in every field of LOOK_FIELDS.
   KeptEffect effect_of(const Frame& frame, const Style& parent,
                        const std::vector<Declaration>& declarations);
+  // The borders a block's declarations give its paragraphs; `value` gives
+  // the value of a property read (by its number), `present` which are
+  // declared.
+  template <typename Value>
+  void block_borders(Style& style, const Style& parent, std::uint32_t present, Value value);
   // Gives `style` that effect.
   void settle_effect(const KeptEffect& effect, Style& style) const;
   // Inside a <style> that applies, and its text so far.

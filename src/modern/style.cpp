@@ -111,11 +111,14 @@ bool shades_paragraphs(Kind kind) {
 // The properties the style reads, and the number of one among them.
 constexpr std::string_view READ[] = {
     // Those of the browser's sheet first: they are the most often met.
-    "font-weight",      "font-style",   "text-decoration",      "font-family",
-    "font-size",        "color",        "vertical-align",       "white-space",
-    "background-color", "text-align",   "text-decoration-line", "text-transform",
-    "text-indent",      "margin-top",   "margin-right",         "margin-bottom",
-    "margin-left",      "padding-left", "padding-right",        "line-height",
+    "font-weight",      "font-style",     "text-decoration",      "font-family",
+    "font-size",        "color",          "vertical-align",       "white-space",
+    "background-color", "text-align",     "text-decoration-line", "text-transform",
+    "text-indent",      "margin-top",     "margin-right",         "margin-bottom",
+    "margin-left",      "padding-left",   "padding-right",        "line-height",
+    "border",           "border-top",     "border-right",         "border-bottom",
+    "border-left",      "border-style",   "border-width",         "border-color",
+    "padding-top",      "padding-bottom",
 };
 constexpr std::size_t read_number(std::string_view name) {
   std::size_t n = 0;
@@ -143,6 +146,14 @@ constexpr std::size_t P_MARGIN_LEFT = read_number("margin-left");
 constexpr std::size_t P_PADDING_LEFT = read_number("padding-left");
 constexpr std::size_t P_PADDING_RIGHT = read_number("padding-right");
 constexpr std::size_t P_LINE_HEIGHT = read_number("line-height");
+constexpr std::size_t P_BORDER = read_number("border");
+constexpr std::size_t P_BORDER_TOP = read_number("border-top");
+constexpr std::size_t P_BORDER_STYLE = read_number("border-style");
+constexpr std::size_t P_BORDER_WIDTH = read_number("border-width");
+constexpr std::size_t P_BORDER_COLOR = read_number("border-color");
+constexpr std::size_t P_PADDING_TOP = read_number("padding-top");
+constexpr std::size_t P_PADDING_BOTTOM = read_number("padding-bottom");
+static_assert(std::size(READ) <= 32, "one bit of a word for each property read");
 static_assert(std::size(READ) <= 32, "the properties read are bits of a word");
 
 // A length of a box in twips, an em being `size` half-points and a
@@ -155,6 +166,37 @@ std::optional<double> box_twips(std::string_view value, int size) {
   if (length->unit == Length::Unit::Em) twips = length->value * size * 10;
   if (length->unit == Length::Unit::Percent) twips = length->value * PageWalker::TEXT_WIDTH / 100;
   return std::clamp(negative ? -twips : twips, -20000.0, 20000.0);
+}
+
+// The line of a border style keyword: 0 for none or hidden; nullopt for
+// a word that is no style.
+std::optional<char> border_line(std::string_view word) {
+  if (word == "none" || word == "hidden") return '\0';
+  if (word == "solid" || word == "groove" || word == "ridge" || word == "inset" || word == "outset")
+    return 's';
+  if (word == "dotted") return 'o';
+  if (word == "dashed") return 'a';
+  if (word == "double") return 'd';
+  return std::nullopt;
+}
+
+// A border width keyword or length in twips (thin, medium and thick are
+// 1, 3 and 5 px, as browsers draw them), up to three times what RTF
+// allows a line (the three parts of a double border).
+std::optional<int> border_width(std::string_view word, int size) {
+  double twips = 0;
+  if (word == "thin") {
+    twips = 15;
+  } else if (word == "medium") {
+    twips = 45;
+  } else if (word == "thick") {
+    twips = 75;
+  } else if (auto length = box_twips(word, size); length && *length >= 0) {
+    twips = *length;
+  } else {
+    return std::nullopt;
+  }
+  return static_cast<int>(std::clamp(std::lround(twips), 0L, 225L));
 }
 
 // Is a font-family list the generic monospace face alone?
@@ -326,6 +368,85 @@ Style every_field_other(const Style& s) {
 }
 
 }  // namespace
+
+template <typename Value>
+void PageWalker::block_borders(Style& style, const Style& parent, std::uint32_t present,
+                               Value value) {
+  using Border = ParaFormat::Border;
+  std::array<Border, 4>& borders = style.para.borders;
+  // The block's own borders: none but those it declares (its paragraphs
+  // keep those of the block around them where it declares none).
+  borders = parent.para.borders;
+  const int size = style.chars.size;
+  // The words of one side's shorthand (width, style, colour in any
+  // order); the side is reset first.
+  const auto side_shorthand = [&](std::string_view v, Border& b) {
+    b = Border{};
+    b.width = 45;
+    bool drawn = false;
+    for (std::string_view word : value_words(v)) {
+      if (auto line = border_line(word)) {
+        b.line = *line;
+        drawn = *line != 0;
+      } else if (auto width = border_width(word, size)) {
+        b.width = static_cast<std::uint8_t>(*width);
+      } else if (auto rgb = parse_color(word)) {
+        b.color = info_.colors.index(*rgb);
+      }
+    }
+    if (!drawn || b.width == 0) b = Border{};
+  };
+  // The four sides from one to four words, as margins take them.
+  const auto each_side = [&](std::string_view v, auto set) {
+    std::vector<std::string_view> words = value_words(v);
+    if (words.empty() || words.size() > 4) return;
+    static constexpr std::size_t WORD_OF[4][4] = {
+        {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+    for (std::size_t side = 0; side < 4; ++side)
+      set(borders[side], words[WORD_OF[words.size() - 1][side]]);
+  };
+  if (auto v = value(P_BORDER)) {
+    Border b;
+    side_shorthand(*v, b);
+    borders.fill(b);
+  }
+  if (auto v = value(P_BORDER_STYLE)) {
+    each_side(*v, [](Border& b, std::string_view word) {
+      if (auto line = border_line(word)) {
+        if (b.line == 0 && *line != 0) b.width = 45;
+        b.line = *line;
+      }
+    });
+  }
+  if (auto v = value(P_BORDER_WIDTH)) {
+    each_side(*v, [&](Border& b, std::string_view word) {
+      if (auto width = border_width(word, size)) b.width = static_cast<std::uint8_t>(*width);
+    });
+  }
+  if (auto v = value(P_BORDER_COLOR)) {
+    each_side(*v, [&](Border& b, std::string_view word) {
+      if (auto rgb = parse_color(word)) b.color = info_.colors.index(*rgb);
+    });
+  }
+  for (std::size_t side = 0; side < 4; ++side) {
+    if (auto v = value(P_BORDER_TOP + side)) side_shorthand(*v, borders[side]);
+  }
+  // The padding between a border and the text.
+  const std::size_t padding[4] = {P_PADDING_TOP, P_PADDING_RIGHT, P_PADDING_BOTTOM, P_PADDING_LEFT};
+  for (std::size_t side = 0; side < 4; ++side) {
+    Border& b = borders[side];
+    if (b.line == 0 || b.width == 0) {
+      b = Border{};
+      continue;
+    }
+    if ((present >> padding[side] & 1) != 0) {
+      if (auto v = value(padding[side])) {
+        if (auto twips = box_twips(*v, size); twips && *twips >= 0)
+          b.space = static_cast<std::uint16_t>(std::min(std::lround(*twips), 600L));
+      }
+    }
+  }
+}
 
 PageWalker::KeptEffect PageWalker::effect_of(const Frame& frame, const Style& parent,
                                              const std::vector<Declaration>& declarations) {
@@ -506,6 +627,13 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     if (auto background = written(P_BACKGROUND_COLOR)) {
       if (auto rgb = parse_color(*background)) style.para.shading = info_.colors.index(*rgb);
     }
+  }
+  constexpr std::uint32_t BORDERS =
+      1u << P_BORDER | 1u << P_BORDER_TOP | 1u << (P_BORDER_TOP + 1) | 1u << (P_BORDER_TOP + 2) |
+      1u << (P_BORDER_TOP + 3) | 1u << P_BORDER_STYLE | 1u << P_BORDER_WIDTH | 1u << P_BORDER_COLOR;
+  if ((present & BORDERS) != 0 && shades_paragraphs(frame.kind) && !frame.page_box &&
+      !frame.inline_box) {
+    block_borders(style, parent, present, [&](std::size_t n) { return value(n); });
   }
   if (is_inline(frame.kind) && !frame.page_box &&
       !keyword(

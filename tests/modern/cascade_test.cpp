@@ -404,6 +404,29 @@ TEST(CascadeProperties, MarginsPaddingAndLineHeightOfBlocks) {
   });
 }
 
+TEST(CascadeProperties, BordersOfBlocks) {
+  const std::string box = "\\brdrs\\brdrw30\\brdrcf1\\brsp90";
+  expect_cases({
+      {"the shorthand on every side, its padding as the space to the text",
+       "div{border:2px solid #c00; padding:6px}", "<div><p>a</p></div>",
+       "\\pard\\plain\\ql\\li90\\ri90\\sa120\\brdrt" + box + "\\brdrr" + box + "\\brdrb" + box +
+           "\\brdrl" + box + " a\\par\r\n"},
+      {"one side; a keyword width; a double line's width is each line's",
+       "h2{border-bottom:thin dotted} p{border-left:6px double; margin:0}", "<h2>a</h2><p>b</p>",
+       "\\pard\\plain\\s2\\outlinelevel1\\keepn\\ql\\sb240\\sa120\\brdrb\\brdrdot\\brdrw15\\b\\fs36"
+       " "
+       "a\\par\r\n\\pard\\plain\\ql\\brdrl\\brdrdb\\brdrw30 b\\par\r\n"},
+      {"style, width and colour of each side; a side's shorthand resets it",
+       "p{margin:0; border-style:dashed; border-width:1px 0 2px; border-color:#00f}"
+       " p.k{border-top:none}",
+       "<p class=k>a</p>", "\\pard\\plain\\ql\\brdrb\\brdrdash\\brdrw30\\brdrcf1 a\\par\r\n"},
+      {"no style, a zero width or none draws nothing; inline elements have none",
+       "p{margin:0; border:1px #000} div{border:0 solid} span{border:1px solid}",
+       "<p>a</p><div>b <span>c</span></div>",
+       "\\pard\\plain\\ql a\\par\r\n\\pard\\plain\\ql b c\\par\r\n"},
+  });
+}
+
 TEST(CascadeProperties, WidthsAndBordersOfTablesAndCells) {
   const std::string cells =
       "\\pard\\plain\\intbl\\itap1\\ql a\\cell\r\n\\pard\\plain\\intbl\\itap1\\ql "
