@@ -93,6 +93,9 @@ struct Style {
   // The indent of the first line of each block (text-indent, inherited),
   // twips.
   int indent = 0;
+  // The text re-cased by the walker (text-transform): 'l' lower case,
+  // 'c' each word's first letter a capital, 0 as written.
+  char recase = 0;
   friend bool operator==(const Style&, const Style&) = default;
 };
 

@@ -7,6 +7,7 @@
 #include "modern/ascii_text.h"
 #include "modern/browser_sheet.h"
 #include "modern/css.h"
+#include "modern/letter_case.h"
 #include "modern/links.h"
 #include "modern/pictures.h"
 #include "modern/style_values.h"
@@ -498,7 +499,20 @@ void PageWalker::text(std::string_view utf8) {
     const OpenTable& open = tables_.back();
     if (!open.in_cell && !open.in_caption) return;
   }
-  out_.text(utf8, frame.style);
+  if (frame.style.recase != 0) {
+    recasing_ = true;
+    out_.text(recased(utf8, frame.style.recase, in_word_), frame.style);
+  } else {
+    out_.text(utf8, frame.style);
+    // Whether the next text begins a word, for capitals of each word
+    // (followed once a text has been re-cased).
+    if (recasing_ && !utf8.empty()) {
+      std::size_t last = utf8.size() - 1;
+      while (last > 0 && (static_cast<unsigned char>(utf8[last]) & 0xC0) == 0x80) --last;
+      std::size_t at = last;
+      in_word_ = word_character(rtf::next_utf8(utf8, at));
+    }
+  }
   if (!tables_.empty()) check_table_size();
   check_held_lists();
 }

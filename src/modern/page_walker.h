@@ -213,6 +213,9 @@ class PageWalker : public ParseEvents {
   bool split_reported_ = false;
   // Open q elements, for the quotation marks of nested quotations.
   int quotes_ = 0;
+  // The text written last ended inside a word.
+  bool in_word_ = false;
+  bool recasing_ = false;
   // The rules of the page's style sheets and the open elements they match.
   Cascade cascade_;
   // The style the browser's declarations kept for a name made last: from

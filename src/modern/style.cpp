@@ -700,9 +700,13 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   if (size || style.monospace != was_monospace) settle_size(style, body_size_);
   if (keyword(
           P_TEXT_TRANSFORM, true, [](auto& s) -> auto& { return s.chars.caps; }, false)) {
+    keyword(
+        P_TEXT_TRANSFORM, true, [](auto& s) -> auto& { return s.recase; }, '\0');
   } else if (auto transform = value(P_TEXT_TRANSFORM)) {
-    // Only capitals have a control of their own.
+    // Only capitals have a control of their own; the other cases are
+    // written as such.
     chars.caps = *transform == "uppercase";
+    style.recase = *transform == "lowercase" ? 'l' : *transform == "capitalize" ? 'c' : '\0';
   }
   if (keyword(
           P_TEXT_INDENT, true, [](auto& s) -> auto& { return s.indent; }, 0)) {
