@@ -279,7 +279,10 @@ void BodyWriter::open_paragraph(const Style& style) {
   boundary_ = false;
   line_start_ = true;
   space_ = false;
-  after_rule_ = false;
+  // A bordered paragraph is followed as a rule is (no table row directly
+  // behind it).
+  after_rule_ = std::any_of(p.borders.begin(), p.borders.end(),
+                            [](const ParaFormat::Border& b) { return b.line != 0; });
 }
 
 void BodyWriter::ensure_paragraph(const Style& style) {

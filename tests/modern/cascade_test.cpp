@@ -428,6 +428,11 @@ TEST(CascadeProperties, BordersOfBlocks) {
        "<p>a</p><div>b <span>c</span></div>",
        "\\pard\\plain\\ql a\\par\r\n\\pard\\plain\\ql b c\\par\r\n"},
   });
+  // As behind a rule, a small empty paragraph comes between a bordered
+  // paragraph and a table row (a reader aborts on one directly behind).
+  EXPECT_NE(styled("div{border:1px solid}", "<div>a</div><table><tr><td>b</td></tr></table>")
+                .find("a\\par\r\n\\pard\\plain\\fs4\\par\r\n\\trowd"),
+            std::string::npos);
 }
 
 TEST(CascadeProperties, WidthsAndBordersOfTablesAndCells) {
