@@ -327,11 +327,12 @@ enum LookField : std::uint8_t {
   F_HIGHLIGHT,
   F_FONT,
   F_MONOSPACE,
+  F_POSITION,
   LOOK_FIELDS
 };
 constexpr std::string_view FIXED_PROPERTIES[] = {
     "color",      "font-weight", "font-style",       "text-decoration", "text-decoration-line",
-    "text-align", "white-space", "background-color", "font-family"};
+    "text-align", "white-space", "background-color", "font-family",     "vertical-align"};
 
 void copy_field(std::size_t field, const Style& from, Style& to) {
   switch (field) {
@@ -346,6 +347,7 @@ void copy_field(std::size_t field, const Style& from, Style& to) {
     case F_HIGHLIGHT: to.chars.highlight = from.chars.highlight; break;
     case F_FONT: to.chars.font = from.chars.font; break;
     case F_MONOSPACE: to.monospace = from.monospace; break;
+    case F_POSITION: to.chars.position = from.chars.position; break;
     default: break;
   }
 }
@@ -364,6 +366,8 @@ Style every_field_other(const Style& s) {
   o.chars.highlight = s.chars.highlight + 1;
   o.chars.font = s.chars.font + 1;
   o.monospace = !s.monospace;
+  o.chars.position = s.chars.position == CharFormat::Position::Super ? CharFormat::Position::Sub
+                                                                     : CharFormat::Position::Super;
   return o;
 }
 
@@ -457,10 +461,12 @@ PageWalker::KeptEffect PageWalker::effect_of(const Frame& frame, const Style& pa
   effect.inline_box = frame.inline_box;
   const bool fixed =
       std::all_of(declarations.begin(), declarations.end(), [](const Declaration& d) {
-        const char first = d.value.empty() ? 0 : d.value.front();
+        const std::string_view v = trimmed(d.value);
         return std::find(std::begin(FIXED_PROPERTIES), std::end(FIXED_PROPERTIES), d.name) !=
                    std::end(FIXED_PROPERTIES) &&
-               first != 'i' && first != 'u' && first != 'r';
+               !equals_lowered(v, "inherit") && !equals_lowered(v, "initial") &&
+               !equals_lowered(v, "unset") && !equals_lowered(v, "revert") &&
+               !equals_lowered(v, "revert-layer");
       });
   if (!fixed) return effect;
   // Two styles that differ in every field the properties may set: a
