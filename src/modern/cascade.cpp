@@ -494,8 +494,12 @@ const std::vector<Declaration>& Cascade::declarations(std::optional<std::string_
   const ElementFacts& element = levels_[open_].facts;
   if (!style && page_selectors_ == 0 && open_ > 0 && element.attributes.empty()) {
     const std::size_t link = element.link ? 1 : 0;
-    Recent& recent =
-        recent_[link][(reinterpret_cast<std::uintptr_t>(open_name_) >> 3) % recent_[link].size()];
+    // (The places of names are spread by a multiplication: the parser
+    // keeps them close together.)
+    Recent& recent = recent_[link][(reinterpret_cast<std::uintptr_t>(open_name_) *
+                                        std::uintptr_t{0x9E3779B97F4A7C15ULL} >>
+                                    56) %
+                                   recent_[link].size()];
     if (recent.at == open_name_ && recent.name != nullptr && *recent.name == element.name) {
       kept_ = true;
       return *recent.declarations;

@@ -169,7 +169,7 @@ class Cascade {
     const std::string* name = nullptr;
     const std::vector<Declaration>* declarations = nullptr;
   };
-  std::array<std::array<Recent, 64>, 2> recent_{};
+  std::array<std::array<Recent, 256>, 2> recent_{};
   const char* open_name_ = nullptr;
   std::vector<Declaration> result_;
   bool kept_ = false;
