@@ -246,7 +246,9 @@ void BodyWriter::open_paragraph(const Style& style) {
     out_.control("\\shading10000");
   }
   static constexpr std::string_view SIDES[4] = {"\\brdrt", "\\brdrr", "\\brdrb", "\\brdrl"};
-  for (std::size_t side = 0; side < 4; ++side) {
+  const bool bordered = std::any_of(p.borders.begin(), p.borders.end(),
+                                    [](const ParaFormat::Border& b) { return b.line != 0; });
+  for (std::size_t side = 0; bordered && side < 4; ++side) {
     const ParaFormat::Border& b = p.borders[side];
     if (b.line == 0) continue;
     out_.control(SIDES[side]);
@@ -281,8 +283,7 @@ void BodyWriter::open_paragraph(const Style& style) {
   space_ = false;
   // A bordered paragraph is followed as a rule is (no table row directly
   // behind it).
-  after_rule_ = std::any_of(p.borders.begin(), p.borders.end(),
-                            [](const ParaFormat::Border& b) { return b.line != 0; });
+  after_rule_ = bordered;
 }
 
 void BodyWriter::ensure_paragraph(const Style& style) {
