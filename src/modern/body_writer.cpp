@@ -245,6 +245,24 @@ void BodyWriter::open_paragraph(const Style& style) {
     put_number(out_, "\\cfpat", p.shading);
     out_.control("\\shading10000");
   }
+  static constexpr std::string_view SIDES[4] = {"\\brdrt", "\\brdrr", "\\brdrb", "\\brdrl"};
+  const bool bordered = std::any_of(p.borders.begin(), p.borders.end(),
+                                    [](const ParaFormat::Border& b) { return b.line != 0; });
+  for (std::size_t side = 0; bordered && side < 4; ++side) {
+    const ParaFormat::Border& b = p.borders[side];
+    if (b.line == 0) continue;
+    out_.control(SIDES[side]);
+    out_.control(b.line == 'o'   ? "\\brdrdot"
+                 : b.line == 'a' ? "\\brdrdash"
+                 : b.line == 'd' ? "\\brdrdb"
+                                 : "\\brdrs");
+    // A double border's width is each line's (the gap between is as wide).
+    // (RTF draws a line 75 twips wide at most.)
+    put_number(out_, "\\brdrw",
+               std::min(75, b.line == 'd' ? std::max(1, b.width / 3) : int{b.width}));
+    if (b.color != 0) put_number(out_, "\\brdrcf", b.color);
+    if (b.space != 0) put_number(out_, "\\brsp", b.space);
+  }
   if (item_) out_.control(item_controls_);
   base_ = paragraph_chars(p, body_size_);
   // \plain is the reader's own 12 points.
@@ -263,7 +281,9 @@ void BodyWriter::open_paragraph(const Style& style) {
   boundary_ = false;
   line_start_ = true;
   space_ = false;
-  after_rule_ = false;
+  // A bordered paragraph is followed as a rule is (no table row directly
+  // behind it).
+  after_rule_ = bordered;
 }
 
 void BodyWriter::ensure_paragraph(const Style& style) {

@@ -6,6 +6,7 @@
 // time (or into a table cell's buffer while a cell is written).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,20 @@ struct ParaFormat {
   // when `line_multiple`, else twips (exactly).
   int line = 0;
   bool line_multiple = false;
+  // The border of one side of the block's paragraphs.
+  struct Border {
+    // 0 for none; 's' a line, 'o' dotted, 'a' dashed, 'd' double.
+    char line = 0;
+    // Twips, 1 to 225.
+    std::uint8_t width = 0;
+    // Twips between the border and the text.
+    std::uint16_t space = 0;
+    // Number in the colour table, 0 for the reader's automatic colour.
+    int color = 0;
+    friend bool operator==(const Border&, const Border&) = default;
+  };
+  // Top, right, bottom, left.
+  std::array<Border, 4> borders{};
   friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
 };
 
@@ -78,6 +93,10 @@ struct Style {
   // The indent of the first line of each block (text-indent, inherited),
   // twips.
   int indent = 0;
+  // The text re-cased by the walker (text-transform): 'l' lower case,
+  // 'c' each word's first letter a capital, 0 as written.
+  char recase = 0;
+  friend bool operator==(const Style&, const Style&) = default;
 };
 
 // The sizes of the headings 1 to 6 in half-points (2, 1.5, 1.17, 1, 0.83

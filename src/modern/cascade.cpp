@@ -51,6 +51,10 @@ constexpr std::string_view PROPERTIES[] = {
     "border-bottom",
     "border-left",
     "border-right",
+    "border-width",
+    "border-color",
+    "padding-top",
+    "padding-bottom",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 
@@ -85,6 +89,8 @@ void expand_shorthand(Declaration& d) {
   }
 }
 
+}  // namespace
+
 // The words of a value, outside quotes and parentheses; a comma ends a
 // word and is one.
 std::vector<std::string_view> value_words(std::string_view value) {
@@ -115,6 +121,8 @@ std::vector<std::string_view> value_words(std::string_view value) {
   word_end(value.size());
   return words;
 }
+
+namespace {
 
 // Is `word` a font size: a keyword, a length or a percentage?
 bool font_size_word(std::string_view word) {
@@ -492,19 +500,27 @@ const std::vector<Declaration>& Cascade::declarations(std::optional<std::string_
   const ElementFacts& element = levels_[open_].facts;
   if (!style && page_selectors_ == 0 && open_ > 0 && element.attributes.empty()) {
     const std::size_t link = element.link ? 1 : 0;
-    Recent& recent =
-        recent_[link][(reinterpret_cast<std::uintptr_t>(open_name_) >> 3) % recent_[link].size()];
-    if (recent.at == open_name_ && recent.name != nullptr && *recent.name == element.name)
+    // (The places of names are spread by a multiplication: the parser
+    // keeps them close together.)
+    Recent& recent = recent_[link][(reinterpret_cast<std::uintptr_t>(open_name_) *
+                                        std::uintptr_t{0x9E3779B97F4A7C15ULL} >>
+                                    56) %
+                                   recent_[link].size()];
+    if (recent.at == open_name_ && recent.name != nullptr && *recent.name == element.name) {
+      kept_ = true;
       return *recent.declarations;
+    }
     auto& known = browser_only_[link];
     auto found = known.find(std::string_view(element.name));
     if (found == known.end() && known.size() < MOST_REMEMBERED_NAMES)
       found = known.emplace(element.name, declarations_at(open_, style)).first;
     if (found != known.end()) {
       recent = {open_name_, &found->first, &found->second};
+      kept_ = true;
       return found->second;
     }
   }
+  kept_ = false;
   result_ = declarations_at(open_, style);
   return result_;
 }

@@ -24,6 +24,10 @@
 
 namespace vornik::modern {
 
+// The words of a value, outside quotes and parentheses; a comma ends a
+// word and is one.
+std::vector<std::string_view> value_words(std::string_view value);
+
 class Cascade {
  public:
   Cascade();
@@ -56,6 +60,10 @@ class Cascade {
   // the style attribute's !important ones. The last of a name wins.
   // They hold until the next call.
   const std::vector<Declaration>& declarations(std::optional<std::string_view> style);
+  // Whether those last given are the browser's kept for the element's
+  // name: the same list, in the same place, for every element of that
+  // name (until the end of the conversion).
+  bool declarations_kept() const { return kept_; }
   // The same for the root element, with its own style attribute: it is
   // open before the sheets of its head are read.
   std::vector<Declaration> root_declarations();
@@ -164,9 +172,10 @@ class Cascade {
     const std::string* name = nullptr;
     const std::vector<Declaration>* declarations = nullptr;
   };
-  std::array<std::array<Recent, 64>, 2> recent_{};
+  std::array<std::array<Recent, 256>, 2> recent_{};
   const char* open_name_ = nullptr;
   std::vector<Declaration> result_;
+  bool kept_ = false;
 };
 
 }  // namespace vornik::modern

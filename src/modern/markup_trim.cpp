@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "modern/markup_trim.h"
 
+#include <array>
 #include <cstring>
 
 #include "modern/limits.h"
@@ -8,18 +9,18 @@
 namespace vornik::modern {
 namespace {
 
-bool is_letter(unsigned char c) {
+constexpr bool is_letter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 // The bytes of a name as the parser reads element and attribute names,
 // and those a name may begin with.
-bool is_name_byte(unsigned char c) {
+constexpr bool is_name_byte(unsigned char c) {
   return is_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '_' || c == '.';
 }
-bool is_name_start(unsigned char c) {
+constexpr bool is_name_start(unsigned char c) {
   return is_letter(c) || c == ':' || c == '_' || c == '.';
 }
-bool is_blank(unsigned char c) {
+constexpr bool is_blank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 bool is_quote(unsigned char c) {
@@ -78,11 +79,97 @@ constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 // a value could reach their bounds in.
 constexpr std::size_t PLAIN_TAG = 256;
 
+// The bytes of a plain tag by what they do: a name's first byte, a
+// name's other bytes, a blank, "=", '"', "'", ">", NUL, anything else.
+enum ByteClass : std::uint8_t {
+  NAME_START,
+  NAME_BYTE,
+  BLANK,
+  EQUALS,
+  DOUBLE,
+  SINGLE,
+  GT,
+  NUL,
+  ELSE
+};
+constexpr std::size_t BYTE_CLASSES = 9;
+
+constexpr std::array<std::uint8_t, 256> byte_classes() {
+  std::array<std::uint8_t, 256> t{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const auto u = static_cast<unsigned char>(c);
+    t[c] = is_name_start(u)  ? NAME_START
+           : is_name_byte(u) ? NAME_BYTE
+           : is_blank(u)     ? BLANK
+           : c == '='        ? EQUALS
+           : c == '"'        ? DOUBLE
+           : c == '\''       ? SINGLE
+           : c == '>'        ? GT
+           : c == 0          ? NUL
+                             : ELSE;
+  }
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> BYTE_CLASS = byte_classes();
+
+// Where a plain tag's reading stands: the bytes since the last blank or
+// value are nothing yet, an attribute's name, that name and its "=", or
+// anything else (the tag's name too); inside a value in double or single
+// quotation marks; anywhere in an end tag (no quotation mark may be
+// there). Then its end, or a tag that is not plain.
+enum PlainState : std::uint8_t {
+  OTHER,
+  NOTHING,
+  NAME,
+  AFTER_EQUALS,
+  IN_DOUBLE,
+  IN_SINGLE,
+  END_TAG,
+  ENDED,
+  FAILED
+};
+constexpr std::size_t PLAIN_STATES = 7;
+
+constexpr std::array<std::array<std::uint8_t, BYTE_CLASSES>, PLAIN_STATES> plain_steps() {
+  std::array<std::array<std::uint8_t, BYTE_CLASSES>, PLAIN_STATES> t{};
+  for (std::size_t st = 0; st < PLAIN_STATES; ++st) {
+    for (std::size_t cl = 0; cl < BYTE_CLASSES; ++cl) {
+      std::uint8_t next = OTHER;
+      if (cl == NUL) {
+        next = FAILED;
+      } else if (st == IN_DOUBLE || st == IN_SINGLE) {
+        next = cl == (st == IN_DOUBLE ? DOUBLE : SINGLE) ? std::uint8_t{NOTHING}
+                                                         : static_cast<std::uint8_t>(st);
+      } else if (cl == GT) {
+        next = ENDED;
+      } else if (st == END_TAG) {
+        next = cl == DOUBLE || cl == SINGLE ? FAILED : END_TAG;
+      } else if (cl == DOUBLE || cl == SINGLE) {
+        next = st != AFTER_EQUALS ? FAILED : cl == DOUBLE ? IN_DOUBLE : IN_SINGLE;
+      } else if (cl == BLANK) {
+        next = NOTHING;
+      } else if (cl == EQUALS) {
+        next = st == NAME ? AFTER_EQUALS : OTHER;
+      } else if (st == NOTHING) {
+        next = cl == NAME_START ? NAME : OTHER;
+      } else if (st == NAME) {
+        next = cl == NAME_START || cl == NAME_BYTE ? NAME : OTHER;
+      }
+      t[st][cl] = next;
+    }
+  }
+  return t;
+}
+constexpr auto PLAIN_STEP = plain_steps();
+
 // The index after the ">" of the tag at `lt` (its "<") when the tag is an
 // end tag, or a start tag but for script and style, whole in `s` within
-// PLAIN_TAG bytes, with no quotation mark or NUL byte in front of that
-// ">": both ways the parser reads it, the tag ends there, and nothing of
-// it is left out. NONE otherwise.
+// PLAIN_TAG bytes, with no NUL byte in front of that ">", and no
+// quotation mark but those that open a value right after the "=" of an
+// attribute's name (after a blank or a value, of name bytes only) and the
+// ones that close it (in a start tag; none in an end tag): both ways the
+// parser reads it, the tag ends there, and nothing of it is left out.
+// NONE otherwise.
 std::size_t plain_tag_end(std::string_view s, std::size_t lt) {
   if (lt + 2 >= s.size()) return NONE;
   const auto first = static_cast<unsigned char>(s[lt + 1]);
@@ -99,10 +186,10 @@ std::size_t plain_tag_end(std::string_view s, std::size_t lt) {
     if (named == "script" || named == "style" || n == s.size()) return NONE;
   }
   const std::size_t last = s.size() - lt < PLAIN_TAG ? s.size() : lt + PLAIN_TAG;
+  std::uint8_t state = first == '/' ? END_TAG : OTHER;
   for (std::size_t k = lt + 1; k < last; ++k) {
-    const char c = s[k];
-    if (c == '>') return k + 1;
-    if (c == '"' || c == '\'' || c == '\0') return NONE;
+    state = PLAIN_STEP[state][BYTE_CLASS[static_cast<unsigned char>(s[k])]];
+    if (state >= ENDED) return state == ENDED ? k + 1 : NONE;
   }
   return NONE;
 }
@@ -143,6 +230,8 @@ std::size_t MarkupTrim::step(std::string_view s, std::size_t i, std::string& out
 }
 
 std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string& out) {
+  // The bytes from `kept` on are given as they are, in one piece.
+  std::size_t kept = i;
   for (;;) {
     const std::size_t at = find(s, i, '<');
     if (prologue_) {
@@ -154,15 +243,15 @@ std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string
       std::size_t k = run_ < LONGEST_TEXT_RUN ? i + (LONGEST_TEXT_RUN - run_) : i;
       while (k < at && !may_break(s, k, run_ + (k - i), tail_)) ++k;
       if (k < at) {
-        out.append(s.substr(i, k - i));
+        out.append(s.substr(kept, k - kept));
         out.append(BREAK);
+        kept = k;
         run_ = 0;
         tail_.clear();
         i = k;
         continue;
       }
     }
-    out.append(s.substr(i, at - i));
     run_ += at - i;
     if (at == s.size()) {
       // The end of the run, for a break in the next block.
@@ -170,6 +259,7 @@ std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string
       if (n == RUN_TAIL) tail_.clear();
       tail_.append(s.substr(at - n));
       if (tail_.size() > RUN_TAIL) tail_.erase(0, tail_.size() - RUN_TAIL);
+      out.append(s.substr(kept, at - kept));
       return at;
     }
     tail_.clear();
@@ -177,11 +267,10 @@ std::size_t MarkupTrim::read_text(std::string_view s, std::size_t i, std::string
     const std::size_t end = plain_tag_end(s, at);
     if (end != NONE) {
       prologue_ = false;
-      out.append(s.substr(at, end - at));
       i = end;
       continue;
     }
-    out.push_back('<');
+    out.append(s.substr(kept, at + 1 - kept));
     state_ = State::open;
     return at + 1;
   }
@@ -458,6 +547,18 @@ void MarkupTrim::tag_ended(bool closed) {
 }
 
 std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::string& out) {
+  // The bytes from `kept` on are given as they are, in one piece; `give`
+  // adds them to `out` up to `to`, and `leave_out` skips the bytes from
+  // there to `past`.
+  std::size_t kept = i;
+  const auto give = [&](std::size_t to) {
+    out.append(s.substr(kept, to - kept));
+    kept = to;
+  };
+  const auto leave_out = [&](std::size_t to, std::size_t past) {
+    give(to);
+    kept = past;
+  };
   while (i < s.size()) {
     if (attr_ == Attr::quoted && end_quote_ == attr_quote_ && trim_ == Trim::none) {
       // Inside a value both ways: given up to its bound.
@@ -475,17 +576,21 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
           ++values_cut_;
         }
       }
-      out.append(s.substr(i, n));
+      if (i + n < end) leave_out(i + n, end);
       value_bytes_ += end - i;
       tag_bytes_ += n;
       i = end;
-      if (i == s.size()) return i;
+      if (i == s.size()) {
+        give(i);
+        return i;
+      }
       if (trim_ == Trim::value) continue;
     }
     if (trim_ == Trim::value && attr_ == Attr::quoted) {
       // Left out to the value's end, or to a NUL byte that ends the tag.
       const std::size_t quote = find(s, i, attr_quote_);
       const std::size_t end = find(s.substr(0, quote), i, '\0');
+      leave_out(i, end);
       i = end;
       if (i == s.size()) return i;
     }
@@ -500,8 +605,9 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
       case Trim::attributes:
         if (begins) ++attributes_left_out_;
         if (ended) {
+          give(i - 1);
           if (closed && c != '\0') out.push_back('/');
-          out.push_back(static_cast<char>(c));
+          give(i);
           tag_ended(closed);
           return i;
         }
@@ -512,22 +618,25 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
         } else if (is_quote(c)) {
           page_quote_ = static_cast<char>(c);
         } else if (c == '>') {
-          out.push_back('>');
+          give(i);
           tag_ended(false);
           return i;
         }
+        leave_out(i - 1, i);
         continue;
       case Trim::value:
         if (ended || attr_ != before) {
           // The value's end: its quotation mark, a blank, ">" or NUL.
-          out.push_back(static_cast<char>(c));
           ++tag_bytes_;
           trim_ = Trim::none;
           if (c == static_cast<unsigned char>(end_quote_)) end_quote_ = 0;
           if (ended) {
+            give(i);
             tag_ended(closed);
             return i;
           }
+        } else {
+          leave_out(i - 1, i);
         }
         continue;
       case Trim::none:
@@ -537,6 +646,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
             trim_ = Trim::attributes;
             page_quote_ = 0;
             ++attributes_left_out_;
+            leave_out(i - 1, i);
             continue;
           }
         }
@@ -551,6 +661,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
             tag_cut_ = true;
             ++tags_cut_;
           }
+          leave_out(i - 1, i);
           continue;
         }
         if (attr_ == Attr::unquoted && before == Attr::unquoted && !ended && end_quote_ == 0 &&
@@ -558,12 +669,12 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
             !continues(c)) {
           trim_ = Trim::value;
           ++values_cut_;
+          leave_out(i - 1, i);
           continue;
         }
         break;
       case Trim::as_is: break;
     }
-    out.push_back(static_cast<char>(c));
     ++tag_bytes_;
     bool found = false;
     if (end_quote_ != 0) {
@@ -574,6 +685,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
       found = true;
     }
     if (ended) {
+      give(i);
       tag_ended(closed);
       return i;
     }
@@ -582,6 +694,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
     // more of the tag is left out.
     if (found) trim_ = Trim::as_is;
   }
+  give(i);
   return i;
 }
 

@@ -7,6 +7,7 @@
 #include "modern/ascii_text.h"
 #include "modern/browser_sheet.h"
 #include "modern/css.h"
+#include "modern/letter_case.h"
 #include "modern/links.h"
 #include "modern/pictures.h"
 #include "modern/style_values.h"
@@ -157,13 +158,14 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   cascade_.open(name, attributes);
   static const std::vector<Declaration> NO_DECLARATIONS;
   const std::vector<Declaration>* found = &NO_DECLARATIONS;
-  if (auto css = attributes.get("style"); css && css->size() > LONGEST_STYLE && !style_reported_) {
+  const std::optional<std::string_view> css = attributes.get("style");
+  if (css && css->size() > LONGEST_STYLE && !style_reported_) {
     style_reported_ = true;
     report("Attribut style trop long : seuls ses " + std::to_string(LONGEST_STYLE) +
            " premiers octets sont lus");
   }
   if (!frame.hidden) {
-    found = &cascade_.declarations(attributes.get("style"));
+    found = &cascade_.declarations(css);
   }
   const std::vector<Declaration>& declarations = *found;
   // Whether a declaration may be of display, visibility or a page break
@@ -187,7 +189,13 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
     // The body's background is the page's unless the root has one.
     frame.page_box = name == "html" || (name == "body" && !root_background_);
     start_frame(kind, name, attributes, declarations, frame);
-    if (!declarations.empty()) apply_style(frame, top().style, declarations);
+    if (!declarations.empty()) {
+      if (cascade_.declarations_kept()) {
+        apply_kept_style(frame, top().style, declarations);
+      } else {
+        apply_style(frame, top().style, declarations);
+      }
+    }
     if (frame.page_box) page_background(name, &attributes, declarations);
     if (layout && (is_block(kind) || frame.block_box) && !frame.inline_box) {
       if (breaks_page(declarations, "page-break-before", "break-before")) out_.page_break();
@@ -491,7 +499,20 @@ void PageWalker::text(std::string_view utf8) {
     const OpenTable& open = tables_.back();
     if (!open.in_cell && !open.in_caption) return;
   }
-  out_.text(utf8, frame.style);
+  if (frame.style.recase != 0) {
+    recasing_ = true;
+    out_.text(recased(utf8, frame.style.recase, in_word_), frame.style);
+  } else {
+    out_.text(utf8, frame.style);
+    // Whether the next text begins a word, for capitals of each word
+    // (followed once a text has been re-cased).
+    if (recasing_ && !utf8.empty()) {
+      std::size_t last = utf8.size() - 1;
+      while (last > 0 && (static_cast<unsigned char>(utf8[last]) & 0xC0) == 0x80) --last;
+      std::size_t at = last;
+      in_word_ = word_character(rtf::next_utf8(utf8, at));
+    }
+  }
   if (!tables_.empty()) check_table_size();
   check_held_lists();
 }

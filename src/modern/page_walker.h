@@ -92,6 +92,11 @@ class PageWalker : public ParseEvents {
   // alignment and white-space; display: none is taken before. `parent`:
   // the style inherit and unset take.
   void apply_style(Frame& frame, const Style& parent, const std::vector<Declaration>& declarations);
+  // The same for declarations the cascade keeps for an element's name:
+  // the style they made last from the same parent's and element's style
+  // is taken again whole.
+  void apply_kept_style(Frame& frame, const Style& parent,
+                        const std::vector<Declaration>& declarations);
   // The size, face and colour of a font element.
   void font_open(const Attributes& attributes, Style& style);
   int font_number(std::string_view faces);
@@ -212,8 +217,47 @@ class PageWalker : public ParseEvents {
   bool split_reported_ = false;
   // Open q elements, for the quotation marks of nested quotations.
   int quotes_ = 0;
+  // The text written last ended inside a word.
+  bool in_word_ = false;
+  bool recasing_ = false;
   // The rules of the page's style sheets and the open elements they match.
   Cascade cascade_;
+  // The style the browser's declarations kept for a name made last: from
+  // which declarations, in what kind of box, from what styles.
+  struct KeptStyle {
+    const std::vector<Declaration>* declarations = nullptr;
+    Kind kind{};
+    bool page_box = false;
+    bool inline_box = false;
+    Style parent;
+    Style before;
+    Style after;
+  };
+  std::vector<KeptStyle> kept_styles_ = std::vector<KeptStyle>(256);
+  // What declarations kept for a name do whatever the styles they meet:
+  // the fields they set (a bit for each of LOOK_FIELDS in style.cpp) and
+  // the values they set them to; `settled` false where they do more.
+  struct KeptEffect {
+    const std::vector<Declaration>* declarations = nullptr;
+    Kind kind{};
+    bool page_box = false;
+    bool inline_box = false;
+    bool settled = false;
+    std::uint32_t fields = 0;
+    Style values;
+  };
+  std::vector<KeptEffect> kept_effects_ = std::vector<KeptEffect>(64);
+  // The effect of `declarations` on the element's style, found from two
+  // styles that differ in every field of LOOK_FIELDS.
+  KeptEffect effect_of(const Frame& frame, const Style& parent,
+                       const std::vector<Declaration>& declarations);
+  // The borders a block's declarations give its paragraphs; `value` gives
+  // the value of a property read (by its number), `present` which are
+  // declared.
+  template <typename Value>
+  void block_borders(Style& style, const Style& parent, std::uint32_t present, Value value);
+  // Gives `style` that effect.
+  void settle_effect(const KeptEffect& effect, Style& style) const;
   // Inside a <style> that applies, and its text so far.
   bool in_style_ = false;
   std::string style_text_;

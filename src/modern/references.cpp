@@ -255,6 +255,13 @@ constexpr std::size_t LONGEST_KEPT_TAG = 16;
 
 void ReferenceTranslator::end_tag(bool self_closing) {
   const std::string_view name = tag_;
+  shown_raw_ = false;
+  // No name below three letters is one of those looked for here (most
+  // tags are b, i, a, p, td...).
+  if (name.size() < 3) {
+    state_ = State::Text;
+    return;
+  }
   if ((name == "svg" || name == "math") && !self_closing) {
     if (!end_tag_) {
       ++foreign_;

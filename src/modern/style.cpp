@@ -4,6 +4,7 @@
 // the font table.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <forward_list>
@@ -110,11 +111,14 @@ bool shades_paragraphs(Kind kind) {
 // The properties the style reads, and the number of one among them.
 constexpr std::string_view READ[] = {
     // Those of the browser's sheet first: they are the most often met.
-    "font-weight",      "font-style",   "text-decoration",      "font-family",
-    "font-size",        "color",        "vertical-align",       "white-space",
-    "background-color", "text-align",   "text-decoration-line", "text-transform",
-    "text-indent",      "margin-top",   "margin-right",         "margin-bottom",
-    "margin-left",      "padding-left", "padding-right",        "line-height",
+    "font-weight",      "font-style",     "text-decoration",      "font-family",
+    "font-size",        "color",          "vertical-align",       "white-space",
+    "background-color", "text-align",     "text-decoration-line", "text-transform",
+    "text-indent",      "margin-top",     "margin-right",         "margin-bottom",
+    "margin-left",      "padding-left",   "padding-right",        "line-height",
+    "border",           "border-top",     "border-right",         "border-bottom",
+    "border-left",      "border-style",   "border-width",         "border-color",
+    "padding-top",      "padding-bottom",
 };
 constexpr std::size_t read_number(std::string_view name) {
   std::size_t n = 0;
@@ -142,6 +146,14 @@ constexpr std::size_t P_MARGIN_LEFT = read_number("margin-left");
 constexpr std::size_t P_PADDING_LEFT = read_number("padding-left");
 constexpr std::size_t P_PADDING_RIGHT = read_number("padding-right");
 constexpr std::size_t P_LINE_HEIGHT = read_number("line-height");
+constexpr std::size_t P_BORDER = read_number("border");
+constexpr std::size_t P_BORDER_TOP = read_number("border-top");
+constexpr std::size_t P_BORDER_STYLE = read_number("border-style");
+constexpr std::size_t P_BORDER_WIDTH = read_number("border-width");
+constexpr std::size_t P_BORDER_COLOR = read_number("border-color");
+constexpr std::size_t P_PADDING_TOP = read_number("padding-top");
+constexpr std::size_t P_PADDING_BOTTOM = read_number("padding-bottom");
+static_assert(std::size(READ) <= 32, "one bit of a word for each property read");
 static_assert(std::size(READ) <= 32, "the properties read are bits of a word");
 
 // A length of a box in twips, an em being `size` half-points and a
@@ -154,6 +166,37 @@ std::optional<double> box_twips(std::string_view value, int size) {
   if (length->unit == Length::Unit::Em) twips = length->value * size * 10;
   if (length->unit == Length::Unit::Percent) twips = length->value * PageWalker::TEXT_WIDTH / 100;
   return std::clamp(negative ? -twips : twips, -20000.0, 20000.0);
+}
+
+// The line of a border style keyword: 0 for none or hidden; nullopt for
+// a word that is no style.
+std::optional<char> border_line(std::string_view word) {
+  if (word == "none" || word == "hidden") return '\0';
+  if (word == "solid" || word == "groove" || word == "ridge" || word == "inset" || word == "outset")
+    return 's';
+  if (word == "dotted") return 'o';
+  if (word == "dashed") return 'a';
+  if (word == "double") return 'd';
+  return std::nullopt;
+}
+
+// A border width keyword or length in twips (thin, medium and thick are
+// 1, 3 and 5 px, as browsers draw them), up to three times what RTF
+// allows a line (the three parts of a double border).
+std::optional<int> border_width(std::string_view word, int size) {
+  double twips = 0;
+  if (word == "thin") {
+    twips = 15;
+  } else if (word == "medium") {
+    twips = 45;
+  } else if (word == "thick") {
+    twips = 75;
+  } else if (auto length = box_twips(word, size); length && *length >= 0) {
+    twips = *length;
+  } else {
+    return std::nullopt;
+  }
+  return static_cast<int>(std::clamp(std::lround(twips), 0L, 225L));
 }
 
 // Is a font-family list the generic monospace face alone?
@@ -265,6 +308,251 @@ int PageWalker::font_number(std::string_view faces) {
   return static_cast<int>(info_.fonts.size()) + 2;
 }
 
+namespace {
+
+// The fields of a style that the properties of a fixed effect set: each
+// value written is the declaration's alone (no size, parent or keyword
+// counts).
+// (The face, when it changes the generic monospace face, settles the
+// size as well.)
+enum LookField : std::uint8_t {
+  F_COLOR,
+  F_BOLD,
+  F_ITALIC,
+  F_UNDERLINE,
+  F_STRIKE,
+  F_ALIGN,
+  F_PRE,
+  F_SHADING,
+  F_HIGHLIGHT,
+  F_FONT,
+  F_MONOSPACE,
+  F_POSITION,
+  LOOK_FIELDS
+};
+constexpr std::string_view FIXED_PROPERTIES[] = {
+    "color",      "font-weight", "font-style",       "text-decoration", "text-decoration-line",
+    "text-align", "white-space", "background-color", "font-family",     "vertical-align"};
+
+void copy_field(std::size_t field, const Style& from, Style& to) {
+  switch (field) {
+    case F_COLOR: to.chars.color = from.chars.color; break;
+    case F_BOLD: to.chars.bold = from.chars.bold; break;
+    case F_ITALIC: to.chars.italic = from.chars.italic; break;
+    case F_UNDERLINE: to.chars.underline = from.chars.underline; break;
+    case F_STRIKE: to.chars.strike = from.chars.strike; break;
+    case F_ALIGN: to.para.align = from.para.align; break;
+    case F_PRE: to.pre = from.pre; break;
+    case F_SHADING: to.para.shading = from.para.shading; break;
+    case F_HIGHLIGHT: to.chars.highlight = from.chars.highlight; break;
+    case F_FONT: to.chars.font = from.chars.font; break;
+    case F_MONOSPACE: to.monospace = from.monospace; break;
+    case F_POSITION: to.chars.position = from.chars.position; break;
+    default: break;
+  }
+}
+
+// A style that differs from `s` in every one of those fields.
+Style every_field_other(const Style& s) {
+  Style o = s;
+  o.chars.color = s.chars.color + 1;
+  o.chars.bold = !s.chars.bold;
+  o.chars.italic = !s.chars.italic;
+  o.chars.underline = !s.chars.underline;
+  o.chars.strike = !s.chars.strike;
+  o.para.align = s.para.align == 'l' ? 'r' : 'l';
+  o.pre = !s.pre;
+  o.para.shading = s.para.shading + 1;
+  o.chars.highlight = s.chars.highlight + 1;
+  o.chars.font = s.chars.font + 1;
+  o.monospace = !s.monospace;
+  o.chars.position = s.chars.position == CharFormat::Position::Super ? CharFormat::Position::Sub
+                                                                     : CharFormat::Position::Super;
+  return o;
+}
+
+}  // namespace
+
+template <typename Value>
+void PageWalker::block_borders(Style& style, const Style& parent, std::uint32_t present,
+                               Value value) {
+  using Border = ParaFormat::Border;
+  std::array<Border, 4>& borders = style.para.borders;
+  // The block's own borders: none but those it declares (its paragraphs
+  // keep those of the block around them where it declares none).
+  borders = parent.para.borders;
+  const int size = style.chars.size;
+  // The words of one side's shorthand (width, style, colour in any
+  // order); the side is reset first.
+  const auto side_shorthand = [&](std::string_view v, Border& b) {
+    b = Border{};
+    b.width = 45;
+    bool drawn = false;
+    for (std::string_view word : value_words(v)) {
+      if (auto line = border_line(word)) {
+        b.line = *line;
+        drawn = *line != 0;
+      } else if (auto width = border_width(word, size)) {
+        b.width = static_cast<std::uint8_t>(*width);
+      } else if (auto rgb = parse_color(word)) {
+        b.color = info_.colors.index(*rgb);
+      }
+    }
+    if (!drawn || b.width == 0) b = Border{};
+  };
+  // The four sides from one to four words, as margins take them.
+  const auto each_side = [&](std::string_view v, auto set) {
+    std::vector<std::string_view> words = value_words(v);
+    if (words.empty() || words.size() > 4) return;
+    static constexpr std::size_t WORD_OF[4][4] = {
+        {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+    for (std::size_t side = 0; side < 4; ++side)
+      set(borders[side], words[WORD_OF[words.size() - 1][side]]);
+  };
+  if (auto v = value(P_BORDER)) {
+    Border b;
+    side_shorthand(*v, b);
+    borders.fill(b);
+  }
+  if (auto v = value(P_BORDER_STYLE)) {
+    each_side(*v, [](Border& b, std::string_view word) {
+      if (auto line = border_line(word)) {
+        if (b.line == 0 && *line != 0) b.width = 45;
+        b.line = *line;
+      }
+    });
+  }
+  if (auto v = value(P_BORDER_WIDTH)) {
+    each_side(*v, [&](Border& b, std::string_view word) {
+      if (auto width = border_width(word, size)) b.width = static_cast<std::uint8_t>(*width);
+    });
+  }
+  if (auto v = value(P_BORDER_COLOR)) {
+    each_side(*v, [&](Border& b, std::string_view word) {
+      if (auto rgb = parse_color(word)) b.color = info_.colors.index(*rgb);
+    });
+  }
+  for (std::size_t side = 0; side < 4; ++side) {
+    if (auto v = value(P_BORDER_TOP + side)) side_shorthand(*v, borders[side]);
+  }
+  // The padding between a border and the text.
+  const std::size_t padding[4] = {P_PADDING_TOP, P_PADDING_RIGHT, P_PADDING_BOTTOM, P_PADDING_LEFT};
+  for (std::size_t side = 0; side < 4; ++side) {
+    Border& b = borders[side];
+    if (b.line == 0 || b.width == 0) {
+      b = Border{};
+      continue;
+    }
+    if ((present >> padding[side] & 1) != 0) {
+      if (auto v = value(padding[side])) {
+        if (auto twips = box_twips(*v, size); twips && *twips >= 0)
+          b.space = static_cast<std::uint16_t>(std::min(std::lround(*twips), 600L));
+      }
+    }
+  }
+}
+
+PageWalker::KeptEffect PageWalker::effect_of(const Frame& frame, const Style& parent,
+                                             const std::vector<Declaration>& declarations) {
+  KeptEffect effect;
+  effect.declarations = &declarations;
+  effect.kind = frame.kind;
+  effect.page_box = frame.page_box;
+  effect.inline_box = frame.inline_box;
+  const bool fixed =
+      std::all_of(declarations.begin(), declarations.end(), [](const Declaration& d) {
+        const std::string_view v = trimmed(d.value);
+        return std::find(std::begin(FIXED_PROPERTIES), std::end(FIXED_PROPERTIES), d.name) !=
+                   std::end(FIXED_PROPERTIES) &&
+               !equals_lowered(v, "inherit") && !equals_lowered(v, "initial") &&
+               !equals_lowered(v, "unset") && !equals_lowered(v, "revert") &&
+               !equals_lowered(v, "revert-layer");
+      });
+  if (!fixed) return effect;
+  // Two styles that differ in every field the properties may set: a
+  // field set shows in one of them at least, and to the same value.
+  Frame one = frame;
+  Frame other = frame;
+  other.style = every_field_other(frame.style);
+  apply_style(one, parent, declarations);
+  apply_style(other, every_field_other(parent), declarations);
+  const auto same = [](std::size_t f, const Style& x, const Style& y) {
+    Style z = y;
+    copy_field(f, x, z);
+    return z == y;
+  };
+  const Style& before_one = frame.style;
+  const Style before_other = every_field_other(frame.style);
+  for (std::size_t f = 0; f < LOOK_FIELDS; ++f) {
+    if (!same(f, one.style, before_one) || !same(f, other.style, before_other)) {
+      if (!same(f, one.style, other.style)) return effect;
+      effect.fields |= 1u << f;
+    }
+  }
+  effect.values = one.style;
+  // The effect must make both styles from theirs, and nothing else.
+  Style made_one = before_one;
+  Style made_other = before_other;
+  settle_effect(effect, made_one);
+  settle_effect(effect, made_other);
+  effect.settled = made_one == one.style && made_other == other.style;
+  return effect;
+}
+
+void PageWalker::settle_effect(const KeptEffect& effect, Style& style) const {
+  const bool was_monospace = style.monospace;
+  for (std::uint32_t fields = effect.fields; fields != 0; fields &= fields - 1)
+    copy_field(static_cast<std::size_t>(std::countr_zero(fields)), effect.values, style);
+  if (style.monospace != was_monospace) settle_size(style, body_size_);
+}
+
+void PageWalker::apply_kept_style(Frame& frame, const Style& parent,
+                                  const std::vector<Declaration>& declarations) {
+  KeptEffect& effect =
+      kept_effects_[(reinterpret_cast<std::uintptr_t>(&declarations) >> 4) % kept_effects_.size()];
+  if (effect.declarations != &declarations || effect.kind != frame.kind ||
+      effect.page_box != frame.page_box || effect.inline_box != frame.inline_box) {
+    effect = effect_of(frame, parent, declarations);
+  }
+  if (effect.settled) {
+    settle_effect(effect, frame.style);
+    return;
+  }
+  // By the declarations and what of the styles most often differs.
+  std::size_t h = reinterpret_cast<std::uintptr_t>(&declarations) >> 4;
+  for (int field :
+       {static_cast<int>(frame.kind), parent.chars.size, parent.chars.font, parent.chars.color,
+        parent.para.left, frame.style.chars.size, frame.style.chars.font, frame.style.para.left,
+        (parent.chars.bold ? 1 : 0) | (parent.chars.italic ? 2 : 0) |
+            (parent.chars.underline ? 4 : 0) | (frame.style.chars.bold ? 8 : 0)}) {
+    h = h * std::size_t{0x9E3779B97F4A7C15ULL} +
+        static_cast<std::size_t>(static_cast<unsigned>(field));
+  }
+  KeptStyle& kept = kept_styles_[(h >> 32) % kept_styles_.size()];
+  // The link a text belongs to is no declaration's: every link has its
+  // own, and the styles are kept without it.
+  const int link = frame.style.link;
+  frame.style.link = 0;
+  Style unlinked_parent = parent;
+  unlinked_parent.link = 0;
+  if (kept.declarations == &declarations && kept.kind == frame.kind &&
+      kept.page_box == frame.page_box && kept.inline_box == frame.inline_box &&
+      kept.before == frame.style && kept.parent == unlinked_parent) {
+    frame.style = kept.after;
+    frame.style.link = link;
+    return;
+  }
+  kept.declarations = &declarations;
+  kept.kind = frame.kind;
+  kept.page_box = frame.page_box;
+  kept.inline_box = frame.inline_box;
+  kept.parent = unlinked_parent;
+  kept.before = frame.style;
+  apply_style(frame, unlinked_parent, declarations);
+  kept.after = frame.style;
+  frame.style.link = link;
+}
+
 void PageWalker::apply_style(Frame& frame, const Style& parent,
                              const std::vector<Declaration>& declarations) {
   Style& style = frame.style;
@@ -346,6 +634,13 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
       if (auto rgb = parse_color(*background)) style.para.shading = info_.colors.index(*rgb);
     }
   }
+  constexpr std::uint32_t BORDERS =
+      1u << P_BORDER | 1u << P_BORDER_TOP | 1u << (P_BORDER_TOP + 1) | 1u << (P_BORDER_TOP + 2) |
+      1u << (P_BORDER_TOP + 3) | 1u << P_BORDER_STYLE | 1u << P_BORDER_WIDTH | 1u << P_BORDER_COLOR;
+  if ((present & BORDERS) != 0 && shades_paragraphs(frame.kind) && !frame.page_box &&
+      !frame.inline_box) {
+    block_borders(style, parent, present, [&](std::size_t n) { return value(n); });
+  }
   if (is_inline(frame.kind) && !frame.page_box &&
       !keyword(
           P_BACKGROUND_COLOR, false, [](auto& s) -> auto& { return s.chars.highlight; },
@@ -411,9 +706,13 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   if (size || style.monospace != was_monospace) settle_size(style, body_size_);
   if (keyword(
           P_TEXT_TRANSFORM, true, [](auto& s) -> auto& { return s.chars.caps; }, false)) {
+    keyword(
+        P_TEXT_TRANSFORM, true, [](auto& s) -> auto& { return s.recase; }, '\0');
   } else if (auto transform = value(P_TEXT_TRANSFORM)) {
-    // Only capitals have a control of their own.
+    // Only capitals have a control of their own; the other cases are
+    // written as such.
     chars.caps = *transform == "uppercase";
+    style.recase = *transform == "lowercase" ? 'l' : *transform == "capitalize" ? 'c' : '\0';
   }
   if (keyword(
           P_TEXT_INDENT, true, [](auto& s) -> auto& { return s.indent; }, 0)) {

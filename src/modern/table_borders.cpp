@@ -28,13 +28,18 @@ Borders borders_of(const Table& table) {
 
 void append_border(std::string& out, std::string_view side, long twips) {
   if (twips <= 0) return;
+  if (twips == static_cast<long>(PX_TWIPS) && side.size() == 1) {
+    // The common one-pixel line, at once.
+    switch (side[0]) {
+      case 't': out += "\\clbrdrt\\brdrs\\brdrw15"; return;
+      case 'l': out += "\\clbrdrl\\brdrs\\brdrw15"; return;
+      case 'b': out += "\\clbrdrb\\brdrs\\brdrw15"; return;
+      case 'r': out += "\\clbrdrr\\brdrs\\brdrw15"; return;
+      default: break;
+    }
+  }
   out += "\\clbrdr";
   out += side;
-  if (twips == static_cast<long>(PX_TWIPS)) {
-    // The common one-pixel line, at once.
-    out += "\\brdrs\\brdrw15";
-    return;
-  }
   out += "\\brdrs\\brdrw";
   append_number(out, twips);
 }

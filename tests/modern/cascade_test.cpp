@@ -376,6 +376,9 @@ TEST(CascadeProperties, FontShorthandTransformIndentAndPageBreaks) {
        par("{\\i\\fs20 a}")},
       {"uppercase", "p{text-transform:uppercase} span{text-transform:none}",
        "<p>a <span>b</span></p>", par("{\\caps a }b")},
+      {"lowercase and capitalize re-case the text; inherited, and none undoes them",
+       "p{text-transform:lowercase} i{text-transform:capitalize} b{text-transform:none}",
+       "<p>AB <i>cd ef</i> <b>GH</b></p>", par("ab {\\i Cd Ef} {\\b GH}")},
       {"text-indent is inherited", "div{text-indent:2em}", "<div><p>a</p></div><p>b</p>",
        "\\pard\\plain\\ql\\fi480\\sa120 a\\par\r\n" + par("b")},
       {"page breaks before and after", "h2{page-break-before:always} p.e{break-after:page}",
@@ -402,6 +405,34 @@ TEST(CascadeProperties, MarginsPaddingAndLineHeightOfBlocks) {
        "\\pard\\plain\\ql\\sa120\\sl360\\slmult1 a\\par\r\n\\pard\\plain\\ql\\sl-360\\slmult0 "
        "b\\par\r\n\\pard\\plain\\ql\\sa120\\sl302\\slmult1 c\\par\r\n"},
   });
+}
+
+TEST(CascadeProperties, BordersOfBlocks) {
+  const std::string box = "\\brdrs\\brdrw30\\brdrcf1\\brsp90";
+  expect_cases({
+      {"the shorthand on every side, its padding as the space to the text",
+       "div{border:2px solid #c00; padding:6px}", "<div><p>a</p></div>",
+       "\\pard\\plain\\ql\\li90\\ri90\\sa120\\brdrt" + box + "\\brdrr" + box + "\\brdrb" + box +
+           "\\brdrl" + box + " a\\par\r\n"},
+      {"one side; a keyword width; a double line's width is each line's",
+       "h2{border-bottom:thin dotted} p{border-left:6px double; margin:0}", "<h2>a</h2><p>b</p>",
+       "\\pard\\plain\\s2\\outlinelevel1\\keepn\\ql\\sb240\\sa120\\brdrb\\brdrdot\\brdrw15\\b\\fs36"
+       " "
+       "a\\par\r\n\\pard\\plain\\ql\\brdrl\\brdrdb\\brdrw30 b\\par\r\n"},
+      {"style, width and colour of each side; a side's shorthand resets it",
+       "p{margin:0; border-style:dashed; border-width:1px 0 2px; border-color:#00f}"
+       " p.k{border-top:none}",
+       "<p class=k>a</p>", "\\pard\\plain\\ql\\brdrb\\brdrdash\\brdrw30\\brdrcf1 a\\par\r\n"},
+      {"no style, a zero width or none draws nothing; inline elements have none",
+       "p{margin:0; border:1px #000} div{border:0 solid} span{border:1px solid}",
+       "<p>a</p><div>b <span>c</span></div>",
+       "\\pard\\plain\\ql a\\par\r\n\\pard\\plain\\ql b c\\par\r\n"},
+  });
+  // As behind a rule, a small empty paragraph comes between a bordered
+  // paragraph and a table row (a reader aborts on one directly behind).
+  EXPECT_NE(styled("div{border:1px solid}", "<div>a</div><table><tr><td>b</td></tr></table>")
+                .find("a\\par\r\n\\pard\\plain\\fs4\\par\r\n\\trowd"),
+            std::string::npos);
 }
 
 TEST(CascadeProperties, WidthsAndBordersOfTablesAndCells) {

@@ -84,6 +84,13 @@ TEST(MarkupTrim, LeavesOutOnlyWhatIsPastItsBounds) {
       // depends on where blocks end, nothing is left out.
       {"a value whose quotation mark ends another", "<p x\"y a=\"" + over + "\">t",
        "<p x\"y a=\"" + over + "\">t"},
+      // Short tags are given whole where both ways end them at the same
+      // ">", quoted or not; what follows them is read as it should be.
+      {"short tags with quoted values", "<p a=\"x>y\" b='>' c=d><p" + attributes(0, 600) + ">t",
+       "<p a=\"x>y\" b='>' c=d><p" + attributes(0, MOST_ATTRIBUTES) + " >t"},
+      {"an end tag, whose end no quotation mark hides",
+       "</p x=\">\"><p" + attributes(0, 600) + ">t",
+       "</p x=\">\"><p" + attributes(0, MOST_ATTRIBUTES) + " >t"},
       {"an early end of comment", "<!-->" + comment + "xx-->t", "<!-->" + comment + "xx-->t"},
       {"markup in script", "<script>a='<p title=\"" + over + "\">'</script>",
        "<script>a='<p title=\"" + over + "\">'</script>"},
