@@ -137,6 +137,27 @@ Kind kind_of(std::string_view name) {
   return Kind::Other;
 }
 
+bool is_block(Kind kind) {
+  switch (kind) {
+    case Kind::Block:
+    case Kind::Paragraph:
+    case Kind::Heading:
+    case Kind::Quotation:
+    case Kind::Address:
+    case Kind::Preformatted:
+    case Kind::Center:
+    case Kind::List:
+    case Kind::ListItem:
+    case Kind::Definitions:
+    case Kind::Term:
+    case Kind::Definition:
+    case Kind::Details:
+    case Kind::Summary:
+    case Kind::Dialog: return true;
+    default: return false;
+  }
+}
+
 bool is_inline(Kind kind) {
   switch (kind) {
     case Kind::Other:

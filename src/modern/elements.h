@@ -57,6 +57,10 @@ enum class Kind : std::uint8_t {
 // The kind of an element by its name (lower case).
 Kind kind_of(std::string_view name);
 
+// The elements laid out as blocks of their own (their display may put
+// them in their parent's line); their background is their paragraphs'.
+bool is_block(Kind kind);
+
 // Is `kind` an element of the text's flow, whose background may mark its
 // text (the background of a block is its box's, not its text's)?
 bool is_inline(Kind kind);

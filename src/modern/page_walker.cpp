@@ -53,29 +53,6 @@ bool breaks_page(const std::vector<Declaration>& declarations, std::string_view 
   return false;
 }
 
-// The elements laid out as blocks of their own, whose display may put
-// them in their parent's line.
-bool is_block(Kind kind) {
-  switch (kind) {
-    case Kind::Block:
-    case Kind::Paragraph:
-    case Kind::Heading:
-    case Kind::Quotation:
-    case Kind::Address:
-    case Kind::Preformatted:
-    case Kind::Center:
-    case Kind::List:
-    case Kind::ListItem:
-    case Kind::Definitions:
-    case Kind::Term:
-    case Kind::Definition:
-    case Kind::Details:
-    case Kind::Summary:
-    case Kind::Dialog: return true;
-    default: return false;
-  }
-}
-
 // A display value by the box it makes in its parent: a block (block,
 // flex, grid, list-item, table, flow-root and their two-word forms), a
 // part of the line (inline, inline-block and the like; contents, whose

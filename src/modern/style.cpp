@@ -85,29 +85,6 @@ void settle_size(Style& style, int body) {
         half_points_of(style.size_factor * body * (style.monospace ? MONOSPACE_SCALE : 1));
 }
 
-// The blocks whose background is that of their paragraphs (a table's,
-// its rows' and cells' are the cells' shading).
-bool shades_paragraphs(Kind kind) {
-  switch (kind) {
-    case Kind::Block:
-    case Kind::Paragraph:
-    case Kind::Heading:
-    case Kind::Quotation:
-    case Kind::Address:
-    case Kind::Preformatted:
-    case Kind::Center:
-    case Kind::List:
-    case Kind::ListItem:
-    case Kind::Definitions:
-    case Kind::Term:
-    case Kind::Definition:
-    case Kind::Details:
-    case Kind::Summary:
-    case Kind::Dialog: return true;
-    default: return false;
-  }
-}
-
 // The properties the style reads, and the number of one among them.
 constexpr std::string_view READ[] = {
     // Those of the browser's sheet first: they are the most often met.
@@ -629,7 +606,7 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   }
   // A block's background shades its paragraphs (the page's is the
   // document's); no background of its own shows the parent's.
-  if (shades_paragraphs(frame.kind) && !frame.page_box) {
+  if (is_block(frame.kind) && !frame.page_box) {
     if (auto background = written(P_BACKGROUND_COLOR)) {
       if (auto rgb = parse_color(*background)) style.para.shading = info_.colors.index(*rgb);
     }
@@ -637,8 +614,7 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   constexpr std::uint32_t BORDERS =
       1u << P_BORDER | 1u << P_BORDER_TOP | 1u << (P_BORDER_TOP + 1) | 1u << (P_BORDER_TOP + 2) |
       1u << (P_BORDER_TOP + 3) | 1u << P_BORDER_STYLE | 1u << P_BORDER_WIDTH | 1u << P_BORDER_COLOR;
-  if ((present & BORDERS) != 0 && shades_paragraphs(frame.kind) && !frame.page_box &&
-      !frame.inline_box) {
+  if ((present & BORDERS) != 0 && is_block(frame.kind) && !frame.page_box && !frame.inline_box) {
     block_borders(style, parent, present, [&](std::size_t n) { return value(n); });
   }
   if (is_inline(frame.kind) && !frame.page_box &&
@@ -732,7 +708,7 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   constexpr std::uint32_t BOX = 1u << P_TEXT_INDENT | 1u << P_MARGIN_TOP | 1u << P_MARGIN_RIGHT |
                                 1u << P_MARGIN_BOTTOM | 1u << P_MARGIN_LEFT | 1u << P_PADDING_LEFT |
                                 1u << P_PADDING_RIGHT;
-  if ((present & BOX) != 0 && frame.kind != Kind::ListItem && shades_paragraphs(frame.kind) &&
+  if ((present & BOX) != 0 && frame.kind != Kind::ListItem && is_block(frame.kind) &&
       !frame.inline_box) {
     style.para.first = style.indent;
     // The margins and padding of the block's sides: its indents from its
