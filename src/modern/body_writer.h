@@ -171,6 +171,9 @@ class BodyWriter {
   // written to again. A cell without paragraphs is left empty.
   void end_cell();
   bool in_cell() const { return cell_ != nullptr; }
+  // The buffer written to holds the marker of an item whose list counts
+  // its items (see ListTable::counting).
+  bool holds_list_marker() { return out_.buffer().find('\x01') != std::string::npos; }
   // RTF of our own making written between paragraphs of the body (a table
   // row): the paragraph in progress is ended first, and after a rule an
   // empty paragraph comes between (a reader aborts on a bordered paragraph

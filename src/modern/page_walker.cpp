@@ -513,7 +513,7 @@ void PageWalker::list_open(bool ordered, const Attributes& attributes) {
   }
 }
 
-void PageWalker::settle_lists() {
+void PageWalker::settle_lists(bool reported) {
   if (counting_lists_.empty()) return;
   out_.rewrite(counting_lists_.front().begins, true, [this](std::string& rtf, std::size_t from) {
     lists_.fill_markers(rtf, from, true);
@@ -521,7 +521,7 @@ void PageWalker::settle_lists() {
   lists_.settle();
   for (std::size_t k = 0; k < counting_lists_.size(); ++k) out_.release();
   counting_lists_.clear();
-  if (!settled_reported_) {
+  if (reported && !settled_reported_) {
     settled_reported_ = true;
     report(
         "Liste \xe0 rebours trop longue : num\xe9rot\xe9"

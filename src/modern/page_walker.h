@@ -121,8 +121,9 @@ class PageWalker : public ParseEvents {
   // the width tables and pictures are laid out in.
   long page_text_width() const;
   // The lists that count their items have held too much of the document
-  // (or the page ends): they count from the items they have.
-  void settle_lists();
+  // (or the page ends): they count from the items they have. `reported`:
+  // the trace says so (once).
+  void settle_lists(bool reported = true);
   void check_held_lists() {
     if (!counting_lists_.empty() && out_.held_size() > MOST_HELD_LIST_BYTES) settle_lists();
   }
@@ -167,6 +168,8 @@ class PageWalker : public ParseEvents {
   std::string* target(std::size_t count, int& depth);
   // The body writer writes into the current target from now on.
   void enter_target();
+  // The body writer leaves the cell or caption it writes into.
+  void leave_cell();
   // The table written into the body (the innermost of depth 1; the index
   // in tables_), of which the tables open above it are nested tables.
   std::size_t written_table() const;

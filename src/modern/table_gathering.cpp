@@ -49,8 +49,17 @@ std::string* PageWalker::target(std::size_t count, int& depth) {
   return nullptr;
 }
 
-void PageWalker::enter_target() {
+void PageWalker::leave_cell() {
+  // The markers of a list that counts its items, written into a cell the
+  // list outlives (a cell begun inside one of its items ends it as a
+  // browser ends it), stay behind in the table, where the list's end does
+  // not rewrite them: such lists count from what they have now.
+  if (!counting_lists_.empty() && out_.in_cell() && out_.holds_list_marker()) settle_lists(false);
   out_.end_cell();
+}
+
+void PageWalker::enter_target() {
+  leave_cell();
   int depth = 0;
   if (std::string* buffer = target(tables_.size(), depth)) out_.begin_cell(buffer, depth);
 }
@@ -166,7 +175,7 @@ void PageWalker::cell_open(Frame& frame, const Attributes& attributes,
 void PageWalker::cell_close() {
   if (tables_.empty() || !tables_.back().in_cell) return;
   OpenTable& open = tables_.back();
-  out_.end_cell();
+  leave_cell();
   // What the cell holds, its own record included; an empty cell keeps no
   // room for content.
   TableCell& cell = open.table.rows.back().cells.back();
@@ -195,7 +204,7 @@ void PageWalker::caption_open(Frame& frame) {
 void PageWalker::caption_close() {
   if (tables_.empty() || !tables_.back().in_caption) return;
   OpenTable& open = tables_.back();
-  out_.end_cell();
+  leave_cell();
   open.in_caption = false;
   // The caption's paragraph begins where write_table begins it, as a
   // paragraph kept with the table.
@@ -246,7 +255,7 @@ void PageWalker::check_table_size() {
   // Parts end between rows when they can (see row_open); a row that alone
   // holds too much is cut.
   if (gathered <= 2 * MOST_TABLE_BYTES) return;
-  out_.end_cell();
+  leave_cell();
   // Where each table stands, to go on there in the next part: the tables
   // open inside the written one end where they stand, in their cells, and
   // go on as tables of the same look in the cells that go on with those.
@@ -313,7 +322,7 @@ void PageWalker::table_close() {
   tables_.pop_back();
   put_foot_last(open.table.rows, open.foot);
   if (open.table.depth == 1) {
-    out_.end_cell();
+    leave_cell();
     // A table right behind another stays a table of its own: readers
     // join rows that no paragraph separates.
     if (out_.after_block() && open.edges.empty()) out_.block("\\pard\\plain\\fs4\\par\r\n");
@@ -325,7 +334,7 @@ void PageWalker::table_close() {
     return;
   }
   // Into the cell that holds it, where it stands among the cell's text.
-  out_.end_cell();
+  leave_cell();
   int depth = 0;
   std::string* buffer = target(tables_.size(), depth);
   for (std::size_t i = tables_.size(); buffer != nullptr && i > 0; --i) {

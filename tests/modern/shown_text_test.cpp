@@ -145,6 +145,12 @@ TEST(ShownText, AReversedListWithoutAStartCountsDownFromItsItems) {
        "2.\ta\n1.\t\nafter\n"},
       {"in a table cell", "<table><tr><td><ol reversed><li>a<li>b</ol><td>z</table>",
        "2.\ta\n1.\tb\nz\n\n\n"},
+      // The cell ends the list as a browser ends it: its markers stay in
+      // the cell they were written in.
+      {"in a table cell that the next cell ends", "<table><td><ol reversed><li>a<li>b<td>z",
+       "2.\ta\n1.\tb\nz\n\n\n"},
+      {"with an item in a cell of a table inside it",
+       "<ol reversed><li>a<table><tr><td><li>b<td>x</ol></table>", "2.\ta\n1.\tb\nx\n\n\n"},
   });
 }
 
