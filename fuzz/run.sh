@@ -11,11 +11,14 @@
 # The picture writer is then fuzzed alone for half as long, seeded with the
 # picture fixtures.
 # FUZZ_BUILD names the build directory (default build/fuzz), FUZZ_JOBS the
-# build jobs (default 4).
+# build jobs (default 4). FUZZ_SEED is the fuzzer's seed (default 1, so that
+# a run on the same revision tries the same inputs; 0 draws a new one, for
+# runs that look further).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_TIME:-120}}
 build=${FUZZ_BUILD:-build/fuzz}
+fuzz_seed=${FUZZ_SEED:-1}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF -DVORNIK_SANITIZE=ON >/dev/null
@@ -38,7 +41,8 @@ log="$build/fuzz.log"
 echo "Fuzzing for $seconds s (log: $log)"
 status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/fuzz/convert_fuzzer" "$corpus" -dict=fuzz/vornik.dict -max_total_time="$seconds" \
+  "$build/fuzz/convert_fuzzer" "$corpus" -dict=fuzz/vornik.dict -seed="$fuzz_seed" \
+  -max_total_time="$seconds" \
   -max_len=8192 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1 \
   || status=$?
 
@@ -66,7 +70,7 @@ log="$build/pictures_fuzz.log"
 echo "Fuzzing the pictures for $picture_seconds s (log: $log)"
 status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/fuzz/pictures_fuzzer" "$pictures" -max_total_time="$picture_seconds" -max_len=4096 \
+  "$build/fuzz/pictures_fuzzer" "$pictures" -seed="$fuzz_seed" -max_total_time="$picture_seconds" -max_len=4096 \
   -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1 || status=$?
 found=("$findings"/*)
 if [ ${#found[@]} -ne 0 ] || [ "$status" -ne 0 ]; then
