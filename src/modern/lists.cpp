@@ -12,7 +12,7 @@ namespace {
 
 // Indent of the text of level L: (L + 1) times this; the marker hangs
 // MARKER_TWIPS to its left.
-constexpr long LEVEL_INDENT_TWIPS = 720;
+constexpr long LEVEL_INDENT_TWIPS = 600;
 constexpr long MARKER_TWIPS = 360;
 
 bool same_letters(std::string_view a, std::string_view b) {
@@ -90,8 +90,16 @@ std::int16_t as_start(long number) {
   return static_cast<std::int16_t>(std::clamp(number, 0L, MAX_LIST_NUMBER));
 }
 
-void append_indent(std::string& out, int level) {
-  long indent = LEVEL_INDENT_TWIPS * (level + 1);
+// The indents of level `level`, its text at `indent` when given; without
+// a marker (`hang` false) the first line begins with the others.
+void append_indent(std::string& out, int level, std::optional<long> at = std::nullopt,
+                   bool hang = true) {
+  const long indent = at.value_or(LEVEL_INDENT_TWIPS * (level + 1));
+  if (!hang) {
+    out += "\\fi0\\li";
+    append_number(out, indent);
+    return;
+  }
   out += "\\fi-";
   append_number(out, MARKER_TWIPS);
   out += "\\li";
@@ -362,7 +370,7 @@ void ListTable::close_list() {
   if (!open_.empty()) open_.pop_back();
 }
 
-std::string ListTable::item_start(std::optional<long> value) {
+std::string ListTable::item_start(std::optional<long> value, std::optional<long> indent) {
   std::string out;
   if (open_.empty()) return out;
   OpenList& list = open_.back();
@@ -415,7 +423,8 @@ std::string ListTable::item_start(std::optional<long> value) {
   append_number(out, static_cast<long>(list.definition + 1));
   out += "\\ilvl";
   append_number(out, list.level);
-  append_indent(out, list.level);
+  const bool markless = list.style == ListStyle::None && !list.counting && !list.text;
+  append_indent(out, list.level, indent, !indent || !markless);
   out += ' ';
   if (list.counting) {
     out += "{\\listtext}\x01";

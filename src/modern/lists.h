@@ -94,9 +94,13 @@ class ListTable {
   // "\lsN\ilvlL\fi-360\liX\jclisttab\txX " and, unless the style is None,
   // "{\listtext <marker>\tab}". The numbers an RTF list level cannot
   // count (down, past MAX_LIST_NUMBER, lower-greek...) are text behind an
-  // empty "{\listtext}", in a list whose level shows none. `value` is the item's value attribute:
-  // it numbers this item and the following ones. Empty when no list is open.
-  std::string item_start(std::optional<long> value = std::nullopt);
+  // empty "{\listtext}", in a list whose level shows none. `value` is the
+  // item's value attribute: it numbers this item and the following ones.
+  // `indent`: where the item's text begins (X), when the page places it
+  // (the level's own indent otherwise); an item without a marker then has
+  // its first line there too ("\fi0"). Empty when no list is open.
+  std::string item_start(std::optional<long> value = std::nullopt,
+                         std::optional<long> indent = std::nullopt);
   // What begins a further paragraph of the current item: its indent.
   std::string continuation_start() const;
 

@@ -17,7 +17,7 @@ namespace vornik::modern {
 namespace {
 
 // Indent of a nested block, and the hanging indent of a list item, twips.
-constexpr int INDENT = 720;
+constexpr int INDENT = 600;
 constexpr int ITEM_HANG = 360;
 constexpr int PARAGRAPH_SPACE = 120;
 constexpr int HEADING_SPACE_BEFORE = 240;
@@ -286,7 +286,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
       block(0);
       if (frame.inline_box) break;
       para.first = -ITEM_HANG;
-      list_item(attributes);
+      list_item(attributes, para.left);
       break;
     case Kind::Definitions: block(PARAGRAPH_SPACE); break;
     case Kind::Term: block(0); break;
@@ -556,9 +556,9 @@ void PageWalker::list_close() {
   lists_.close_list();
 }
 
-void PageWalker::list_item(const Attributes& attributes) {
+void PageWalker::list_item(const Attributes& attributes, long indent) {
   std::string start = lists_.item_start(
-      ListTable::item_value([&](std::string_view n) { return attributes.get(n); }));
+      ListTable::item_value([&](std::string_view n) { return attributes.get(n); }), indent);
   report_full_lists();
   // The paragraph controls go behind the paragraph's own, the marker
   // before its text.

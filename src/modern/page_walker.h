@@ -113,7 +113,8 @@ class PageWalker : public ParseEvents {
   // --- The hooks of lists, tables and pictures.
   void list_open(bool ordered, const Attributes& attributes);
   void list_close();
-  void list_item(const Attributes& attributes);
+  // An item whose text begins `indent` twips from the left margin.
+  void list_item(const Attributes& attributes, long indent);
   // Once, when the list table is full.
   void report_full_lists();
   // The width between the margins of the page as the document will have
