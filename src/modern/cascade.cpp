@@ -55,6 +55,8 @@ constexpr std::string_view PROPERTIES[] = {
     "border-color",
     "padding-top",
     "padding-bottom",
+    "list-style-type",
+    "list-style",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
 

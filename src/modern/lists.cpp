@@ -260,24 +260,26 @@ void ListTable::open_list(bool ordered, std::string_view type, long start, bool 
 }
 
 void ListTable::open_list_element(bool ordered, const AttributeLookup& attribute,
-                                  std::optional<long> items) {
+                                  std::optional<long> items,
+                                  const std::vector<Declaration>* given) {
   std::string_view type;
   if (auto t = attribute("type")) type = *t;
   // The declarations outlive the loop: `type` may be a view into them.
-  std::vector<Declaration> declarations;
-  if (auto style = attribute("style")) {
-    declarations = parse_style(*style);
-    // The later of list-style and list-style-type wins.
-    for (const Declaration& d : declarations) {
-      if (d.name == "list-style-type" && names_a_style(d.value)) type = d.value;
-      if (d.name == "list-style") {
-        std::string_view words = d.value;
-        while (!words.empty()) {
-          std::size_t end = words.find_first_of(" \t");
-          std::string_view word = words.substr(0, end);
-          if (names_a_style(word)) type = word;
-          words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
-        }
+  std::vector<Declaration> own;
+  if (given == nullptr) {
+    if (auto style = attribute("style")) own = parse_style(*style);
+    given = &own;
+  }
+  // The later of list-style and list-style-type wins.
+  for (const Declaration& d : *given) {
+    if (d.name == "list-style-type" && names_a_style(d.value)) type = d.value;
+    if (d.name == "list-style") {
+      std::string_view words = d.value;
+      while (!words.empty()) {
+        std::size_t end = words.find_first_of(" \t");
+        std::string_view word = words.substr(0, end);
+        if (names_a_style(word)) type = word;
+        words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
       }
     }
   }

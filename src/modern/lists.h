@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "modern/attributes.h"
+#include "modern/css.h"
 #include "modern/limits.h"
 
 namespace vornik::modern {
@@ -67,9 +68,13 @@ class ListTable {
   // the CSS list-style-type (or a style word in list-style), else from the
   // type attribute; its start from the start attribute. A reversed ol
   // without a start counts down from the number of its items, `items`
-  // when the caller has counted them, else from 1.
+  // when the caller has counted them, else from 1. `declarations`: those
+  // the page's style sheets and style attribute give the element, in the
+  // order in which the later win, when the caller has them (else its style
+  // attribute is read).
   void open_list_element(bool ordered, const AttributeLookup& attribute,
-                         std::optional<long> items = std::nullopt);
+                         std::optional<long> items = std::nullopt,
+                         const std::vector<Declaration>* declarations = nullptr);
   // The value attribute of an li element, for item_start.
   static std::optional<long> item_value(const AttributeLookup& attribute);
   // Closes the innermost open list; nothing when none is open.

@@ -280,7 +280,7 @@ void PageWalker::start_frame(Kind kind, std::string_view name, const Attributes&
     case Kind::List:
       block(lists_.depth() == 0 ? PARAGRAPH_SPACE : 0);
       para.left += INDENT;
-      list_open(name == "ol", attributes);
+      list_open(name == "ol", attributes, declarations);
       break;
     case Kind::ListItem:
       block(0);
@@ -503,8 +503,10 @@ void PageWalker::finish() {
 // --- Lists: RTF lists of the list table, each item with its marker as
 // text too.
 
-void PageWalker::list_open(bool ordered, const Attributes& attributes) {
-  lists_.open_list_element(ordered, [&](std::string_view n) { return attributes.get(n); });
+void PageWalker::list_open(bool ordered, const Attributes& attributes,
+                           const std::vector<Declaration>& declarations) {
+  lists_.open_list_element(
+      ordered, [&](std::string_view n) { return attributes.get(n); }, std::nullopt, &declarations);
   report_full_lists();
   if (lists_.counting()) {
     // Its numbers are known at its end: what is written until then is held.

@@ -111,7 +111,8 @@ class PageWalker : public ParseEvents {
   std::optional<SheetText> load_sheet(const std::string& address);
 
   // --- The hooks of lists, tables and pictures.
-  void list_open(bool ordered, const Attributes& attributes);
+  void list_open(bool ordered, const Attributes& attributes,
+                 const std::vector<Declaration>& declarations);
   void list_close();
   // An item whose text begins `indent` twips from the left margin.
   void list_item(const Attributes& attributes, long indent);

@@ -399,6 +399,13 @@ TEST(CascadeProperties, MarginsPaddingAndLineHeightOfBlocks) {
        "\\pard\\plain\\ql\\li600\\sa120 a\\par\r\n"},
       {"auto is no indent", "div.c{margin:0 auto}", "<div class=c>a</div>",
        "\\pard\\plain\\ql a\\par\r\n"},
+      {"a list's items begin where its padding and the blocks around it put them",
+       "ul{padding-left:2em}", "<blockquote style='margin:0 0 0 30px'><ul><li>a</ul></blockquote>",
+       "\\pard\\plain\\ql\\li930\\fi-360\\ls1\\ilvl0\\fi-360\\li930\\jclisttab\\tx930 "
+       "{\\listtext \\u8226 \\'95\\tab}a\\par\r\n"},
+      {"an item without a marker has its first line with the others",
+       "ul{padding:0; list-style:none}", "<ul><li>a</ul>",
+       "\\pard\\plain\\ql\\fi-360\\ls1\\ilvl0\\fi0\\li0 a\\par\r\n"},
       {"line-height as a number, a length, a percentage",
        "p{line-height:1.5} div{line-height:18pt} p.k{line-height:126%}",
        "<p>a</p><div>b</div><p class=k>c</p>",

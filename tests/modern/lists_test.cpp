@@ -108,7 +108,7 @@ TEST(Lists, ItemsNumberedAndNested) {
   lists.close_list();
   lists.open_list(false, "none", 1);
   EXPECT_EQ(item(lists.item_start()), "ls6 L0 ");
-  EXPECT_EQ(lists.continuation_start(), "\\li720 ");
+  EXPECT_EQ(lists.continuation_start(), "\\li600 ");
   lists.close_list();
   lists.close_list();  // one too many: nothing
   EXPECT_EQ(lists.depth(), 0);
@@ -252,7 +252,7 @@ TEST(Lists, MarkersOfTextHaveALevelThatShowsNone) {
   ListTable lists;
   lists.open_list_element(true, attributes({{"reversed", ""}}), 2);
   EXPECT_EQ(lists.item_start(),
-            "\\ls1\\ilvl0\\fi-360\\li720\\jclisttab\\tx720 {\\listtext}2.\\tab ");
+            "\\ls1\\ilvl0\\fi-360\\li600\\jclisttab\\tx600 {\\listtext}2.\\tab ");
   lists.close_list();
   lists.open_list(true, "1", 32767);
   EXPECT_EQ(item(lists.item_start()), "ls2 L0 32767.");
@@ -327,11 +327,11 @@ TEST(Lists, TablesForThePrologue) {
       out.starts_with("{\\*\\listtable\r\n{\\list\\listtemplateid1{\\listlevel\\levelnfc4"
                       "\\levelnfcn4\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat3"
                       "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
-                      "\\fi-360\\li720\\jclisttab\\tx720}{\\listlevel\\levelnfc23"))
+                      "\\fi-360\\li600\\jclisttab\\tx600}{\\listlevel\\levelnfc23"))
       << out;
-  EXPECT_NE(out.find("{\\leveltext\\'01\\u9642 \\'a7;}{\\levelnumbers;}\\fi-360\\li1440"),
+  EXPECT_NE(out.find("{\\leveltext\\'01\\u9642 \\'a7;}{\\levelnumbers;}\\fi-360\\li1200"),
             std::string::npos);
-  EXPECT_NE(out.find("\\li1440\\jclisttab\\tx1440}{\\listname"), std::string::npos)
+  EXPECT_NE(out.find("\\li1200\\jclisttab\\tx1200}{\\listname"), std::string::npos)
       << "the levels down to the deepest used";
   EXPECT_TRUE(
       out.ends_with("{\\listname ;}\\listid1}\r\n}\r\n{\\*\\listoverridetable\r\n"

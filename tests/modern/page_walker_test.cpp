@@ -68,7 +68,7 @@ TEST(PageWalkerTables, ElementsGoWhereABrowserPutsThem) {
        {"\\trhdr", "h\\cell\\row", "\\clcbpat1", "b\\cell\\row"}},
       {"lists and rules inside cells",
        "<table><tr><td><ol><li>i<li>j</ol><hr></table>",
-       {"\\intbl\\itap1\\ql\\li720\\fi-360\\ls1\\ilvl0", "{\\listtext 1.\\tab}i\\par",
+       {"\\intbl\\itap1\\ql\\li600\\fi-360\\ls1\\ilvl0", "{\\listtext 1.\\tab}i\\par",
         "{\\listtext 2.\\tab}j", "\\intbl\\itap1\\brdrb", "\\itap1\\fs4 \\cell\\row"}},
       {"pictures inside cells",
        "<table><tr><td>p <img src='" + std::string(GIF) + "'></table>",
