@@ -59,6 +59,27 @@ bool breaks_page(const std::vector<Declaration>& declarations, std::string_view 
 // content goes where the element would be), or neither.
 enum class Outer : std::uint8_t { Neither, Block, Inline };
 
+// The part of a table that a display value makes of an element, or
+// nothing.
+std::optional<Kind> table_part(std::string_view display) {
+  const std::string value = lowered(trimmed(display));
+  if (value == "table" || value == "inline-table") return Kind::Table;
+  if (value == "table-row-group" || value == "table-header-group" || value == "table-footer-group")
+    return Kind::RowGroup;
+  if (value == "table-row") return Kind::Row;
+  if (value == "table-cell") return Kind::Cell;
+  if (value == "table-caption") return Kind::Caption;
+  return std::nullopt;
+}
+
+// An element of no layout of its own or a plain block, which a display
+// value can make a part of a table (one that is already such a part, a
+// list, a heading or a link keeps what it is).
+bool may_become_table_part(Kind kind) {
+  return kind == Kind::Other || kind == Kind::Block || kind == Kind::Paragraph ||
+         kind == Kind::Center || kind == Kind::Address;
+}
+
 Outer outer_display(std::string_view display) {
   std::string value = lowered(trimmed(display));
   std::string_view first = value;
@@ -155,6 +176,16 @@ void PageWalker::start_element(std::string_view name, const Attributes& attribut
   if (!frame.hidden && layout) {
     if (auto display = style_value(declarations, "display")) {
       if (lowered(trimmed(*display)) == "none") frame.hidden = true;
+      if (auto part = table_part(*display); part && may_become_table_part(kind)) {
+        // Laid out as the table element of that part would be: a row, a
+        // cell or a caption where a table holds it (not inside one of its
+        // cells, where a browser begins a table of its own around it).
+        const bool held = !tables_.empty() && !tables_.back().in_cell && !tables_.back().in_caption;
+        if (*part == Kind::Table || held) {
+          kind = *part;
+          frame.kind = kind;
+        }
+      }
       Outer outer = outer_display(*display);
       frame.block_box = outer == Outer::Block && (is_inline(kind) || kind == Kind::Image);
       frame.inline_box = outer == Outer::Inline && is_block(kind);

@@ -81,6 +81,15 @@ TEST(ShownText, LineEndsAndBlanksPartWordsAsABrowserDoes) {
        "<span style='display:list-item'>d</span><em style='display: table'>e</em>f",
        "a\nb\nc\nd\ne\nf\n"},
       {"the two-word form", "<p>a<span style='display:block flow'>b</span>c", "a\nb\nc\n"},
+      {"table parts make a grid",
+       "<style>.t{display:table}.r{display:table-row}.c{display:table-cell}</style>"
+       "<div class=t><div class=r><div class=c>a</div><span class=c>b</span></div>"
+       "<div class=r><p class=c>c<p class=c>d</div></div>after",
+       "a\nb\n\nc\nd\n\nafter\n"},
+      {"a cell inside a cell stays in it",
+       "<table><tr><td>x<div style='display:table-cell'>in"
+       "</div>y<td>z</table>",
+       "x\nin\ny\nz\n\n\n"},
       {"display: inline joins blocks in one line",
        "<p style='display:inline'>one</p> <p style='display:inline'>two</p>", "one two\n"},
       {"inline-block stays on the line", "<div>a <div style='display:inline-block'>b</div> c",
