@@ -31,10 +31,6 @@ namespace vornik::modern {
 
 class PageWalker : public ParseEvents {
  public:
-  // The text width of a page of the reader's default size and margins,
-  // in twips: what lengths in percent of the text's width are taken of.
-  static constexpr long TEXT_WIDTH = 8640;
-
   // `lists` gathers the lists of the page for the prologue: it outlives
   // the walker.
   PageWalker(const Context& c, BodyWriter& out, DocumentInfo& info, ListTable& lists);

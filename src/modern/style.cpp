@@ -134,14 +134,17 @@ static_assert(std::size(READ) <= 32, "one bit of a word for each property read")
 static_assert(std::size(READ) <= 32, "the properties read are bits of a word");
 
 // A length of a box in twips, an em being `size` half-points and a
-// percentage of the text's width; auto and what is not read are nothing.
-std::optional<double> box_twips(std::string_view value, int size) {
+// percentage one of `width()` twips (the width between the page's
+// margins; asked for only then); auto and what is not read are nothing.
+template <typename Width>
+std::optional<double> box_twips(std::string_view value, int size, Width width) {
   bool negative = value.starts_with('-');
   auto length = parse_length(negative ? value.substr(1) : value);
   if (!length) return std::nullopt;
   double twips = length->value;
   if (length->unit == Length::Unit::Em) twips = length->value * size * 10;
-  if (length->unit == Length::Unit::Percent) twips = length->value * PageWalker::TEXT_WIDTH / 100;
+  if (length->unit == Length::Unit::Percent)
+    twips = length->value * static_cast<double>(width()) / 100;
   return std::clamp(negative ? -twips : twips, -20000.0, 20000.0);
 }
 
@@ -168,7 +171,7 @@ std::optional<int> border_width(std::string_view word, int size) {
     twips = 45;
   } else if (word == "thick") {
     twips = 75;
-  } else if (auto length = box_twips(word, size); length && *length >= 0) {
+  } else if (auto length = box_twips(word, size, [] { return 0L; }); length && *length >= 0) {
     twips = *length;
   } else {
     return std::nullopt;
@@ -422,7 +425,8 @@ void PageWalker::block_borders(Style& style, const Style& parent, std::uint32_t 
     }
     if ((present >> padding[side] & 1) != 0) {
       if (auto v = value(padding[side])) {
-        if (auto twips = box_twips(*v, size); twips && *twips >= 0)
+        if (auto twips = box_twips(*v, size, [this] { return page_text_width(); });
+            twips && *twips >= 0)
           b.space = static_cast<std::uint16_t>(std::min(std::lround(*twips), 600L));
       }
     }
@@ -701,7 +705,8 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
     if (length) {
       double twips = length->value;
       if (length->unit == Length::Unit::Em) twips = length->value * chars.size * 10;
-      if (length->unit == Length::Unit::Percent) twips = length->value * TEXT_WIDTH / 100;
+      if (length->unit == Length::Unit::Percent)
+        twips = length->value * static_cast<double>(page_text_width()) / 100;
       style.indent = static_cast<int>(std::clamp(twips, -20000.0, 20000.0));
     }
   }
@@ -719,7 +724,8 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
       const std::optional<std::string_view> v = value(property);
       if (!v) return std::nullopt;
       if (*v == "auto") return 0;
-      if (auto twips = box_twips(*v, chars.size)) return std::lround(*twips);
+      if (auto twips = box_twips(*v, chars.size, [this] { return page_text_width(); }))
+        return std::lround(*twips);
       return std::nullopt;
     };
     const long extra_left = para.left - parent.para.left;
