@@ -57,8 +57,21 @@ constexpr std::string_view PROPERTIES[] = {
     "padding-bottom",
     "list-style-type",
     "list-style",
+    "border-top-style",
+    "border-right-style",
+    "border-bottom-style",
+    "border-left-style",
+    "border-top-width",
+    "border-right-width",
+    "border-bottom-width",
+    "border-left-width",
+    "border-top-color",
+    "border-right-color",
+    "border-bottom-color",
+    "border-left-color",
 };
 constexpr std::size_t PROPERTY_COUNT = std::size(PROPERTIES);
+static_assert(PROPERTY_COUNT <= 256, "a property's number fits in a byte");
 
 // The number of a property among those, PROPERTY_COUNT for another.
 std::size_t property_number(std::string_view name) {
@@ -572,13 +585,21 @@ std::vector<Declaration> Cascade::declarations_at(std::size_t depth,
   // order of the cascade. A page's revert takes the browser's.
   std::array<const Declaration*, PROPERTY_COUNT> chosen{};
   std::array<const Declaration*, PROPERTY_COUNT> browser{};
+  // When each was chosen: the declarations go out in that order, so that
+  // of a shorthand and a property it sets the later wins there too.
+  std::array<std::uint32_t, PROPERTY_COUNT> when{};
+  std::uint32_t now = 0;
   bool page_rules = false;
   auto choose = [&](std::size_t property, const Declaration& d) {
     chosen[property] = is_revert(d.value) ? browser[property] : &d;
+    when[property] = ++now;
   };
   for (const auto& [key, block] : matched_) {
     if (key >> 62 == 0) {
-      for (const Kept& kept : block->normal) chosen[kept.property] = &kept.declaration;
+      for (const Kept& kept : block->normal) {
+        chosen[kept.property] = &kept.declaration;
+        when[kept.property] = ++now;
+      }
       continue;
     }
     if (!page_rules) browser = chosen;
@@ -599,9 +620,17 @@ std::vector<Declaration> Cascade::declarations_at(std::size_t depth,
     for (const Kept& kept : block->important) choose(kept.property, kept.declaration);
   }
   take_attribute(true);
-  for (const Declaration* d : chosen) {
-    if (d != nullptr) out.push_back(*d);
+  std::array<std::uint8_t, PROPERTY_COUNT> order;
+  std::size_t count = 0;
+  for (std::size_t property = 0; property < PROPERTY_COUNT; ++property) {
+    if (chosen[property] != nullptr) order[count++] = static_cast<std::uint8_t>(property);
   }
+  // A handful, most often in order already.
+  for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t j = k; j > 0 && when[order[j - 1]] > when[order[j]]; --j)
+      std::swap(order[j - 1], order[j]);
+  }
+  for (std::size_t k = 0; k < count; ++k) out.push_back(*chosen[order[k]]);
   return out;
 }
 

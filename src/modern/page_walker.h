@@ -256,7 +256,9 @@ class PageWalker : public ParseEvents {
   // the value of a property read (by its number), `present` which are
   // declared.
   template <typename Value>
-  void block_borders(Style& style, const Style& parent, std::uint32_t present, Value value);
+  void block_borders(Style& style, const Style& parent,
+                     const std::vector<Declaration>& declarations, std::uint32_t present,
+                     Value value);
   // Gives `style` that effect.
   void settle_effect(const KeptEffect& effect, Style& style) const;
   // Inside a <style> that applies, and its text so far.

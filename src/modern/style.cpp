@@ -354,7 +354,8 @@ Style every_field_other(const Style& s) {
 }  // namespace
 
 template <typename Value>
-void PageWalker::block_borders(Style& style, const Style& parent, std::uint32_t present,
+void PageWalker::block_borders(Style& style, const Style& parent,
+                               const std::vector<Declaration>& declarations, std::uint32_t present,
                                Value value) {
   using Border = ParaFormat::Border;
   std::array<Border, 4>& borders = style.para.borders;
@@ -380,6 +381,18 @@ void PageWalker::block_borders(Style& style, const Style& parent, std::uint32_t 
     }
     if (!drawn || b.width == 0) b = Border{};
   };
+  const auto set_line = [](Border& b, std::string_view word) {
+    if (auto line = border_line(word)) {
+      if (b.line == 0 && *line != 0) b.width = 45;
+      b.line = *line;
+    }
+  };
+  const auto set_width = [&](Border& b, std::string_view word) {
+    if (auto width = border_width(word, size)) b.width = static_cast<std::uint8_t>(*width);
+  };
+  const auto set_color = [&](Border& b, std::string_view word) {
+    if (auto rgb = parse_color(word)) b.color = info_.colors.index(*rgb);
+  };
   // The four sides from one to four words, as margins take them.
   const auto each_side = [&](std::string_view v, auto set) {
     std::vector<std::string_view> words = value_words(v);
@@ -389,31 +402,44 @@ void PageWalker::block_borders(Style& style, const Style& parent, std::uint32_t 
     for (std::size_t side = 0; side < 4; ++side)
       set(borders[side], words[WORD_OF[words.size() - 1][side]]);
   };
-  if (auto v = value(P_BORDER)) {
-    Border b;
-    side_shorthand(*v, b);
-    borders.fill(b);
-  }
-  if (auto v = value(P_BORDER_STYLE)) {
-    each_side(*v, [](Border& b, std::string_view word) {
-      if (auto line = border_line(word)) {
-        if (b.line == 0 && *line != 0) b.width = 45;
-        b.line = *line;
+  static constexpr std::string_view SIDES[4] = {"top", "right", "bottom", "left"};
+  // In the order of the cascade, as the later of a shorthand and a
+  // property it sets wins.
+  for (const Declaration& d : declarations) {
+    std::string_view name = d.name;
+    if (!name.starts_with("border")) continue;
+    const std::string v = lowered(trimmed(d.value));
+    if (name == "border") {
+      Border b;
+      side_shorthand(v, b);
+      borders.fill(b);
+      continue;
+    }
+    if (!name.starts_with("border-")) continue;
+    name.remove_prefix(7);
+    if (name == "style") {
+      each_side(v, set_line);
+    } else if (name == "width") {
+      each_side(v, set_width);
+    } else if (name == "color") {
+      each_side(v, set_color);
+    } else {
+      for (std::size_t side = 0; side < 4; ++side) {
+        if (!name.starts_with(SIDES[side])) continue;
+        std::string_view part = name.substr(SIDES[side].size());
+        Border& b = borders[side];
+        if (part.empty()) {
+          side_shorthand(v, b);
+        } else if (part == "-style") {
+          set_line(b, v);
+        } else if (part == "-width") {
+          set_width(b, v);
+        } else if (part == "-color") {
+          set_color(b, v);
+        }
+        break;
       }
-    });
-  }
-  if (auto v = value(P_BORDER_WIDTH)) {
-    each_side(*v, [&](Border& b, std::string_view word) {
-      if (auto width = border_width(word, size)) b.width = static_cast<std::uint8_t>(*width);
-    });
-  }
-  if (auto v = value(P_BORDER_COLOR)) {
-    each_side(*v, [&](Border& b, std::string_view word) {
-      if (auto rgb = parse_color(word)) b.color = info_.colors.index(*rgb);
-    });
-  }
-  for (std::size_t side = 0; side < 4; ++side) {
-    if (auto v = value(P_BORDER_TOP + side)) side_shorthand(*v, borders[side]);
+    }
   }
   // The padding between a border and the text.
   const std::size_t padding[4] = {P_PADDING_TOP, P_PADDING_RIGHT, P_PADDING_BOTTOM, P_PADDING_LEFT};
@@ -553,10 +579,15 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   std::forward_list<std::string> lowered_copies;
   std::uint32_t present = 0;
   std::uint32_t lowered_done = 0;
+  // A property of one side's border (border-top-color...) is not among
+  // those read: the borders read the declarations themselves.
+  bool border_part = false;
   for (const Declaration& d : declarations) {
     if (std::size_t n = read_number(d.name); READ[n] == d.name) {
       raw[n] = {d.value.data(), d.value.size()};
       present |= 1u << n;
+    } else if (d.name.size() > 12 && d.name.starts_with("border-")) {
+      border_part = true;
     }
   }
   auto written = [&](std::size_t n) -> std::optional<std::string_view> {
@@ -618,8 +649,9 @@ void PageWalker::apply_style(Frame& frame, const Style& parent,
   constexpr std::uint32_t BORDERS =
       1u << P_BORDER | 1u << P_BORDER_TOP | 1u << (P_BORDER_TOP + 1) | 1u << (P_BORDER_TOP + 2) |
       1u << (P_BORDER_TOP + 3) | 1u << P_BORDER_STYLE | 1u << P_BORDER_WIDTH | 1u << P_BORDER_COLOR;
-  if ((present & BORDERS) != 0 && is_block(frame.kind) && !frame.page_box && !frame.inline_box) {
-    block_borders(style, parent, present, [&](std::size_t n) { return value(n); });
+  if (((present & BORDERS) != 0 || border_part) && is_block(frame.kind) && !frame.page_box &&
+      !frame.inline_box) {
+    block_borders(style, parent, declarations, present, [&](std::size_t n) { return value(n); });
   }
   if (is_inline(frame.kind) && !frame.page_box &&
       !keyword(

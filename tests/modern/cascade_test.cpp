@@ -403,6 +403,10 @@ TEST(CascadeProperties, MarginsPaddingAndLineHeightOfBlocks) {
        "ul{padding-left:2em}", "<blockquote style='margin:0 0 0 30px'><ul><li>a</ul></blockquote>",
        "\\pard\\plain\\ql\\li930\\fi-360\\ls1\\ilvl0\\fi-360\\li930\\jclisttab\\tx930 "
        "{\\listtext \\u8226 \\'95\\tab}a\\par\r\n"},
+      {"of list-style and list-style-type the later in the cascade wins",
+       "ul.k{list-style:square} ul{list-style-type:none}", "<ul class=k><li>a</ul>",
+       "\\pard\\plain\\ql\\li600\\fi-360\\ls1\\ilvl0\\fi-360\\li600\\jclisttab\\tx600 "
+       "{\\listtext \\u9642 \\'a7\\tab}a\\par\r\n"},
       {"an item without a marker has its first line with the others",
        "ul{padding:0; list-style:none}", "<ul><li>a</ul>",
        "\\pard\\plain\\ql\\fi-360\\ls1\\ilvl0\\fi0\\li0 a\\par\r\n"},
@@ -434,6 +438,18 @@ TEST(CascadeProperties, BordersOfBlocks) {
        "p{margin:0; border:1px #000} div{border:0 solid} span{border:1px solid}",
        "<p>a</p><div>b <span>c</span></div>",
        "\\pard\\plain\\ql a\\par\r\n\\pard\\plain\\ql b c\\par\r\n"},
+      {"the properties of one side",
+       "p{margin:0; border-bottom-style:solid;"
+       " border-bottom-width:2px; border-bottom-color:#c00; border-left-style:dotted}",
+       "<p>a</p>",
+       "\\pard\\plain\\ql\\brdrb\\brdrs\\brdrw30\\brdrcf1\\brdrl\\brdrdot\\brdrw45 a\\par\r\n"},
+      {"of a shorthand and a property it sets, the later in the cascade wins",
+       "p{margin:0; border-top-color:#00f; border-top:1px solid #c00}"
+       " p.k{border-bottom:1px solid #c00} p.k{border-color:#00f}",
+       "<p>a</p><p class=k>b</p>",
+       // (blue is the first colour met, red the second)
+       "\\pard\\plain\\ql\\brdrt\\brdrs\\brdrw15\\brdrcf2 a\\par\r\n\\pard\\plain\\ql\\brdrt\\brdrs"
+       "\\brdrw15\\brdrcf1\\brdrb\\brdrs\\brdrw15\\brdrcf1 b\\par\r\n"},
   });
   // As behind a rule, a small empty paragraph comes between a bordered
   // paragraph and a table row (a reader aborts on one directly behind).
