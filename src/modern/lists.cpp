@@ -28,6 +28,11 @@ bool numbered(ListStyle style) {
          style == ListStyle::LowerGreek;
 }
 
+// Whether the items of a list of the style have a marker.
+bool shows_marker(ListStyle style) {
+  return style != ListStyle::None && style != ListStyle::NoBullet;
+}
+
 // Whether an RTF list level of the style shows the number as browsers do:
 // from 0 for decimal numbers, 1 for the others, to MAX_LIST_NUMBER, roman
 // numerals to 3999; no level shows Greek letters.
@@ -156,7 +161,8 @@ ListStyle list_style(bool ordered, std::string_view type, int level) {
       {"square", ListStyle::Square},
       {"none", ListStyle::None}};
   for (const auto& [name, style] : names) {
-    if (same_letters(type, name)) return style;
+    if (same_letters(type, name))
+      return style == ListStyle::None && !ordered ? ListStyle::NoBullet : style;
   }
   if (ordered) return ListStyle::Decimal;
   return level == 0 ? ListStyle::Disc : level == 1 ? ListStyle::Circle : ListStyle::Square;
@@ -199,7 +205,8 @@ std::string list_marker(ListStyle style, long number) {
     }
     case ListStyle::LowerRoman:
     case ListStyle::UpperRoman: out = roman(number, style == ListStyle::UpperRoman); break;
-    case ListStyle::None: return out;
+    case ListStyle::None:
+    case ListStyle::NoBullet: return out;
     default: return std::string(bullet(style));
   }
   out += '.';
@@ -425,7 +432,7 @@ std::string ListTable::item_start(std::optional<long> value, std::optional<long>
   append_number(out, static_cast<long>(list.definition + 1));
   out += "\\ilvl";
   append_number(out, list.level);
-  const bool markless = list.style == ListStyle::None && !list.counting && !list.text;
+  const bool markless = !shows_marker(list.style) && !list.counting && !list.text;
   append_indent(out, list.level, indent, !indent || !markless);
   out += ' ';
   if (list.counting) {
@@ -436,7 +443,7 @@ std::string ListTable::item_start(std::optional<long> value, std::optional<long>
     out += "{\\listtext}";
     out += list_marker(list.style, number);
     out += "\\tab ";
-  } else if (list.style != ListStyle::None) {
+  } else if (shows_marker(list.style)) {
     out += "{\\listtext ";
     out += list_marker(list.style, number);
     out += "\\tab}";
@@ -482,7 +489,7 @@ void ListTable::write_tables(const std::function<void(std::string_view)>& emit) 
         out += "{\\leveltext\\'02\\'0";
         out += static_cast<char>('0' + k);
         out += ".;}{\\levelnumbers\\'01;}";
-      } else if (level.style == ListStyle::None) {
+      } else if (!shows_marker(level.style)) {
         out += "{\\leveltext\\'00;}{\\levelnumbers;}";
       } else {
         out += "{\\leveltext\\'01";

@@ -40,7 +40,9 @@ enum class ListStyle : std::uint8_t {
   Disc,
   Circle,
   Square,
-  None
+  None,      // an ordered list's items without a marker
+  NoBullet,  // an unordered list's items without a marker (a bullet list
+             // whose bullet is nothing, to readers)
 };
 
 // The style a list's type gives: the type attribute ("1", "a", "A", "i",
@@ -49,6 +51,7 @@ enum class ListStyle : std::uint8_t {
 // upper-alpha, upper-latin, lower-roman, upper-roman, lower-greek, disc,
 // circle, square, none, in any case). Anything else, and "", gives the default: decimal for an
 // ordered list, else a disc at `level` 0, a circle at 1, a square deeper.
+// none is None in an ordered list, NoBullet in another.
 ListStyle list_style(bool ordered, std::string_view type, int level);
 
 // The marker a reader shows for item `number` of a list in `style`, as RTF:

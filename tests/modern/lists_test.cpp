@@ -30,7 +30,8 @@ TEST(Lists, StyleOfTypeAndListStyleType) {
       {true, "UPPER-ROMAN", 0, ListStyle::UpperRoman},
       {true, "square", 0, ListStyle::Square},
       {false, "decimal", 0, ListStyle::Decimal},
-      {false, "none", 0, ListStyle::None},
+      {false, "none", 0, ListStyle::NoBullet},
+      {true, "none", 0, ListStyle::None},
       {true, "bogus", 0, ListStyle::Decimal},
       {false, "", 0, ListStyle::Disc},
       {false, "", 1, ListStyle::Circle},
@@ -63,6 +64,7 @@ TEST(Lists, MarkersAsTheReaderShowsThem) {
       {ListStyle::Circle, 1, "\\u9702 o"},
       {ListStyle::Square, 1, "\\u9642 \\'a7"},
       {ListStyle::None, 3, ""},
+      {ListStyle::NoBullet, 3, ""},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.marker);
