@@ -68,6 +68,9 @@ std::string_view bullet(ListStyle style) {
   switch (style) {
     case ListStyle::Circle: return "\\u9702 o";
     case ListStyle::Square: return "\\u9642 \\'a7";
+    // A bullet that shows nothing, the text following at its tab as
+    // behind any bullet (an empty one readers lay out without the tab).
+    case ListStyle::NoBullet: return "\\u160 \\'a0";
     default: return "\\u8226 \\'95";
   }
 }
@@ -95,16 +98,11 @@ std::int16_t as_start(long number) {
   return static_cast<std::int16_t>(std::clamp(number, 0L, MAX_LIST_NUMBER));
 }
 
-// The indents of level `level`, its text at `indent` when given; without
-// a marker (`hang` false) the first line begins with the others.
-void append_indent(std::string& out, int level, std::optional<long> at = std::nullopt,
-                   bool hang = true) {
+// The indents of level `level`, its text at `indent` when given. An item
+// without a marker hangs as the others do: readers follow the level's
+// marker, nothing, with the tab to the text.
+void append_indent(std::string& out, int level, std::optional<long> at = std::nullopt) {
   const long indent = at.value_or(LEVEL_INDENT_TWIPS * (level + 1));
-  if (!hang) {
-    out += "\\fi0\\li";
-    append_number(out, indent);
-    return;
-  }
   out += "\\fi-";
   append_number(out, MARKER_TWIPS);
   out += "\\li";
@@ -432,8 +430,7 @@ std::string ListTable::item_start(std::optional<long> value, std::optional<long>
   append_number(out, static_cast<long>(list.definition + 1));
   out += "\\ilvl";
   append_number(out, list.level);
-  const bool markless = !shows_marker(list.style) && !list.counting && !list.text;
-  append_indent(out, list.level, indent, !indent || !markless);
+  append_indent(out, list.level, indent);
   out += ' ';
   if (list.counting) {
     out += "{\\listtext}\x01";
@@ -489,7 +486,7 @@ void ListTable::write_tables(const std::function<void(std::string_view)>& emit) 
         out += "{\\leveltext\\'02\\'0";
         out += static_cast<char>('0' + k);
         out += ".;}{\\levelnumbers\\'01;}";
-      } else if (!shows_marker(level.style)) {
+      } else if (level.style == ListStyle::None) {
         out += "{\\leveltext\\'00;}{\\levelnumbers;}";
       } else {
         out += "{\\leveltext\\'01";

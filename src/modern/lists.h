@@ -42,7 +42,7 @@ enum class ListStyle : std::uint8_t {
   Square,
   None,      // an ordered list's items without a marker
   NoBullet,  // an unordered list's items without a marker (a bullet list
-             // whose bullet is nothing, to readers)
+             // whose bullet is a no-break space, to readers)
 };
 
 // The style a list's type gives: the type attribute ("1", "a", "A", "i",
@@ -105,8 +105,7 @@ class ListTable {
   // empty "{\listtext}", in a list whose level shows none. `value` is the
   // item's value attribute: it numbers this item and the following ones.
   // `indent`: where the item's text begins (X), when the page places it
-  // (the level's own indent otherwise); an item without a marker then has
-  // its first line there too ("\fi0"). Empty when no list is open.
+  // (the level's own indent otherwise). Empty when no list is open.
   std::string item_start(std::optional<long> value = std::nullopt,
                          std::optional<long> indent = std::nullopt);
   // What begins a further paragraph of the current item: its indent.

@@ -407,9 +407,9 @@ TEST(CascadeProperties, MarginsPaddingAndLineHeightOfBlocks) {
        "ul.k{list-style:square} ul{list-style-type:none}", "<ul class=k><li>a</ul>",
        "\\pard\\plain\\ql\\li600\\fi-360\\ls1\\ilvl0\\fi-360\\li600\\jclisttab\\tx600 "
        "{\\listtext \\u9642 \\'a7\\tab}a\\par\r\n"},
-      {"an item without a marker has its first line with the others",
-       "ul{padding:0; list-style:none}", "<ul><li>a</ul>",
-       "\\pard\\plain\\ql\\fi-360\\ls1\\ilvl0\\fi0\\li0 a\\par\r\n"},
+      {"an item without a marker, its list without padding", "ul{padding:0; list-style:none}",
+       "<ul><li>a</ul>",
+       "\\pard\\plain\\ql\\fi-360\\ls1\\ilvl0\\fi-360\\li0\\jclisttab\\tx0 a\\par\r\n"},
       {"line-height as a number, a length, a percentage",
        "p{line-height:1.5} div{line-height:18pt} p.k{line-height:126%}",
        "<p>a</p><div>b</div><p class=k>c</p>",

@@ -34,6 +34,8 @@ from pathlib import Path
 SKIP = 77
 DOCUMENTS = ["tables", "lists", "big"]
 BULLETS = "\u2022\u25e6\u25aa"
+# The level text of a bullet that shows nothing.
+NOTHING_BULLET = "{\\leveltext\\'01\\u160 \\'a0;}"
 
 
 class Tables(html.parser.HTMLParser):
@@ -148,6 +150,12 @@ def main():
             elif marker and marker in BULLETS:
                 if seen not in BULLETS:
                     failures.append(f"lists: item {item!r} shows {seen!r}, not a bullet")
+            elif not marker and seen in BULLETS and NOTHING_BULLET in rtf:
+                # An unordered list's item without a marker is in a bullet
+                # level whose bullet is a no-break space, which the text
+                # writes as the bullet of any bullet level (its layout
+                # shows the space).
+                pass
             elif seen != marker:
                 failures.append(f"lists: item {item!r} shows {seen!r}, its text says {marker!r}")
 
