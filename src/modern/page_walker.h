@@ -48,6 +48,10 @@ class PageWalker : public ParseEvents {
   // page cut short may leave the walker's own hooks open).
   void finish();
 
+  // The rules of the page's sheets, which the look-ahead asks what they
+  // need to know of what follows an element, and tells it.
+  Cascade& cascade() { return cascade_; }
+
  private:
   struct Frame {
     Kind kind = Kind::Other;
