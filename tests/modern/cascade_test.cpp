@@ -219,11 +219,12 @@ TEST(CascadeSelectors, StructuralPseudoClasses) {
 // an element is found the same whatever the blocks the page is read in.
 TEST(CascadeSelectors, StructuralPseudoClassesReadInTheBody) {
   const std::string page =
-      "<ul><li>a<li>b</ul><style>li:last-child, p:empty + p, abbr:nth-last-of-type(2)"
-      "{font-weight:bold}</style><ul><li>c<li>d</ul><p></p><p>e</p>"
-      "<div><abbr>f</abbr><abbr>g</abbr><abbr>h</abbr></div>";
+      "<ul><li>a<li>b</ul><style>li:last-child, p:empty + p, abbr:nth-last-of-type(2),"
+      " span:nth-of-type(2){font-weight:bold}</style><ul><li>c<li>d</ul><p></p><p>e</p>"
+      "<div><abbr>f</abbr><abbr>g</abbr><abbr>h</abbr></div>"
+      "<div><span>i</span> <abbr>j</abbr> <span>k</span></div>";
   Converted whole = convert_modern(page);
-  EXPECT_EQ(bold_words(modern_body(whole.rtf)), "d e g");
+  EXPECT_EQ(bold_words(modern_body(whole.rtf)), "d e g k");
   for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
     SCOPED_TRACE(size);
     Converted small = convert_document(page, "page.html", modern_options(), with_buffer(size));
