@@ -380,7 +380,13 @@ void Cascade::note_attributes(const Compound& compound) {
 void Cascade::note_future(const Compound& compound) {
   FutureNeeds needs = modern::future_needs(compound);
   if (!needs.any()) return;
-  wants_future_ = true;
+  if (!wants_future_) {
+    wants_future_ = true;
+    structural_ = true;
+    // The root, open already, is alone.
+    if (open_ >= 1) levels_[1].facts.future.complete = true;
+    if (when_future_) when_future_();
+  }
   for (Waiting& w : waiting_) {
     if (w.type == compound.type && w.ids == compound.ids && w.classes == compound.classes) {
       w.needs.merge(needs);
@@ -431,6 +437,7 @@ FutureNeeds Cascade::future_needs(std::string_view name, const Attributes& attri
 
 void Cascade::count_types() {
   types_ = true;
+  structural_ = true;
   // The open elements count by name from here on; those whose elements
   // so far are known: none yet, or only the open one.
   for (std::size_t d = 0; d <= open_; ++d) {
@@ -445,39 +452,43 @@ void Cascade::count_types() {
   }
 }
 
-void Cascade::open(std::string_view name, const Attributes& attributes) {
-  Level& parent = levels_[open_];
-  ++parent.children;
-  std::size_t index = parent.children;
-  std::size_t type_index = 0;
+void Cascade::open_structural(Level& parent, ElementFacts& facts, std::string_view name) {
+  facts.type_index = 0;
   if (types_ && parent.typed) {
     auto found = std::find_if(parent.types.begin(), parent.types.end(),
                               [&](const auto& type) { return type.first == name; });
     if (found != parent.types.end()) {
-      type_index = ++found->second;
+      facts.type_index = ++found->second;
     } else if (parent.types.size() < MOST_COUNTED_TYPES) {
       parent.types.emplace_back(name, 1);
-      type_index = 1;
+      facts.type_index = 1;
     }
   }
+  Level& level = levels_[open_];
+  if (types_) {
+    level.types.clear();
+    level.typed = true;
+  }
+  facts.future = coming_;
+  coming_ = {};
+  // The root is alone.
+  if (open_ == 1) facts.future.complete = true;
+}
+
+void Cascade::open(std::string_view name, const Attributes& attributes) {
+  Level& parent = levels_[open_];
+  ++parent.children;
+  std::size_t index = parent.children;
   ++open_;
   if (levels_.size() <= open_) levels_.emplace_back();
   Level& level = levels_[open_];
   level.children = 0;
   if (!level.closed.empty()) level.closed.clear();
-  if (types_) {
-    level.types.clear();
-    level.typed = true;
-  }
   ElementFacts& facts = level.facts;
   facts.name.assign(name);
   open_name_ = name.data();
   facts.index = index;
-  facts.type_index = type_index;
-  facts.future = coming_;
-  coming_ = {};
-  // The root is alone.
-  if (open_ == 1) facts.future.complete = true;
+  if (structural_) open_structural(levels_[open_ - 1], facts, name);
   facts.id.clear();
   facts.classes.clear();
   facts.attributes.clear();

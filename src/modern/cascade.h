@@ -51,6 +51,8 @@ class Cascade {
   // Some selector asks what follows an element's start (:last-child,
   // :empty, ...): the page's events then go through a look-ahead.
   bool wants_future() const { return wants_future_; }
+  // `f` is called once, when a selector first asks it.
+  void when_future(std::function<void()> f) { when_future_ = std::move(f); }
   // What the selectors that ask it want to know of what follows the
   // start of an element named `name` with `attributes` (nothing for most).
   FutureNeeds future_needs(std::string_view name, const Attributes& attributes) const;
@@ -173,6 +175,11 @@ class Cascade {
   std::vector<Waiting> waiting_;
   FutureNeeds waiting_all_;
   bool wants_future_ = false;
+  std::function<void()> when_future_;
+  // Some selector counts by name or asks what follows (open() then has
+  // more to do).
+  bool structural_ = false;
+  void open_structural(Level& parent, ElementFacts& facts, std::string_view name);
   void note_future(const Compound& compound);
   ElementFacts::Future coming_;
 

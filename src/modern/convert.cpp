@@ -133,10 +133,12 @@ Prologue convert_body(const Context& c) {
   ReferenceTranslator references(true, [&c](std::string_view name) {
     c.report("caract\xe8re non trait\xe9 : &" + std::string(name) + ";");
   });
-  // The parser's events reach the walker through the look-ahead, which
-  // holds some of them once a sheet asks what follows an element.
-  LookAhead ahead(walker, walker.cascade());
-  HtmlParser parser(ahead, std::string_view());
+  // The parser's events go straight to the walker until a sheet asks what
+  // follows an element's start; from then on through the look-ahead,
+  // which holds some of them.
+  LookAhead ahead(walker, walker.cascade(), [&walker] { return walker.depth(); });
+  HtmlParser parser(walker, std::string_view());
+  walker.cascade().when_future([&parser, &ahead] { parser.route(ahead); });
   if (!parser.ready()) c.report("Analyseur HTML indisponible : page non lue");
 
   MarkupTrim trim;

@@ -14,11 +14,13 @@ std::size_t cost(std::size_t text, std::size_t attributes) {
 
 }  // namespace
 
-LookAhead::LookAhead(ParseEvents& next, Cascade& cascade, std::size_t most_bytes)
-    : next_(next), cascade_(cascade), most_bytes_(most_bytes) {}
+LookAhead::LookAhead(ParseEvents& next, Cascade& cascade, std::function<std::size_t()> open,
+                     std::size_t most_bytes)
+    : next_(next), cascade_(cascade), open_(std::move(open)), most_bytes_(most_bytes) {}
 
 void LookAhead::begin() {
   active_ = true;
+  if (open_) depth_ = open_();
   // The elements open now went on already: only those after them wait,
   // and only their later siblings are counted. (The records stay where
   // they are as elements open.)

@@ -8,7 +8,9 @@
 // (they go to the cascade with its start); every other event goes
 // straight on while nothing waits. What waits is held at most
 // MOST_LOOK_AHEAD_BYTES: past it, the first start held goes on with what
-// is known so far.
+// is known so far. A start is looked at when the parser reports it: one
+// that comes while a sheet is still held is asked about by the rules read
+// before that sheet only.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +30,11 @@ namespace vornik::modern {
 
 class LookAhead : public ParseEvents {
  public:
-  LookAhead(ParseEvents& next, Cascade& cascade, std::size_t most_bytes = MOST_LOOK_AHEAD_BYTES);
+  // `open`, when given, tells how many elements are open when the first
+  // event comes (the events before went straight to `next`); else the
+  // look-ahead is given every event.
+  LookAhead(ParseEvents& next, Cascade& cascade, std::function<std::size_t()> open = {},
+            std::size_t most_bytes = MOST_LOOK_AHEAD_BYTES);
 
   void start_element(std::string_view name, const Attributes& attributes) override;
   void end_element(std::string_view name) override;
@@ -94,6 +100,7 @@ class LookAhead : public ParseEvents {
 
   ParseEvents& next_;
   Cascade& cascade_;
+  std::function<std::size_t()> open_;
   std::size_t most_bytes_;
   // The sheets have asked what follows: the events are looked at.
   bool active_ = false;

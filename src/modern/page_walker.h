@@ -51,6 +51,8 @@ class PageWalker : public ParseEvents {
   // The rules of the page's sheets, which the look-ahead asks what they
   // need to know of what follows an element, and tells it.
   Cascade& cascade() { return cascade_; }
+  // The elements open (those past MOST_NESTING counted).
+  std::size_t depth() const { return frames_.size() - 1 + overflow_; }
 
  private:
   struct Frame {

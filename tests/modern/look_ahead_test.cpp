@@ -65,7 +65,7 @@ std::pair<std::string, std::size_t> list_through(std::size_t items, std::size_t 
                                                  std::string_view sheet) {
   modern::Cascade cascade;
   Recorder recorder(cascade);
-  modern::LookAhead ahead(recorder, cascade, bound);
+  modern::LookAhead ahead(recorder, cascade, {}, bound);
   add_sheet(cascade, sheet);
   const char* const attributes[] = {"class", "x", "title", "", nullptr};
   Attribute with(attributes);
