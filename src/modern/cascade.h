@@ -51,8 +51,11 @@ class Cascade {
   // Some selector asks what follows an element's start (:last-child,
   // :empty, ...): the page's events then go through a look-ahead.
   bool wants_future() const { return wants_future_; }
-  // `f` is called once, when a selector first asks it.
-  void when_future(std::function<void()> f) { when_future_ = std::move(f); }
+  // `f` is called once, when a selector first asks it (now, if one has).
+  void when_future(std::function<void()> f) {
+    when_future_ = std::move(f);
+    if (wants_future_) when_future_();
+  }
   // What the selectors that ask it want to know of what follows the
   // start of an element named `name` with `attributes` (nothing for most).
   FutureNeeds future_needs(std::string_view name, const Attributes& attributes) const;
