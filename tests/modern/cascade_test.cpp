@@ -252,6 +252,20 @@ TEST(CascadeSelectors, WhatWaitsForTheFutureIsBounded) {
   EXPECT_EQ(bold_words(body), "w" + std::to_string(items - 2));
 }
 
+// Elements nested past the deepest level the walker styles wait as the
+// others do, and every word of them shows.
+TEST(CascadeSelectors, WhatWaitsPastTheDeepestLevel) {
+  const std::size_t depth = modern::MOST_NESTING + 50;
+  std::string nested;
+  for (std::size_t i = 0; i < depth; ++i) nested += "<div>d" + std::to_string(i) + " ";
+  // Each div is an only child, and holds text: none matches.
+  const std::string sheet = "<style>div:nth-last-child(2), :empty{font-style:italic}</style>";
+  Converted plain = convert_modern(nested);
+  Converted styled = convert_modern(sheet + nested);
+  EXPECT_EQ(styled.status, Exit::Done);
+  EXPECT_EQ(styled.rtf, plain.rtf);
+}
+
 TEST(CascadeSelectors, MalformedRulesAreDroppedAsBrowsersDropThem) {
   expect_cases({
       {"one unknown selector drops its whole list", "p, p:unknown{font-weight:bold}", "<p>a</p>",
