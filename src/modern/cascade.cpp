@@ -349,7 +349,11 @@ void Cascade::index(const Selector& selector, const Block& block, std::uint64_t 
     for (const std::string& name : compound.classes) need('.', name);
     if (!compound.type.empty()) need('t', compound.type);
   }
-  for (const Compound& compound : selector.compounds) note_attributes(compound);
+  for (const Compound& compound : selector.compounds) {
+    note_attributes(compound);
+    note_future(compound);
+    if (!types_ && counts_types(compound)) count_types();
+  }
   const Compound& last = selector.compounds.back();
   auto put = [&](Index& index, const std::string& key) {
     auto found = index.find(key);
@@ -388,6 +392,104 @@ void Cascade::note_attributes(const Compound& compound) {
   }
 }
 
+void Cascade::note_future(const Compound& compound) {
+  FutureNeeds needs = modern::future_needs(compound);
+  if (!needs.any()) return;
+  if (!wants_future_) {
+    wants_future_ = true;
+    structural_ = true;
+    // The root, open already, is alone.
+    if (open_ >= 1) levels_[1].facts.future.complete = true;
+    if (when_future_) when_future_();
+  }
+  for (Waiting& w : waiting_) {
+    if (w.type == compound.type && w.ids == compound.ids && w.classes == compound.classes) {
+      w.needs.merge(needs);
+      return;
+    }
+  }
+  if (compound.type.empty() && compound.ids.empty() && compound.classes.empty()) {
+    waiting_all_.merge(needs);
+  } else if (waiting_.size() < MOST_WAITING_COMPOUNDS) {
+    waiting_.push_back({compound.type, compound.ids, compound.classes, needs});
+  } else {
+    waiting_all_.merge(needs);
+  }
+}
+
+namespace {
+
+// Does a class attribute hold the class `name`?
+bool has_class(std::string_view list, std::string_view name) {
+  std::size_t start = 0;
+  while (start < list.size()) {
+    while (start < list.size() && is_blank(list[start])) ++start;
+    std::size_t end = start;
+    while (end < list.size() && !is_blank(list[end])) ++end;
+    if (list.substr(start, end - start) == name) return true;
+    start = end;
+  }
+  return false;
+}
+
+}  // namespace
+
+FutureNeeds Cascade::future_needs(std::string_view name, const Attributes& attributes) const {
+  FutureNeeds needs = waiting_all_;
+  if (waiting_.empty()) return needs;
+  const std::optional<std::string_view> id = attributes.get("id");
+  const std::optional<std::string_view> classes = attributes.get("class");
+  for (const Waiting& w : waiting_) {
+    if (!w.type.empty() && w.type != name) continue;
+    bool possible = true;
+    for (const std::string& one : w.ids) possible = possible && id && *id == one;
+    for (const std::string& one : w.classes)
+      possible = possible && classes && has_class(*classes, one);
+    if (possible) needs.merge(w.needs);
+  }
+  return needs;
+}
+
+void Cascade::count_types() {
+  types_ = true;
+  structural_ = true;
+  // The open elements count by name from here on; those whose elements
+  // so far are known: none yet, or only the open one.
+  for (std::size_t d = 0; d <= open_; ++d) {
+    Level& level = levels_[d];
+    level.types.clear();
+    level.typed = level.children == 0;
+    if (d < open_ && level.children == 1 && levels_[d + 1].facts.index == 1) {
+      level.types.emplace_back(levels_[d + 1].facts.name, 1);
+      level.typed = true;
+      levels_[d + 1].facts.type_index = 1;
+    }
+  }
+}
+
+void Cascade::open_structural(Level& parent, ElementFacts& facts, std::string_view name) {
+  facts.type_index = 0;
+  if (types_ && parent.typed) {
+    auto found = std::find_if(parent.types.begin(), parent.types.end(),
+                              [&](const auto& type) { return type.first == name; });
+    if (found != parent.types.end()) {
+      facts.type_index = ++found->second;
+    } else if (parent.types.size() < MOST_COUNTED_TYPES) {
+      parent.types.emplace_back(name, 1);
+      facts.type_index = 1;
+    }
+  }
+  Level& level = levels_[open_];
+  if (types_) {
+    level.types.clear();
+    level.typed = true;
+  }
+  facts.future = coming_;
+  coming_ = {};
+  // The root is alone.
+  if (open_ == 1) facts.future.complete = true;
+}
+
 void Cascade::open(std::string_view name, const Attributes& attributes) {
   Level& parent = levels_[open_];
   ++parent.children;
@@ -401,6 +503,7 @@ void Cascade::open(std::string_view name, const Attributes& attributes) {
   facts.name.assign(name);
   open_name_ = name.data();
   facts.index = index;
+  if (structural_) open_structural(levels_[open_ - 1], facts, name);
   facts.id.clear();
   facts.classes.clear();
   facts.attributes.clear();

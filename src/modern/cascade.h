@@ -48,6 +48,20 @@ class Cascade {
   // The declarations of the @page rules added, in their order.
   const std::vector<Declaration>& page_declarations() const { return page_; }
 
+  // Some selector asks what follows an element's start (:last-child,
+  // :empty, ...): the page's events then go through a look-ahead.
+  bool wants_future() const { return wants_future_; }
+  // `f` is called once, when a selector first asks it (now, if one has).
+  void when_future(std::function<void()> f) {
+    when_future_ = std::move(f);
+    if (wants_future_) when_future_();
+  }
+  // What the selectors that ask it want to know of what follows the
+  // start of an element named `name` with `attributes` (nothing for most).
+  FutureNeeds future_needs(std::string_view name, const Attributes& attributes) const;
+  // What is known of what follows the next element opened.
+  void expect(const ElementFacts::Future& future) { coming_ = future; }
+
   // The walker opens and closes each element that has a frame of its own.
   void open(std::string_view name, const Attributes& attributes);
   void close();
@@ -97,6 +111,10 @@ class Cascade {
     std::size_t children = 0;
     // Its last closed elements (when a selector uses + or ~).
     std::deque<ElementFacts> closed;
+    // Its elements opened so far by name (when a selector counts them,
+    // and `typed`: they were counted from its first one on).
+    std::vector<std::pair<std::string, std::size_t>> types;
+    bool typed = false;
   };
   // An element matching looks at: the open one at `depth`, or the
   // closed sibling `slot` of the open element at `depth`.
@@ -144,6 +162,29 @@ class Cascade {
   // The attribute names the selectors ask about.
   std::vector<std::string> attribute_names_;
   bool siblings_ = false;
+  // Some selector counts elements by name: from then on each level
+  // counts its elements by name.
+  bool types_ = false;
+  void count_types();
+  // The compounds that ask what follows an element, by what an element
+  // must have for them to match (a name, ids, classes); those beyond
+  // MOST_WAITING_COMPOUNDS ask it of every element.
+  struct Waiting {
+    std::string type;
+    std::vector<std::string> ids;
+    std::vector<std::string> classes;
+    FutureNeeds needs;
+  };
+  std::vector<Waiting> waiting_;
+  FutureNeeds waiting_all_;
+  bool wants_future_ = false;
+  std::function<void()> when_future_;
+  // Some selector counts by name or asks what follows (open() then has
+  // more to do).
+  bool structural_ = false;
+  void open_structural(Level& parent, ElementFacts& facts, std::string_view name);
+  void note_future(const Compound& compound);
+  ElementFacts::Future coming_;
 
   // levels_[0] is the document; levels_[1..open_] the open elements.
   std::vector<Level> levels_;

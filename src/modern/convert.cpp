@@ -10,6 +10,7 @@
 #include "modern/html_parser.h"
 #include "modern/limits.h"
 #include "modern/lists.h"
+#include "modern/look_ahead.h"
 #include "modern/markup_trim.h"
 #include "modern/page_walker.h"
 #include "modern/prologue.h"
@@ -132,7 +133,12 @@ Prologue convert_body(const Context& c) {
   ReferenceTranslator references(true, [&c](std::string_view name) {
     c.report("caract\xe8re non trait\xe9 : &" + std::string(name) + ";");
   });
+  // The parser's events go straight to the walker until a sheet asks what
+  // follows an element's start; from then on through the look-ahead,
+  // which holds some of them.
+  LookAhead ahead(walker, walker.cascade(), [&walker] { return walker.depth(); });
   HtmlParser parser(walker, std::string_view());
+  walker.cascade().when_future([&parser, &ahead] { parser.route(ahead); });
   if (!parser.ready()) c.report("Analyseur HTML indisponible : page non lue");
 
   MarkupTrim trim;
@@ -165,6 +171,7 @@ Prologue convert_body(const Context& c) {
   references.finish(translated);
   give();
   parser.finish();
+  ahead.finish();
   walker.finish();
   report_trimmed(c, trim);
   if (auto invalid = decoder.first_invalid()) {

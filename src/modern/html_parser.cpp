@@ -24,7 +24,7 @@ std::string_view view(const xmlChar* text) {
 using Sink = HtmlParser::Sink;
 
 ParseEvents& events_of(void* user) {
-  return static_cast<Sink*>(user)->events;
+  return *static_cast<Sink*>(user)->events;
 }
 
 void on_start(void* user, const xmlChar* name, const xmlChar** attributes) {
@@ -144,7 +144,7 @@ std::optional<std::string_view> Attributes::get(std::string_view name) const {
 }
 
 HtmlParser::HtmlParser(ParseEvents& events, std::string_view encoding, std::size_t held_limit)
-    : sink_{events}, held_limit_(held_limit) {
+    : sink_{&events}, held_limit_(held_limit) {
   // The library's own state is set up once for the process, before any
   // parser: set up by two threads at once, it would be set up twice.
   static std::once_flag initialised;

@@ -97,11 +97,13 @@ class HtmlParser {
   // The end of the page: what is still held is given, what is still open
   // is closed.
   void finish();
+  // The events from the next one on go to `events`.
+  void route(ParseEvents& events) { sink_.events = &events; }
 
   // What the parser's handlers report to, and the script and style
   // elements it has ended.
   struct Sink {
-    ParseEvents& events;
+    ParseEvents* events;
     std::uint64_t raw_ends = 0;
   };
 

@@ -191,6 +191,19 @@ inline constexpr std::size_t MOST_MATCH_STEPS = 65536;
 // How many earlier siblings of each open element are remembered for the
 // + and ~ combinators; a ~ looks no further back than these.
 inline constexpr std::size_t MOST_REMEMBERED_SIBLINGS = 32;
+// Most element names each open element counts its elements by (for
+// :nth-of-type() and the like): an element of a further name is not
+// counted, and matches none of these.
+inline constexpr std::size_t MOST_COUNTED_TYPES = 64;
+// Most compounds asking what follows an element (:last-child, :empty,
+// ...) told apart by the names, ids and classes they need: further ones
+// make every element wait for what follows it.
+inline constexpr std::size_t MOST_WAITING_COMPOUNDS = 256;
+// The most bytes of the page's events held while the elements they follow
+// wait to know what comes after them (their later siblings, their
+// content): past it, the first one held goes on with what is known, and
+// what is not known does not match.
+inline constexpr std::size_t MOST_LOOK_AHEAD_BYTES = 4 * 1024 * 1024;
 // Most attribute names the selectors ask about that are kept of each
 // element (attribute selectors with further names never match).
 inline constexpr std::size_t MOST_SELECTOR_ATTRIBUTES = 64;

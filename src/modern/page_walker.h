@@ -44,6 +44,12 @@ class PageWalker : public ParseEvents {
   // page cut short may leave the walker's own hooks open).
   void finish();
 
+  // The rules of the page's sheets, which the look-ahead asks what they
+  // need to know of what follows an element, and tells it.
+  Cascade& cascade() { return cascade_; }
+  // The elements open (those past MOST_NESTING counted).
+  std::size_t depth() const { return frames_.size() - 1 + overflow_; }
+
  private:
   struct Frame {
     Kind kind = Kind::Other;

@@ -232,7 +232,7 @@ bool nth_matches(long a, long b, std::size_t index) {
 }
 
 // Pseudo-classes that never match in a page shown without anyone at it,
-// or that a single pass cannot decide when the element starts.
+// or that the walker cannot decide (:has() and the languages).
 constexpr std::string_view NEVER_CLASSES[] = {
     "hover",
     "active",
@@ -261,12 +261,6 @@ constexpr std::string_view NEVER_CLASSES[] = {
     "picture-in-picture",
     "playing",
     "paused",
-    "last-child",
-    "only-child",
-    "last-of-type",
-    "only-of-type",
-    "first-of-type",
-    "empty",
     "disabled",
     "enabled",
     "read-only",
@@ -282,8 +276,7 @@ constexpr std::string_view NEVER_CLASSES[] = {
     "closed",
 };
 constexpr std::string_view NEVER_FUNCTIONS[] = {
-    "nth-last-child", "nth-of-type", "nth-last-of-type", "has", "lang", "dir", "host",
-    "host-context",   "state",
+    "has", "lang", "dir", "host", "host-context", "state",
 };
 // Pseudo-elements: valid, but they style no element of their own.
 constexpr std::string_view PSEUDO_ELEMENTS[] = {
@@ -477,6 +470,18 @@ class Reader {
       specificity = add_specificity(specificity, CLASS_WEIGHT);
       if (name == "first-child") {
         out.pseudos.push_back({Kind::FirstChild, 0, 0, {}});
+      } else if (name == "first-of-type") {
+        out.pseudos.push_back({Kind::NthOfType, 0, 1, {}});
+      } else if (name == "last-child") {
+        out.pseudos.push_back({Kind::NthLastChild, 0, 1, {}});
+      } else if (name == "last-of-type") {
+        out.pseudos.push_back({Kind::NthLastOfType, 0, 1, {}});
+      } else if (name == "only-child") {
+        out.pseudos.push_back({Kind::OnlyChild, 0, 0, {}});
+      } else if (name == "only-of-type") {
+        out.pseudos.push_back({Kind::OnlyOfType, 0, 0, {}});
+      } else if (name == "empty") {
+        out.pseudos.push_back({Kind::Empty, 0, 0, {}});
       } else if (name == "link" || name == "any-link") {
         out.pseudos.push_back({Kind::Link, 0, 0, {}});
       } else if (name == "root" || name == "scope") {
@@ -488,10 +493,15 @@ class Reader {
       }
       return true;
     }
-    if (name == "nth-child") {
+    const Kind nth_kind = name == "nth-child"          ? Kind::NthChild
+                          : name == "nth-of-type"      ? Kind::NthOfType
+                          : name == "nth-last-child"   ? Kind::NthLastChild
+                          : name == "nth-last-of-type" ? Kind::NthLastOfType
+                                                       : Kind::Never;
+    if (nth_kind != Kind::Never) {
       auto nth = parse_nth(*argument);
       if (!nth) return false;
-      out.pseudos.push_back({Kind::NthChild, nth->first, nth->second, {}});
+      out.pseudos.push_back({nth_kind, nth->first, nth->second, {}});
       specificity = add_specificity(specificity, CLASS_WEIGHT);
       return true;
     }
@@ -597,6 +607,61 @@ std::optional<std::vector<Selector>> parse_selector_list(std::string_view text) 
   return out;
 }
 
+void FutureNeeds::merge(const FutureNeeds& other) {
+  later = std::max(later, other.later);
+  same = std::max(same, other.same);
+  empty = empty || other.empty;
+}
+
+namespace {
+
+// How many later siblings tell whether an+b counts an element from the
+// end: all of them when a > 0; else it is at most the b-th from the end,
+// which b later siblings rule out.
+std::size_t later_needed(long a, long b) {
+  if (a > 0) return SIZE_MAX;
+  return b <= 0 ? 0 : static_cast<std::size_t>(b);
+}
+
+}  // namespace
+
+FutureNeeds future_needs(const Compound& compound) {
+  FutureNeeds needs;
+  using Kind = PseudoClass::Kind;
+  for (const PseudoClass& pseudo : compound.pseudos) {
+    switch (pseudo.kind) {
+      case Kind::NthLastChild:
+        needs.later = std::max(needs.later, later_needed(pseudo.a, pseudo.b));
+        break;
+      case Kind::NthLastOfType:
+        needs.same = std::max(needs.same, later_needed(pseudo.a, pseudo.b));
+        break;
+      case Kind::OnlyChild: needs.later = std::max<std::size_t>(needs.later, 1); break;
+      case Kind::OnlyOfType: needs.same = std::max<std::size_t>(needs.same, 1); break;
+      case Kind::Empty: needs.empty = true; break;
+      case Kind::Not:
+      case Kind::Is:
+        for (const Compound& inner : pseudo.list) needs.merge(future_needs(inner));
+        break;
+      default: break;
+    }
+  }
+  return needs;
+}
+
+bool counts_types(const Compound& compound) {
+  using Kind = PseudoClass::Kind;
+  for (const PseudoClass& pseudo : compound.pseudos) {
+    if (pseudo.kind == Kind::NthOfType || pseudo.kind == Kind::OnlyOfType) return true;
+    if (pseudo.kind == Kind::Not || pseudo.kind == Kind::Is) {
+      for (const Compound& inner : pseudo.list) {
+        if (counts_types(inner)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool matches_compound(const Compound& compound, const ElementFacts& element, bool root) {
   if (!compound.type.empty() && compound.type != element.name) return false;
   for (const std::string& id : compound.ids) {
@@ -610,6 +675,7 @@ bool matches_compound(const Compound& compound, const ElementFacts& element, boo
     if (!attribute_matches(test, element)) return false;
   }
   using Kind = PseudoClass::Kind;
+  const ElementFacts::Future& future = element.future;
   for (const PseudoClass& pseudo : compound.pseudos) {
     switch (pseudo.kind) {
       case Kind::FirstChild:
@@ -617,6 +683,26 @@ bool matches_compound(const Compound& compound, const ElementFacts& element, boo
         break;
       case Kind::NthChild:
         if (!nth_matches(pseudo.a, pseudo.b, element.index)) return false;
+        break;
+      case Kind::NthOfType:
+        if (element.type_index == 0 || !nth_matches(pseudo.a, pseudo.b, element.type_index))
+          return false;
+        break;
+      case Kind::NthLastChild:
+        if (!future.complete || !nth_matches(pseudo.a, pseudo.b, future.later + 1)) return false;
+        break;
+      case Kind::NthLastOfType:
+        if (!future.complete || !nth_matches(pseudo.a, pseudo.b, future.later_same + 1))
+          return false;
+        break;
+      case Kind::OnlyChild:
+        if (element.index != 1 || !future.complete || future.later != 0) return false;
+        break;
+      case Kind::OnlyOfType:
+        if (element.type_index != 1 || !future.complete || future.later_same != 0) return false;
+        break;
+      case Kind::Empty:
+        if (future.content != ElementFacts::Future::Content::Empty) return false;
         break;
       case Kind::Link:
         if (!element.link) return false;

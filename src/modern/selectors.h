@@ -29,14 +29,19 @@ struct Compound;
 struct PseudoClass {
   enum class Kind : std::uint8_t {
     FirstChild,
-    NthChild,  // :nth-child(an+b)
-    Link,      // :link, :any-link: an a or area with href
+    NthChild,       // :nth-child(an+b)
+    NthOfType,      // :nth-of-type(an+b), :first-of-type
+    NthLastChild,   // :nth-last-child(an+b), :last-child
+    NthLastOfType,  // :nth-last-of-type(an+b), :last-of-type
+    OnlyChild,
+    OnlyOfType,
+    Empty,
+    Link,  // :link, :any-link: an a or area with href
     Root,
     Not,  // :not(list): none of `list` matches
     Is,   // :is(list), :where(list): one of `list` matches
     // What a page shown without anyone at it never is (:hover, :visited,
-    // ...), and what a single pass cannot know when an element starts
-    // (:last-child, :empty, ...).
+    // ...).
     Never,
   };
   Kind kind = Kind::Never;
@@ -70,6 +75,21 @@ struct Selector {
   bool siblings = false;
 };
 
+// What a compound asks of the elements that follow an element's start:
+// how many later siblings tell whether it matches (`later`, of any name;
+// `same`, of its name; SIZE_MAX: all of them, known at its parent's end),
+// and whether it is empty (known at its first child or its end).
+struct FutureNeeds {
+  std::size_t later = 0;
+  std::size_t same = 0;
+  bool empty = false;
+  bool any() const { return later != 0 || same != 0 || empty; }
+  void merge(const FutureNeeds& other);
+};
+FutureNeeds future_needs(const Compound& compound);
+// The compound counts its element among the siblings of its name.
+bool counts_types(const Compound& compound);
+
 // The selectors of a rule's selector list, or nothing when one of them is
 // malformed or unknown (the whole rule is then dropped, as browsers drop
 // it). At most MOST_SELECTORS_PER_RULE are kept, each of at most
@@ -83,9 +103,21 @@ struct ElementFacts {
   std::vector<std::string> classes;
   // The attributes the style sheets ask about, names in lower case.
   std::vector<std::pair<std::string, std::string>> attributes;
-  // Its place among its parent's elements, from 1.
+  // Its place among its parent's elements, from 1; among those of its
+  // name, from 1 (0 when they are not counted).
   std::size_t index = 0;
+  std::size_t type_index = 0;
   bool link = false;
+  // What was known of what follows its start when it was matched: its
+  // later siblings so far (all of them once `complete`), those of its
+  // name, and whether it holds anything. What is not known does not match.
+  struct Future {
+    std::size_t later = 0;
+    std::size_t later_same = 0;
+    bool complete = false;
+    enum class Content : std::uint8_t { Unknown, Empty, Filled } content = Content::Unknown;
+  };
+  Future future;
 
   const std::string* attribute(std::string_view n) const {
     for (const auto& [key, value] : attributes) {

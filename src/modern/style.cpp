@@ -515,12 +515,27 @@ void PageWalker::settle_effect(const KeptEffect& effect, Style& style) const {
 
 void PageWalker::apply_kept_style(Frame& frame, const Style& parent,
                                   const std::vector<Declaration>& declarations) {
-  KeptEffect& effect =
-      kept_effects_[(reinterpret_cast<std::uintptr_t>(&declarations) >> 4) % kept_effects_.size()];
-  if (effect.declarations != &declarations || effect.kind != frame.kind ||
-      effect.page_box != frame.page_box || effect.inline_box != frame.inline_box) {
-    effect = effect_of(frame, parent, declarations);
+  // Each list has two places it may be kept in, so that two lists of a
+  // page that fall on the same places both stay (which do depends on where
+  // they lie): the one found or made goes in the first, the one there
+  // before in the second.
+  const auto fits = [&](const KeptEffect& kept) {
+    return kept.declarations == &declarations && kept.kind == frame.kind &&
+           kept.page_box == frame.page_box && kept.inline_box == frame.inline_box;
+  };
+  const std::size_t pair =
+      (reinterpret_cast<std::uintptr_t>(&declarations) >> 4) % (kept_effects_.size() / 2) * 2;
+  KeptEffect* found = &kept_effects_[pair];
+  if (!fits(*found)) {
+    KeptEffect& second = kept_effects_[pair + 1];
+    if (fits(second)) {
+      std::swap(*found, second);
+    } else {
+      second = std::move(*found);
+      *found = effect_of(frame, parent, declarations);
+    }
   }
+  const KeptEffect& effect = *found;
   if (effect.settled) {
     settle_effect(effect, frame.style);
     return;

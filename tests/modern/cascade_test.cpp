@@ -104,8 +104,7 @@ TEST(CascadeSelectors, EachKindOfSelector) {
       {"root", ":root{font-style:italic}", "<p>a</p>", par(italic("a"))},
       {"root is the html element only", "body:root{font-style:italic}", "<p>a</p>", par("a")},
       {"hover never shows", css("p:hover"), "<p>a</p>", par("a")},
-      {"last-child is not known when the element starts", css("p:last-child"), "<p>a</p>",
-       par("a")},
+      {"last child", css("p:last-child"), "<div><p>a</p><p>b</p></div>", par("a") + par(bold("b"))},
       {"a pseudo-element styles no element", css("p::before, p:after"), "<p>a</p>", par("a")},
   });
 }
@@ -155,11 +154,125 @@ TEST(CascadeSelectors, NthChildLinkAndNotOfAList) {
   }
 }
 
+// The words written bold, in their order.
+std::string bold_words(const std::string& rtf) {
+  std::string words;
+  for (std::size_t at = rtf.find("{\\b"); at != std::string::npos; at = rtf.find("{\\b", at)) {
+    at = rtf.find(' ', at) + 1;
+    std::size_t end = rtf.find('}', at);
+    if (!words.empty()) words += ' ';
+    words += rtf.substr(at, end - at);
+  }
+  return words;
+}
+
+// The pseudo-classes that count an element's siblings by name, or ask what
+// follows its start: the words a browser shows bold.
+TEST(CascadeSelectors, StructuralPseudoClasses) {
+  const std::string four = "<ol><li>a<li>b<li>c<li>d</ol>";
+  const std::string mixed =
+      "<div><span>a</span> <abbr>b</abbr> <span>c</span> <abbr>d</abbr></div>";
+  struct Bold {
+    const char* selector;
+    std::string body;
+    const char* words;
+  } cases[] = {
+      {"li:last-child", four, "d"},
+      {"li:only-child", "<ul><li>a</ul><ul><li>b<li>c</ul>", "a"},
+      {"li:nth-last-child(2)", four, "c"},
+      {"li:nth-last-child(odd)", four, "b d"},
+      {"li:nth-last-child(-n+2)", four, "c d"},
+      {"li:nth-last-child(n+2)", four, "a b c"},
+      {"li:not(:last-child)", four, "a b c"},
+      {":is(li:last-child, li:first-child)", four, "a d"},
+      {"li:nth-last-child(3) ~ li", four, "c d"},
+      {"li:last-child span", "<ul><li><span>a</span><li><span>b</span></ul>", "b"},
+      {"li:last-child", "<ul><li>a</li><li>b</li> text after</ul>", "b"},
+      {".x:last-child",
+       "<div><p class=x>a</p><p class=x>b</p></div><div><p class=x>c</p><p>d</p></div>", "b"},
+      {"div > :first-of-type", mixed, "a b"},
+      {"div > :last-of-type", mixed, "c d"},
+      {"div > :nth-of-type(2)", mixed, "c d"},
+      {"div > :nth-last-of-type(2)", mixed, "a b"},
+      {"div > :only-of-type", "<div><span>a</span> <abbr>b</abbr> <span>c</span></div>", "b"},
+      {"div > span:first-of-type", mixed, "a"},
+      {"li:not(:first-of-type)", four, "b c d"},
+      // Whitespace is text; a comment is nothing.
+      {"p:empty + p",
+       "<p></p><p>a</p><p> </p><p>b</p><p><!-- c --></p><p>c</p><p><span></span></p><p>d</p>",
+       "a c"},
+      {"span:empty + abbr", "<div><span></span><abbr>a</abbr><span>b</span><abbr>c</abbr></div>",
+       "a"},
+      // The root is alone; it holds a head, then a body.
+      {"html:only-child", "<p>a</p>", "a"},
+      {"body:last-child", "<p>a</p>", "a"},
+      {"body:only-child", "<p>a</p>", ""},
+      {"head:last-child + body", "<p>a</p>", ""},
+  };
+  for (const Bold& k : cases) {
+    SCOPED_TRACE(std::string(k.selector) + " | " + k.body);
+    EXPECT_EQ(bold_words(styled(std::string(k.selector) + B, k.body)), k.words);
+  }
+}
+
+// A sheet read in the body styles what follows it only, and what follows
+// an element is found the same whatever the blocks the page is read in.
+TEST(CascadeSelectors, StructuralPseudoClassesReadInTheBody) {
+  const std::string page =
+      "<ul><li>a<li>b</ul><style>li:last-child, p:empty + p, abbr:nth-last-of-type(2),"
+      " span:nth-of-type(2){font-weight:bold}</style><ul><li>c<li>d</ul><p></p><p>e</p>"
+      "<div><abbr>f</abbr><abbr>g</abbr><abbr>h</abbr></div>"
+      "<div><span>i</span> <abbr>j</abbr> <span>k</span></div>";
+  Converted whole = convert_modern(page);
+  EXPECT_EQ(bold_words(modern_body(whole.rtf)), "d e g k");
+  for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+    SCOPED_TRACE(size);
+    Converted small = convert_document(page, "page.html", modern_options(), with_buffer(size));
+    EXPECT_EQ(small.rtf, whole.rtf);
+  }
+}
+
+// A page of elements that all wait for their parent's end holds no more
+// than the bound: those past it go on with what is known, and every word
+// still shows; the last ones are still told right.
+TEST(CascadeSelectors, WhatWaitsForTheFutureIsBounded) {
+  std::string page = "<style>li:nth-last-child(2){font-weight:bold}</style><ul>";
+  const std::size_t items = 30000;
+  for (std::size_t i = 0; i < items; ++i) page += "<li>w" + std::to_string(i);
+  page += "</ul>";
+  Converted out = convert_modern(page);
+  EXPECT_EQ(out.status, Exit::Done);
+  std::string body = modern_body(out.rtf);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < items; ++i) {
+    std::string word = "w" + std::to_string(i);
+    at = body.find(word, at);
+    ASSERT_NE(at, std::string::npos) << word;
+  }
+  EXPECT_EQ(bold_words(body), "w" + std::to_string(items - 2));
+}
+
+// Elements nested past the deepest level the walker styles wait as the
+// others do, and every word of them shows.
+TEST(CascadeSelectors, WhatWaitsPastTheDeepestLevel) {
+  const std::size_t depth = modern::MOST_NESTING + 50;
+  std::string nested;
+  for (std::size_t i = 0; i < depth; ++i) nested += "<div>d" + std::to_string(i) + " ";
+  // Each div is an only child, and holds text: none matches.
+  const std::string sheet = "<style>div:nth-last-child(2), :empty{font-style:italic}</style>";
+  Converted plain = convert_modern(nested);
+  Converted styled = convert_modern(sheet + nested);
+  EXPECT_EQ(styled.status, Exit::Done);
+  EXPECT_EQ(styled.rtf, plain.rtf);
+}
+
 TEST(CascadeSelectors, MalformedRulesAreDroppedAsBrowsersDropThem) {
   expect_cases({
       {"one unknown selector drops its whole list", "p, p:unknown{font-weight:bold}", "<p>a</p>",
        par("a")},
       {"two dots", "p..x{font-weight:bold}", "<p class=x>a</p>", par("a")},
+      {"an+b that cannot be read", "p:nth-last-of-type(2x){font-weight:bold}", "<p>a</p>",
+       par("a")},
       {"a class cannot start with a digit", ".1x{font-weight:bold}", "<p class=1x>a</p>", par("a")},
       {"a combinator with nothing after it", "p >{font-weight:bold}", "<p>a</p>", par("a")},
       {"an empty selector of a list", "p,{font-weight:bold}", "<p>a</p>", par("a")},
@@ -643,6 +756,8 @@ TEST(Selectors, SpecificityOfEachKind) {
       {":is(p, .b)", 1u << 10},
       {":where(#a) p", 1},
       {"a:nth-child(2n+1)", (1u << 10) + 1},
+      {"li:nth-last-of-type(2n):empty", (2u << 10) + 1},
+      {":first-of-type:not(:only-child)", 2u << 10},
   };
   for (const Weight& k : cases) {
     SCOPED_TRACE(k.text);
