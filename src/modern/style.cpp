@@ -516,9 +516,9 @@ void PageWalker::settle_effect(const KeptEffect& effect, Style& style) const {
 void PageWalker::apply_kept_style(Frame& frame, const Style& parent,
                                   const std::vector<Declaration>& declarations) {
   // Each list has two places it may be kept in, so that two lists of a
-  // page that fall on the same places both stay (which do depends on where
-  // they lie): the one found or made goes in the first, the one there
-  // before in the second.
+  // page that fall on the same places both stay (which lists fall
+  // together depends on where they lie in memory): the one found or made
+  // goes in the first, the one there before in the second.
   const auto fits = [&](const KeptEffect& kept) {
     return kept.declarations == &declarations && kept.kind == frame.kind &&
            kept.page_box == frame.page_box && kept.inline_box == frame.inline_box;
