@@ -46,7 +46,17 @@ void append_cell_content(std::string& out, std::size_t start, const TableCell& c
     out += text;
   };
   auto put_table = [&](const Table& table) {
-    if (!at_paragraph_end()) out += PARAGRAPH_END;
+    if (!at_paragraph_end()) {
+      out += PARAGRAPH_END;
+    } else if (out.size() > start &&
+               std::string_view(out).substr(start).ends_with(NESTED_ROW_END)) {
+      // Right behind another table, a table would be more rows of it to
+      // readers: a small empty paragraph parts them, as one does in the
+      // body.
+      out += "\\pard\\plain";
+      out += cell_keywords(depth);
+      out += "\\fs4\\par\r\n";
+    }
     write_table(table, width, colors, [&](std::string_view s) { out += s; });
   };
   std::string_view content = cell.content;

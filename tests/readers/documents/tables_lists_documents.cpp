@@ -87,16 +87,22 @@ void tables_document(const std::string& dir) {
   holder.content +=
       std::string(NESTED_TABLE_MARK) + cell_paragraph_start(1) + "Text after the inner table";
   holder.nested.push_back(inner);
-  TableCell ends_with_table = cell("Only a table follows");
+  // Two tables right behind each other: two tables, not one of more rows.
+  Table behind;
+  behind.depth = 2;
+  behind.rows = {row({cell("B1", 1, 1, 2), cell("B2", 1, 1, 2)})};
+  TableCell ends_with_table = cell("Only tables follow");
+  ends_with_table.content += NESTED_TABLE_MARK;
   ends_with_table.content += NESTED_TABLE_MARK;
   ends_with_table.nested.push_back(last);
+  ends_with_table.nested.push_back(behind);
   TableCell aligned = cell("Centred");
   aligned.content = cell_paragraph_start(1, 'c') + "Centred";
   aligned.valign = 'b';
   aligned.width = Length{2500, Length::Unit::Twips};
   outer.rows = {row({cell("Outer one"), holder}), row({ends_with_table, aligned})};
   body += table_text(outer, TEXT_WIDTH, colors);
-  expected += "2 2\n2 2\n3\n";
+  expected += "2 2\n2 2\n3\n2\n";
 
   // Tables nested as deep as they go, and one more, flattened into the
   // deepest cell.
