@@ -238,18 +238,26 @@ TEST(CascadeSelectors, StructuralPseudoClassesReadInTheBody) {
 TEST(CascadeSelectors, WhatWaitsForTheFutureIsBounded) {
   std::string page = "<style>li:nth-last-child(2){font-weight:bold}</style><ul>";
   const std::size_t items = 30000;
-  for (std::size_t i = 0; i < items; ++i) page += "<li>w" + std::to_string(i);
+  auto word_of = [](std::size_t i) {
+    std::string word = "w";
+    word += std::to_string(i);
+    return word;
+  };
+  for (std::size_t i = 0; i < items; ++i) {
+    page += "<li>";
+    page += word_of(i);
+  }
   page += "</ul>";
   Converted out = convert_modern(page);
   EXPECT_EQ(out.status, Exit::Done);
   std::string body = modern_body(out.rtf);
   std::size_t at = 0;
   for (std::size_t i = 0; i < items; ++i) {
-    std::string word = "w" + std::to_string(i);
+    const std::string word = word_of(i);
     at = body.find(word, at);
     ASSERT_NE(at, std::string::npos) << word;
   }
-  EXPECT_EQ(bold_words(body), "w" + std::to_string(items - 2));
+  EXPECT_EQ(bold_words(body), word_of(items - 2));
 }
 
 // Elements nested past the deepest level the walker styles wait as the

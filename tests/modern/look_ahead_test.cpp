@@ -24,9 +24,13 @@ class Recorder : public modern::ParseEvents {
   explicit Recorder(modern::Cascade& cascade) : cascade_(cascade) {}
   void start_element(std::string_view name, const Attributes& attributes) override {
     cascade_.open(name, attributes);
-    lines += "<" + std::string(name);
+    lines += '<';
+    lines += name;
     attributes.for_each([&](std::string_view n, std::string_view v) {
-      lines += " " + std::string(n) + "=" + std::string(v);
+      lines += ' ';
+      lines += n;
+      lines += '=';
+      lines += v;
     });
     lines += ">";
     const auto& declarations = cascade_.declarations(std::nullopt);
@@ -34,10 +38,16 @@ class Recorder : public modern::ParseEvents {
   }
   void end_element(std::string_view name) override {
     cascade_.close();
-    lines += "</" + std::string(name) + ">";
+    lines += "</";
+    lines += name;
+    lines += '>';
   }
-  void text(std::string_view utf8) override { lines += std::string(utf8); }
-  void raw_text(std::string_view utf8) override { lines += "[" + std::string(utf8) + "]"; }
+  void text(std::string_view utf8) override { lines += utf8; }
+  void raw_text(std::string_view utf8) override {
+    lines += '[';
+    lines += utf8;
+    lines += ']';
+  }
   std::string lines;
 
  private:
@@ -73,7 +83,9 @@ std::pair<std::string, std::size_t> list_through(std::size_t items, std::size_t 
   ahead.start_element("ul", Attributes(nullptr));
   for (std::size_t i = 0; i < items; ++i) {
     ahead.start_element("li", Attributes(with.pairs.data()));
-    ahead.text("w" + std::to_string(i));
+    std::string word = "w";
+    word += std::to_string(i);
+    ahead.text(word);
     ahead.end_element("li");
   }
   ahead.raw_text("r");
