@@ -9,29 +9,16 @@
 namespace vornik::modern {
 namespace {
 
-constexpr bool is_letter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-// The bytes of a name as the parser reads element and attribute names,
-// and those a name may begin with.
-constexpr bool is_name_byte(unsigned char c) {
-  return is_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '_' || c == '.';
-}
-constexpr bool is_name_start(unsigned char c) {
-  return is_letter(c) || c == ':' || c == '_' || c == '.';
-}
-constexpr bool is_blank(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-bool is_quote(unsigned char c) {
-  return c == '"' || c == '\'';
-}
+using markup_bytes::is_blank;
+using markup_bytes::is_letter;
+using markup_bytes::is_name_byte;
+using markup_bytes::is_name_start;
+using markup_bytes::is_quote;
+using markup_bytes::lower;
+using Attr = StartTagReader::State;
 // A byte inside a UTF-8 sequence: nothing is cut in front of one.
 bool continues(unsigned char c) {
   return (c & 0xC0) == 0x80;
-}
-char lower(unsigned char c) {
-  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
 }
 
 std::size_t find(std::string_view s, std::size_t i, char c) {
@@ -301,13 +288,12 @@ std::size_t MarkupTrim::read_open(std::string_view s, std::size_t i, std::string
     return i;
   }
   state_ = State::start_tag;
-  attr_ = Attr::name;
+  tag_.begin();
   end_quote_ = 0;
   trim_ = Trim::none;
   attributes_ = 0;
   tag_bytes_ = 1;
   tag_cut_ = false;
-  name_size_ = 0;
   return i;
 }
 
@@ -468,75 +454,9 @@ std::size_t MarkupTrim::read_raw_end(std::string_view s, std::size_t i, std::str
   return i;
 }
 
-// One byte of a start tag as the parser reads it; true at its end: a ">"
-// outside a quoted value, "/>" between attributes, or a NUL byte.
-bool MarkupTrim::read_attribute_byte(unsigned char c) {
-  if (c == '\0') return true;
-  for (;;) {
-    switch (attr_) {
-      case Attr::name:
-        if (is_name_byte(c)) {
-          if (name_size_ < sizeof name_) name_[name_size_++] = lower(c);
-          return false;
-        }
-        attr_ = Attr::gap;
-        continue;
-      case Attr::gap:
-        if (is_blank(c)) return false;
-        if (c == '>') return true;
-        attr_ = c == '/' ? Attr::slash : is_name_start(c) ? Attr::attribute : Attr::bogus;
-        return false;
-      case Attr::attribute:
-        if (is_name_byte(c)) return false;
-        attr_ = Attr::after_name;
-        continue;
-      case Attr::after_name:
-        if (is_blank(c)) return false;
-        if (c == '=') {
-          attr_ = Attr::after_equals;
-          return false;
-        }
-        attr_ = Attr::gap;
-        continue;
-      case Attr::after_equals:
-        if (is_blank(c)) return false;
-        if (c == '>') return true;
-        attr_ = is_quote(c) ? Attr::quoted : Attr::unquoted;
-        attr_quote_ = static_cast<char>(c);
-        value_bytes_ = attr_ == Attr::quoted ? 0 : 1;
-        return false;
-      case Attr::quoted:
-        if (c == static_cast<unsigned char>(attr_quote_)) {
-          attr_ = Attr::gap;
-        } else {
-          ++value_bytes_;
-        }
-        return false;
-      case Attr::unquoted:
-      case Attr::bogus:
-        if (is_blank(c)) {
-          attr_ = Attr::gap;
-          return false;
-        }
-        if (c == '/' && attr_ == Attr::bogus) {
-          attr_ = Attr::slash;
-          return false;
-        }
-        if (c == '>') return true;
-        if (attr_ == Attr::unquoted) ++value_bytes_;
-        return false;
-      case Attr::slash:
-        if (c == '>') return true;
-        attr_ = Attr::bogus;
-        continue;
-    }
-    return false;
-  }
-}
-
 void MarkupTrim::tag_ended(bool closed) {
   run_ = 0;
-  const std::string_view name(name_, name_size_);
+  const std::string_view name = tag_.name();
   if (!closed && (name == "script" || name == "style")) {
     state_ = State::raw;
     raw_name_ = name == "script" ? "script" : "style";
@@ -560,13 +480,14 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
     kept = past;
   };
   while (i < s.size()) {
-    if (attr_ == Attr::quoted && end_quote_ == attr_quote_ && trim_ == Trim::none) {
+    if (tag_.state() == Attr::quoted && end_quote_ == tag_.quote() && trim_ == Trim::none) {
       // Inside a value both ways: given up to its bound.
-      const std::size_t quote = find(s, i, attr_quote_);
+      const std::size_t quote = find(s, i, tag_.quote());
       const std::size_t end = find(s.substr(0, quote), i, '\0');
       std::size_t n = end - i;
+      const std::size_t value_bytes = tag_.value_bytes();
       const std::size_t room =
-          value_bytes_ >= LONGEST_ATTRIBUTE_VALUE ? 0 : LONGEST_ATTRIBUTE_VALUE - value_bytes_;
+          value_bytes >= LONGEST_ATTRIBUTE_VALUE ? 0 : LONGEST_ATTRIBUTE_VALUE - value_bytes;
       const std::size_t tag_room = tag_bytes_ >= MOST_TAG_BYTES ? 0 : MOST_TAG_BYTES - tag_bytes_;
       if (n > room || n > tag_room) {
         n = room < tag_room ? room : tag_room;
@@ -577,7 +498,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
         }
       }
       if (i + n < end) leave_out(i + n, end);
-      value_bytes_ += end - i;
+      tag_.add_value_bytes(end - i);
       tag_bytes_ += n;
       i = end;
       if (i == s.size()) {
@@ -586,9 +507,9 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
       }
       if (trim_ == Trim::value) continue;
     }
-    if (trim_ == Trim::value && attr_ == Attr::quoted) {
+    if (trim_ == Trim::value && tag_.state() == Attr::quoted) {
       // Left out to the value's end, or to a NUL byte that ends the tag.
-      const std::size_t quote = find(s, i, attr_quote_);
+      const std::size_t quote = find(s, i, tag_.quote());
       const std::size_t end = find(s.substr(0, quote), i, '\0');
       leave_out(i, end);
       i = end;
@@ -596,11 +517,13 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
     }
     const auto c = static_cast<unsigned char>(s[i]);
     ++i;
-    const Attr before = attr_;
-    const bool ended = read_attribute_byte(c);
-    const bool closed = c == '\0' || (ended && before == Attr::slash);
+    const Attr before = tag_.state();
+    const StartTagReader::End end = tag_.read(c);
+    const Attr attr = tag_.state();
+    const bool ended = end != StartTagReader::End::none;
+    const bool closed = end == StartTagReader::End::nul || end == StartTagReader::End::slash_gt;
     // (An attribute begins after blanks, a value, or a name without one.)
-    const bool begins = before != Attr::attribute && attr_ == Attr::attribute;
+    const bool begins = before != Attr::attribute && attr == Attr::attribute;
     switch (trim_) {
       case Trim::attributes:
         if (begins) ++attributes_left_out_;
@@ -625,7 +548,7 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
         leave_out(i - 1, i);
         continue;
       case Trim::value:
-        if (ended || attr_ != before) {
+        if (ended || attr != before) {
           // The value's end: its quotation mark, a blank, ">" or NUL.
           ++tag_bytes_;
           trim_ = Trim::none;
@@ -653,9 +576,9 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
         // Past the tag's bound, the bytes of a name, blanks and bytes that
         // are no attribute are left out too, where they leave the reading
         // as it stands.
-        if (tag_bytes_ >= MOST_TAG_BYTES && attr_ == before && !ended && end_quote_ == 0 &&
-            (attr_ == Attr::name || attr_ == Attr::attribute || attr_ == Attr::after_name ||
-             attr_ == Attr::after_equals || attr_ == Attr::gap || attr_ == Attr::bogus) &&
+        if (tag_bytes_ >= MOST_TAG_BYTES && attr == before && !ended && end_quote_ == 0 &&
+            (attr == Attr::name || attr == Attr::attribute || attr == Attr::after_name ||
+             attr == Attr::after_equals || attr == Attr::gap || attr == Attr::bogus) &&
             !continues(c)) {
           if (!tag_cut_) {
             tag_cut_ = true;
@@ -664,8 +587,8 @@ std::size_t MarkupTrim::read_start_tag(std::string_view s, std::size_t i, std::s
           leave_out(i - 1, i);
           continue;
         }
-        if (attr_ == Attr::unquoted && before == Attr::unquoted && !ended && end_quote_ == 0 &&
-            (value_bytes_ > LONGEST_ATTRIBUTE_VALUE || tag_bytes_ >= MOST_TAG_BYTES) &&
+        if (attr == Attr::unquoted && before == Attr::unquoted && !ended && end_quote_ == 0 &&
+            (tag_.value_bytes() > LONGEST_ATTRIBUTE_VALUE || tag_bytes_ >= MOST_TAG_BYTES) &&
             !continues(c)) {
           trim_ = Trim::value;
           ++values_cut_;

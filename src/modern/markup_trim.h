@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "modern/start_tag.h"
+
 namespace vornik::modern {
 
 class MarkupTrim {
@@ -62,19 +64,6 @@ class MarkupTrim {
     raw,
     raw_end,
   };
-  // A start tag as the parser reads it attribute by attribute (the same
-  // states as in parser_cut.h).
-  enum class Attr : std::uint8_t {
-    name,
-    gap,
-    attribute,
-    after_name,
-    after_equals,
-    quoted,
-    unquoted,
-    bogus,
-    slash,
-  };
   // What is done with the bytes of a start tag: given, left out to the end
   // of a value, left out to the end of the tag, or given as they are
   // where the two ways of reading it differ.
@@ -90,7 +79,6 @@ class MarkupTrim {
   std::size_t read_raw_end(std::string_view s, std::size_t i, std::string& out);
   std::size_t skip_to_gt(std::string_view s, std::size_t i, std::string& out, bool nul_ends);
   std::size_t read_declaration(std::string_view s, std::size_t i, std::string& out);
-  bool read_attribute_byte(unsigned char c);
   void tag_ended(bool closed);
 
   State state_ = State::text;
@@ -101,23 +89,18 @@ class MarkupTrim {
   std::size_t run_ = 0;
   std::string tail_;
 
-  // A start tag: how the parser reads its attributes, the quotation mark
-  // of the value it is inside, the quotation mark the parser's search for
-  // its end is inside (in the bytes given), the attributes begun, the
-  // bytes given, the bytes of the value being given, and its name as far
-  // as it tells script and style apart.
-  Attr attr_ = Attr::name;
-  char attr_quote_ = 0;
+  // A start tag: how the parser reads it (its attributes, the value it is
+  // inside and the bytes of that value given, its name), the quotation
+  // mark the parser's search for its end is inside (in the bytes given),
+  // the attributes begun, the bytes given.
+  StartTagReader tag_;
   char end_quote_ = 0;
   Trim trim_ = Trim::none;
   std::size_t attributes_ = 0;
   std::size_t tag_bytes_ = 0;
-  std::size_t value_bytes_ = 0;
   // Where attributes are left out: the quotation mark the parser's search
   // for the tag's end would be inside in the page as it is.
   char page_quote_ = 0;
-  char name_[7] = {};
-  std::size_t name_size_ = 0;
 
   // A comment: its bytes given and read, the dashes it ends with (0, 1, 2
   // for two or more), whether a "!" follows them; whether it began "<!-->"

@@ -15,44 +15,12 @@ namespace {
 // them that are followed inside one another.
 constexpr int MAX_DEPTH = 4;
 
-// The kinds of byte in markup: ASCII letters; the bytes of a name (as the
-// parser reads element and attribute names: letters, digits, ":", "-",
-// "_" and "."); those a name may begin with (letters, ":", "_", ".");
-// blanks.
-enum : unsigned char { LETTER = 1, NAME = 2, NAME_START = 4, BLANK = 8 };
-
-constexpr auto KINDS = [] {
-  struct Table {
-    unsigned char kind[256] = {};
-  } table;
-  for (int c = 0; c < 256; ++c) {
-    unsigned char kind = 0;
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (letter) kind |= LETTER | NAME | NAME_START;
-    if ((c >= '0' && c <= '9') || c == '-') kind |= NAME;
-    if (c == ':' || c == '_' || c == '.') kind |= NAME | NAME_START;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') kind |= BLANK;
-    table.kind[c] = kind;
-  }
-  return table;
-}();
-
-bool is_letter(unsigned char c) {
-  return (KINDS.kind[c] & LETTER) != 0;
-}
-bool is_name_byte(unsigned char c) {
-  return (KINDS.kind[c] & NAME) != 0;
-}
-bool is_name_start(unsigned char c) {
-  return (KINDS.kind[c] & NAME_START) != 0;
-}
-bool is_blank(unsigned char c) {
-  return (KINDS.kind[c] & BLANK) != 0;
-}
-
-char lower(unsigned char c) {
-  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
-}
+using markup_bytes::is_blank;
+using markup_bytes::is_letter;
+using markup_bytes::is_name_byte;
+using markup_bytes::is_name_start;
+using markup_bytes::lower;
+using Attr = StartTagReader::State;
 
 // The index of the first `c` of `s` from `i`, or the size of `s`.
 std::size_t find(std::string_view s, std::size_t i, char c) {
@@ -431,11 +399,10 @@ std::size_t ParserCut::read_open(std::string_view s, std::size_t i) {
   }
   state_ = State::start_tag;
   quote_ = 0;
-  attr_ = Attr::name;
+  tag_.begin();
   read_end_ = false;
   opens_raw_ = false;
   closes_raw_ = false;
-  name_size_ = 0;
   return i;
 }
 
@@ -481,14 +448,14 @@ std::size_t ParserCut::read_bang(std::string_view s, std::size_t i) {
 // follows the "=". The two ends are the same but in odd tags.
 std::size_t ParserCut::read_start_tag(std::string_view s, std::size_t i) {
   while (i < s.size()) {
-    if (quote_ != 0 && (read_end_ || (attr_ == Attr::quoted && attr_quote_ == quote_))) {
+    if (quote_ != 0 && (read_end_ || (tag_.state() == Attr::quoted && tag_.quote() == quote_))) {
       // Inside the same value both ways (or the parser's reading done).
       const std::size_t at = find(s, i, quote_);
       const std::size_t nul = read_end_ ? at : find(s.substr(0, at), i, '\0');
       if (nul == s.size()) return nul;
       if (nul == at) {
         quote_ = 0;
-        if (!read_end_) attr_ = Attr::gap;
+        if (!read_end_) tag_.to_gap();
         i = at + 1;
         continue;
       }
@@ -535,8 +502,7 @@ void ParserCut::follow_after(std::uint64_t at, std::size_t i) {
   after.raw_end_at_ = raw_end_at_;
   after.opens_raw_ = opens_raw_;
   after.closes_raw_ = closes_raw_;
-  std::memcpy(after.name_, name_, sizeof name_);
-  after.name_size_ = name_size_;
+  after.tag_ = tag_;
   after.begin_content(at);
   after_from_ = i;
 }
@@ -585,66 +551,19 @@ std::size_t ParserCut::read_start_tag_rest(std::string_view s, std::size_t i) {
 // outside a quoted value, "/>" between attributes, or a NUL byte anywhere
 // (which the parser stops at, and skips).
 bool ParserCut::read_attributes(unsigned char c) {
-  if (c == '\0') return attributes_end(true, false);
-  for (;;) {
-    switch (attr_) {
-      case Attr::name:
-        if (is_name_byte(c)) {
-          if (name_size_ < sizeof name_) name_[name_size_++] = lower(c);
-          return false;
-        }
-        attr_ = Attr::gap;
-        continue;
-      case Attr::gap:
-        if (is_blank(c)) return false;
-        if (c == '>') return attributes_end(false, false);
-        attr_ = c == '/' ? Attr::slash : is_name_start(c) ? Attr::attribute : Attr::bogus;
-        return false;
-      case Attr::attribute:
-        if (is_name_byte(c)) return false;
-        attr_ = Attr::after_name;
-        continue;
-      case Attr::after_name:
-        if (is_blank(c)) return false;
-        if (c == '=') {
-          attr_ = Attr::after_equals;
-          return false;
-        }
-        attr_ = Attr::gap;
-        continue;
-      case Attr::after_equals:
-        if (is_blank(c)) return false;
-        if (c == '>') return attributes_end(false, false);
-        attr_ = c == '"' || c == '\'' ? Attr::quoted : Attr::unquoted;
-        attr_quote_ = static_cast<char>(c);
-        return false;
-      case Attr::quoted:
-        if (c == static_cast<unsigned char>(attr_quote_)) attr_ = Attr::gap;
-        return false;
-      case Attr::unquoted:
-      case Attr::bogus:
-        if (is_blank(c)) {
-          attr_ = Attr::gap;
-          return false;
-        }
-        if (c == '/' && attr_ == Attr::bogus) {
-          attr_ = Attr::slash;
-          return false;
-        }
-        return c == '>' && attributes_end(false, false);
-      case Attr::slash:
-        if (c == '>') return attributes_end(true, true);
-        attr_ = Attr::bogus;
-        continue;
-    }
-    return false;
+  switch (tag_.read(c)) {
+    case StartTagReader::End::none: return false;
+    case StartTagReader::End::gt: return attributes_end(false, false);
+    case StartTagReader::End::slash_gt: return attributes_end(true, true);
+    case StartTagReader::End::nul: return attributes_end(true, false);
   }
+  return false;
 }
 
 // Script and style begin their raw text, unless "/>" ended their start
 // tag, and them with it, or a NUL byte did (the parser drops them then).
 bool ParserCut::attributes_end(bool closed, bool ends) {
-  const std::string_view name(name_, name_size_);
+  const std::string_view name = tag_.name();
   const bool raw = name == "script" || name == "style";
   opens_raw_ = raw && !closed;
   closes_raw_ = raw && ends;
@@ -661,7 +580,7 @@ void ParserCut::begin_content(std::uint64_t at) {
     return;
   }
   state_ = State::raw;
-  raw_name_ = std::string_view(name_, name_size_) == "script" ? "script" : "style";
+  raw_name_ = tag_.name() == "script" ? "script" : "style";
   raw_from_ = at;
   from_slash_ = false;
   slashes_ = 0;

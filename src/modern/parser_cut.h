@@ -14,6 +14,8 @@
 #include <memory>
 #include <string_view>
 
+#include "modern/start_tag.h"
+
 namespace vornik::modern {
 
 // Follows the page as the parser divides it (text, start and end tags,
@@ -69,22 +71,6 @@ class ParserCut {
     raw_cut_tag,
   };
 
-  // Where the parser's reading of a start tag stands: its name, the blanks
-  // between attributes, an attribute's name, the blanks after it, after
-  // its "=", a quoted or unquoted value, bytes that are no attribute
-  // (dropped up to a blank), a "/" that may end the tag.
-  enum class Attr : std::uint8_t {
-    name,
-    gap,
-    attribute,
-    after_name,
-    after_equals,
-    quoted,
-    unquoted,
-    bogus,
-    slash,
-  };
-
   std::size_t step(std::string_view s, std::size_t i);
   std::size_t read_text(std::string_view s, std::size_t i);
   void wait_for_gt(std::string_view s, std::size_t i);
@@ -137,17 +123,12 @@ class ParserCut {
   // it is inside (0 outside one), and that mark's offset.
   char quote_ = 0;
   std::uint64_t quote_at_ = 0;
-  // A start tag as the parser reads it: where it stands, the quotation
-  // mark of its value, whether it has ended (and with it script or style
-  // begins). Its name as far as it tells script and style apart (a longer
-  // name is cut to 7 bytes).
-  Attr attr_ = Attr::name;
-  char attr_quote_ = 0;
+  // A start tag as the parser reads it, and whether it has ended (and
+  // with it script or style begins).
+  StartTagReader tag_;
   bool read_end_ = false;
   bool opens_raw_ = false;
   bool closes_raw_ = false;
-  char name_[7] = {};
-  std::size_t name_size_ = 0;
   // What follows a start tag that the parser reads to its end before the
   // end it looks for (a quotation mark in an unquoted value opens a value
   // for the one, not for the other): the bytes between are read a second
