@@ -110,30 +110,14 @@ void expand_shorthand(Declaration& d) {
 // word and is one.
 std::vector<std::string_view> value_words(std::string_view value) {
   std::vector<std::string_view> words;
-  std::size_t start = 0, depth = 0;
-  char quote = 0;
-  auto word_end = [&](std::size_t at) {
-    if (at > start) words.push_back(value.substr(start, at - start));
-    start = at + 1;
-  };
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    char ch = value[i];
-    if (quote != 0) {
-      if (ch == quote) quote = 0;
-    } else if (ch == '"' || ch == '\'') {
-      quote = ch;
-    } else if (ch == '(') {
-      ++depth;
-    } else if (ch == ')' && depth > 0) {
-      --depth;
-    } else if (depth == 0 && is_blank(ch)) {
-      word_end(i);
-    } else if (depth == 0 && (ch == ',' || ch == '/')) {
-      word_end(i);
-      words.push_back(value.substr(i, 1));
-    }
+  const auto ends_word = [](char ch) { return is_blank(ch) || ch == ',' || ch == '/'; };
+  for (std::size_t start = 0;;) {
+    const std::size_t end = find_outside_nesting(value, start, ends_word);
+    if (end > start) words.push_back(value.substr(start, end - start));
+    if (end == value.size()) break;
+    if (value[end] == ',' || value[end] == '/') words.push_back(value.substr(end, 1));
+    start = end + 1;
   }
-  word_end(value.size());
   return words;
 }
 

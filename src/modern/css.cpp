@@ -38,23 +38,7 @@ std::vector<Declaration> parse_style(std::string_view style) {
   std::string_view rest = text;
   while (!rest.empty()) {
     // A semicolon inside quotes or parentheses does not end the declaration.
-    std::size_t end = 0;
-    char quote = 0;
-    int depth = 0;
-    for (; end < rest.size(); ++end) {
-      char ch = rest[end];
-      if (quote != 0) {
-        if (ch == quote) quote = 0;
-      } else if (ch == '"' || ch == '\'') {
-        quote = ch;
-      } else if (ch == '(') {
-        ++depth;
-      } else if (ch == ')' && depth > 0) {
-        --depth;
-      } else if (ch == ';' && depth == 0) {
-        break;
-      }
-    }
+    const std::size_t end = find_outside_nesting(rest, 0, [](char ch) { return ch == ';'; });
     if (cut && end == rest.size()) break;
     std::string_view item = rest.substr(0, end);
     rest.remove_prefix(end < rest.size() ? end + 1 : end);

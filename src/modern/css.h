@@ -19,6 +19,31 @@ struct Declaration {
   bool important = false;
 };
 
+// Where in `text`, from `from` on, the first byte for which `stop(byte)`
+// holds stands outside quotation marks and parentheses, as CSS nests
+// them (a ")" without its "(" is such a byte too); the size of `text`
+// when there is none.
+template <typename Stop>
+std::size_t find_outside_nesting(std::string_view text, std::size_t from, Stop stop) {
+  char quote = 0;
+  int depth = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (quote != 0) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '"' || ch == '\'') {
+      quote = ch;
+    } else if (ch == '(') {
+      ++depth;
+    } else if (ch == ')' && depth > 0) {
+      --depth;
+    } else if (depth == 0 && stop(ch)) {
+      return i;
+    }
+  }
+  return text.size();
+}
+
 // The declarations of a style attribute in their order. Comments are left
 // out, and so is a declaration without a name or a colon, or one that
 // ends past the first LONGEST_STYLE bytes; a later one of the same name
