@@ -9,6 +9,7 @@
 namespace vornik::modern {
 namespace {
 
+using markup_bytes::find;
 using markup_bytes::is_blank;
 using markup_bytes::is_letter;
 using markup_bytes::is_name_byte;
@@ -19,12 +20,6 @@ using Attr = StartTagReader::State;
 // A byte inside a UTF-8 sequence: nothing is cut in front of one.
 bool continues(unsigned char c) {
   return (c & 0xC0) == 0x80;
-}
-
-std::size_t find(std::string_view s, std::size_t i, char c) {
-  const void* at = std::memchr(s.data() + i, c, s.size() - i);
-  return at == nullptr ? s.size()
-                       : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
 }
 
 // The comment put into a long run of text: the parser reports the text in

@@ -15,19 +15,13 @@ namespace {
 // them that are followed inside one another.
 constexpr int MAX_DEPTH = 4;
 
+using markup_bytes::find;
 using markup_bytes::is_blank;
 using markup_bytes::is_letter;
 using markup_bytes::is_name_byte;
 using markup_bytes::is_name_start;
 using markup_bytes::lower;
 using Attr = StartTagReader::State;
-
-// The index of the first `c` of `s` from `i`, or the size of `s`.
-std::size_t find(std::string_view s, std::size_t i, char c) {
-  const void* at = std::memchr(s.data() + i, c, s.size() - i);
-  return at == nullptr ? s.size()
-                       : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
-}
 
 // The first ">" or NUL byte of `s` from `i` (the parser reads an end tag
 // to either), or the size of `s`.

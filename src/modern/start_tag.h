@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace vornik::modern {
@@ -51,6 +52,13 @@ constexpr bool is_quote(unsigned char c) {
 }
 constexpr char lower(unsigned char c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+}
+
+// The index of the first `c` of `s` from `i`, or the size of `s`.
+inline std::size_t find(std::string_view s, std::size_t i, char c) {
+  const void* at = std::memchr(s.data() + i, c, s.size() - i);
+  return at == nullptr ? s.size()
+                       : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
 }
 
 }  // namespace markup_bytes
